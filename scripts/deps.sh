@@ -1,0 +1,24 @@
+# Installs the Debian packages that building, running and testing need, when any is missing.
+# Sourced by ./run and ./test.
+WENDREL_PACKAGES="cmake ninja-build g++ pkg-config clang libclang-rt-14-dev \
+ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev libsqlite3-dev libplist-dev libplist-utils \
+ python3 python3-pyftpdlib zip unzip curl xvfb xauth"
+
+wendrel_install_deps() {
+    local missing=""
+    for p in $WENDREL_PACKAGES; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    done
+    [ -z "$missing" ] && return 0
+    echo "Installing:$missing"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y $missing
+}
+
+wendrel_build() {
+    local dir="$1"; shift
+    cmake -S "$WENDREL_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake --build "$dir" -j "$(nproc)"
+}

@@ -1,0 +1,595 @@
+#include "platform/Database.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <sqlite3.h>
+
+namespace platform {
+
+namespace {
+const char kRowidColumn[] = "__wendrel_rowid__";
+constexpr int kStatementCacheSize = 64;
+constexpr int kBusyTimeoutMs = 2000;
+
+QString toQString(const unsigned char *text, int bytes)
+{
+    return text ? QString::fromUtf8(reinterpret_cast<const char *>(text), bytes) : QString();
+}
+} // namespace
+
+// The open handle, shared with the record sets so that a record set outliving its connection
+// (or a connection that has been replaced) can do no harm: it sees an empty handle.
+struct Connection
+{
+    sqlite3 *db = nullptr;
+    QHash<QString, sqlite3_stmt *> cache;
+    QStringList cacheOrder;
+
+    ~Connection() { close(); }
+
+    // Prepared statements are kept by their text, so repeated statements are parsed once.
+    // Gives null and leaves the engine's error in place when the text does not prepare.
+    sqlite3_stmt *cached(const QString &sql, const char **tail = nullptr)
+    {
+        auto it = cache.find(sql);
+        if (it != cache.end())
+            return it.value();
+        sqlite3_stmt *stmt = nullptr;
+        const QByteArray utf8 = sql.toUtf8();
+        const char *end = nullptr;
+        if (sqlite3_prepare_v3(db, utf8.constData(), utf8.size(), SQLITE_PREPARE_PERSISTENT, &stmt, &end)
+            != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return nullptr;
+        }
+        if (tail) {
+            // the caller checks for a second statement; keep the tail's text alive for it
+            tailText = QByteArray(end ? end : "");
+            *tail = tailText.constData();
+        }
+        if (!stmt)
+            return nullptr;
+        if (cache.size() >= kStatementCacheSize)
+            sqlite3_finalize(cache.take(cacheOrder.takeFirst()));
+        cache.insert(sql, stmt);
+        cacheOrder.append(sql);
+        return stmt;
+    }
+    QByteArray tailText;
+    void close()
+    {
+        for (sqlite3_stmt *s : std::as_const(cache))
+            sqlite3_finalize(s);
+        cache.clear();
+        cacheOrder.clear();
+        if (db) {
+            sqlite3_close_v2(db); // an open transaction is rolled back
+            db = nullptr;
+        }
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+
+void DatabaseRecord::Column(const QString &name, const QString &value)
+{
+    for (auto &c : m_columns) {
+        if (c.first.compare(name, Qt::CaseInsensitive) == 0) {
+            c.second = value;
+            return;
+        }
+    }
+    m_columns.append({name, value});
+}
+
+QString DatabaseField::StringValue() const
+{
+    if (!m_set || m_column < 0)
+        return QString();
+    if (m_set->m_editing && m_set->m_pending.contains(m_column))
+        return m_set->m_pending.value(m_column);
+    return m_set->value(m_column);
+}
+
+void DatabaseField::setStringValue(const QString &value)
+{
+    if (m_set && m_column >= 0 && m_set->m_editing)
+        m_set->m_pending.insert(m_column, value);
+}
+
+RecordSet::~RecordSet() = default;
+
+void RecordSet::MoveNext()
+{
+    if (m_row < m_rows.size())
+        ++m_row;
+    m_editing = false;
+    m_pending.clear();
+}
+
+int RecordSet::columnIndex(const QString &name) const
+{
+    return m_index.value(name.toLower(), -1);
+}
+
+DatabaseField RecordSet::Field(const QString &name)
+{
+    return DatabaseField(this, columnIndex(name));
+}
+
+QString RecordSet::value(const QString &name) const
+{
+    return value(columnIndex(name));
+}
+
+QString RecordSet::value(int column) const
+{
+    if (isEOF() || column < 0 || column >= m_names.size())
+        return QString();
+    return m_rows[m_row].value(column);
+}
+
+bool RecordSet::Edit()
+{
+    if (isEOF() || m_table.isEmpty() || m_rowids.size() != m_rows.size() || m_connection.expired())
+        return false;
+    m_editing = true;
+    m_pending.clear();
+    return true;
+}
+
+bool RecordSet::Update()
+{
+    if (!m_editing)
+        return false;
+    m_editing = false;
+    auto conn = m_connection.lock();
+    if (!conn || !conn->db || isEOF())
+        return false;
+    if (m_pending.isEmpty())
+        return true;
+
+    // Write only the assigned columns of the current row, addressed by its rowid.
+    QStringList sets;
+    QVariantList params;
+    QList<int> cols = m_pending.keys();
+    std::sort(cols.begin(), cols.end());
+    for (int c : cols) {
+        const QString origin = m_origins.value(c);
+        if (origin.isEmpty())
+            continue; // an expression, not a column of the table
+        sets << Database::quoteIdentifier(origin) + "=?";
+        params << m_pending.value(c);
+    }
+    if (sets.isEmpty())
+        return true;
+    const QString sql = "update " + Database::quoteIdentifier(m_table) + " set " + sets.join(',')
+        + " where rowid=?";
+    params << m_rowids[m_row];
+
+    sqlite3_stmt *stmt = conn->cached(sql);
+    if (!stmt)
+        return false;
+    int i = 1;
+    for (const QVariant &p : std::as_const(params)) {
+        if (p.typeId() == QMetaType::LongLong) {
+            sqlite3_bind_int64(stmt, i++, p.toLongLong());
+        } else {
+            const QByteArray v = p.toString().toUtf8();
+            sqlite3_bind_text(stmt, i++, v.constData(), v.size(), SQLITE_TRANSIENT);
+        }
+    }
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (rc != SQLITE_DONE)
+        return false;
+    for (int c : cols)
+        m_rows[m_row][c] = m_pending.value(c);
+    m_pending.clear();
+    return true;
+}
+
+void RecordSet::Close()
+{
+    m_rows.clear();
+    m_rowids.clear();
+    m_row = 0;
+    m_editing = false;
+    m_pending.clear();
+    m_connection.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Database::Database() = default;
+
+Database::~Database()
+{
+    Close();
+}
+
+QString Database::quoteIdentifier(const QString &name)
+{
+    QString q = name;
+    q.replace('"', "\"\"");
+    return '"' + q + '"';
+}
+
+bool Database::Connect(const QString &file)
+{
+    Close();
+    m_lost = false;
+    m_lastError.clear();
+    m_lastErrorCode = 0;
+    const QFileInfo info(file);
+    if (!info.exists() || !info.isFile()) {
+        m_lastError = "file does not exist";
+        m_lastErrorCode = SQLITE_CANTOPEN;
+        return false;
+    }
+    if (info.size() == 0) {
+        // SQLite would take an empty file for an empty database; it is not a world.
+        m_lastError = "file is not a database";
+        m_lastErrorCode = SQLITE_NOTADB;
+        return false;
+    }
+    auto conn = std::make_shared<Connection>();
+    const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+    const int rc = sqlite3_open_v2(path.constData(), &conn->db, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc != SQLITE_OK) {
+        m_lastError = conn->db ? QString::fromUtf8(sqlite3_errmsg(conn->db)) : QStringLiteral("cannot open");
+        m_lastErrorCode = rc;
+        return false;
+    }
+    sqlite3_extended_result_codes(conn->db, 1);
+    sqlite3_busy_timeout(conn->db, kBusyTimeoutMs);
+    char *err = nullptr;
+    if (sqlite3_exec(conn->db, "PRAGMA cache_spill=OFF; select count(*) from sqlite_master;", nullptr,
+                     nullptr, &err)
+        != SQLITE_OK) {
+        m_lastError = err ? QString::fromUtf8(err) : QStringLiteral("not a database");
+        m_lastErrorCode = sqlite3_errcode(conn->db);
+        sqlite3_free(err);
+        return false;
+    }
+    m_conn = conn;
+    m_file = info.absoluteFilePath();
+    begin();
+    if (sqlite3_get_autocommit(m_conn->db)) {
+        noteError();
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool Database::isConnected() const
+{
+    return m_conn && m_conn->db;
+}
+
+void Database::begin()
+{
+    if (isConnected() && sqlite3_get_autocommit(m_conn->db))
+        sqlite3_exec(m_conn->db, "BEGIN", nullptr, nullptr, nullptr);
+}
+
+void Database::noteError()
+{
+    if (!isConnected())
+        return;
+    m_lastErrorCode = sqlite3_extended_errcode(m_conn->db);
+    m_lastError = QString::fromUtf8(sqlite3_errmsg(m_conn->db));
+}
+
+// After a failure the engine may have rolled the whole transaction back by itself; remember
+// that the pending changes are gone, and begin a new transaction so that one is always open.
+void Database::checkTransaction()
+{
+    if (isConnected() && sqlite3_get_autocommit(m_conn->db)) {
+        m_lost = true;
+        begin();
+    }
+}
+
+sqlite3_stmt *Database::prepare(const QString &sql)
+{
+    if (!isConnected())
+        return nullptr;
+    const bool known = m_conn->cache.contains(sql);
+    const char *tail = nullptr;
+    sqlite3_stmt *stmt = m_conn->cached(sql, known ? nullptr : &tail);
+    if (known)
+        return stmt;
+    if (!stmt) {
+        if (sqlite3_errcode(m_conn->db) != SQLITE_OK) {
+            noteError();
+        } else {
+            m_lastError = "empty statement";
+            m_lastErrorCode = SQLITE_MISUSE;
+        }
+        return nullptr;
+    }
+    // One statement per call: trailing statements are refused rather than silently ignored.
+    QByteArray rest = QByteArray(tail ? tail : "").trimmed();
+    while (rest.startsWith(';'))
+        rest = rest.mid(1).trimmed();
+    if (!rest.isEmpty()) {
+        sqlite3_finalize(m_conn->cache.take(sql));
+        m_conn->cacheOrder.removeAll(sql);
+        m_lastError = "only one statement may be given";
+        m_lastErrorCode = SQLITE_MISUSE;
+        return nullptr;
+    }
+    return stmt;
+}
+
+bool Database::bind(sqlite3_stmt *stmt, const QVariantList &params)
+{
+    if (sqlite3_bind_parameter_count(stmt) != params.size()) {
+        m_lastError = "wrong number of parameters";
+        m_lastErrorCode = SQLITE_RANGE;
+        return false;
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant &p = params[i];
+        int rc;
+        if (p.isNull()) {
+            rc = sqlite3_bind_null(stmt, i + 1);
+        } else if (p.typeId() == QMetaType::Int || p.typeId() == QMetaType::LongLong) {
+            rc = sqlite3_bind_int64(stmt, i + 1, p.toLongLong());
+        } else if (p.typeId() == QMetaType::Double) {
+            rc = sqlite3_bind_double(stmt, i + 1, p.toDouble());
+        } else {
+            const QByteArray v = p.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt, i + 1, v.constData(), v.size(), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) {
+            noteError();
+            return false;
+        }
+    }
+    return true;
+}
+
+std::unique_ptr<RecordSet> Database::SQLSelect(const QString &sql, const QVariantList &params)
+{
+    std::unique_ptr<RecordSet> set(new RecordSet);
+    if (!isConnected()) {
+        m_lastError = "not connected";
+        m_lastErrorCode = SQLITE_MISUSE;
+        return set;
+    }
+    set->m_connection = m_conn;
+
+    // Ask for the rowid too, so that Edit/Update can address exactly the current row. Selects
+    // that have no single rowid (joins, compounds, views, distinct) fail to prepare this way
+    // and run as written; their rows cannot be edited.
+    static const QRegularExpression head(QStringLiteral("^\\s*select\\s+(?!distinct\\b|all\\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    sqlite3_stmt *stmt = nullptr;
+    bool withRowid = false;
+    const QRegularExpressionMatch m = head.match(sql);
+    if (m.hasMatch()) {
+        const QString rewritten = sql.left(m.capturedEnd()) + "rowid as " + kRowidColumn + ", "
+            + sql.mid(m.capturedEnd());
+        const QString savedError = m_lastError;
+        const int savedCode = m_lastErrorCode;
+        stmt = prepare(rewritten);
+        if (stmt && sqlite3_column_table_name(stmt, 0)) {
+            withRowid = true;
+        } else {
+            stmt = nullptr;
+            m_lastError = savedError;
+            m_lastErrorCode = savedCode;
+        }
+    }
+    if (!stmt)
+        stmt = prepare(sql);
+    if (!stmt)
+        return set;
+    if (!bind(stmt, params)) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return set;
+    }
+
+    const int first = withRowid ? 1 : 0;
+    const int n = sqlite3_column_count(stmt);
+    for (int c = first; c < n; ++c) {
+        const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        set->m_names << name;
+        const char *origin = sqlite3_column_origin_name(stmt, c);
+        const char *table = sqlite3_column_table_name(stmt, c);
+        const bool sameTable = withRowid && table
+            && QString::fromUtf8(table).compare(QString::fromUtf8(sqlite3_column_table_name(stmt, 0)),
+                                                Qt::CaseInsensitive) == 0;
+        set->m_origins << (sameTable && origin ? QString::fromUtf8(origin) : QString());
+        const QString key = name.toLower();
+        if (!set->m_index.contains(key))
+            set->m_index.insert(key, c - first);
+    }
+    if (withRowid)
+        set->m_table = QString::fromUtf8(sqlite3_column_table_name(stmt, 0));
+
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        QStringList row;
+        row.reserve(n - first);
+        for (int c = first; c < n; ++c)
+            row << toQString(sqlite3_column_text(stmt, c), sqlite3_column_bytes(stmt, c));
+        set->m_rows.append(row);
+        if (withRowid)
+            set->m_rowids.append(sqlite3_column_int64(stmt, 0));
+    }
+    if (rc != SQLITE_DONE) {
+        noteError();
+        set->m_rows.clear();
+        set->m_rowids.clear();
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (rc != SQLITE_DONE)
+        checkTransaction();
+    return set;
+}
+
+bool Database::SQLExecute(const QString &sql, const QVariantList &params)
+{
+    sqlite3_stmt *stmt = prepare(sql);
+    if (!stmt)
+        return false;
+    if (sqlite3_stmt_readonly(stmt) == 0) {
+        // Transaction control belongs to Commit alone.
+        const QString head = sql.trimmed().section(QRegularExpression("\\s"), 0, 0).toLower();
+        if (head == "begin" || head == "commit" || head == "end" || head == "rollback" || head == "savepoint"
+            || head == "release") {
+            m_lastError = "transaction statements are not allowed";
+            m_lastErrorCode = SQLITE_MISUSE;
+            return false;
+        }
+    }
+    if (!bind(stmt, params)) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return false;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        noteError();
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (rc != SQLITE_DONE) {
+        checkTransaction();
+        return false;
+    }
+    return true;
+}
+
+QStringList Database::columns(const QString &table)
+{
+    QStringList names;
+    auto rs = SQLSelect("select name from pragma_table_info(?) order by cid", {table});
+    for (; !rs->isEOF(); rs->MoveNext())
+        names << rs->value(0);
+    return names;
+}
+
+bool Database::hasTable(const QString &table)
+{
+    auto rs = SQLSelect("select name from sqlite_master where type='table' and name=? collate nocase", {table});
+    return !rs->isEOF();
+}
+
+bool Database::InsertRecord(const QString &table, const DatabaseRecord &record)
+{
+    // Columns the table does not have are left out, so a record is never lost for want of one.
+    const QStringList existing = columns(table);
+    QStringList names;
+    QStringList marks;
+    QVariantList params;
+    for (const auto &c : record.columns()) {
+        bool known = false;
+        for (const QString &e : existing)
+            known = known || e.compare(c.first, Qt::CaseInsensitive) == 0;
+        if (!known)
+            continue;
+        names << quoteIdentifier(c.first);
+        marks << "?";
+        params << c.second;
+    }
+    if (existing.isEmpty()) {
+        m_lastError = "no such table: " + table;
+        m_lastErrorCode = SQLITE_ERROR;
+        return false;
+    }
+    const QString sql = names.isEmpty()
+        ? "insert into " + quoteIdentifier(table) + " default values"
+        : "insert into " + quoteIdentifier(table) + " (" + names.join(',') + ") values (" + marks.join(',') + ")";
+    return SQLExecute(sql, params);
+}
+
+std::unique_ptr<RecordSet> Database::TableSchema()
+{
+    std::unique_ptr<RecordSet> set(new RecordSet);
+    set->m_names = {"TableName"};
+    set->m_origins = {QString()};
+    set->m_index.insert("tablename", 0);
+    auto rs = SQLSelect("select name from sqlite_master where type='table' and name not like 'sqlite\\_%' "
+                        "escape '\\' order by rowid");
+    for (; !rs->isEOF(); rs->MoveNext())
+        set->m_rows.append({rs->value(0)});
+    return set;
+}
+
+std::unique_ptr<RecordSet> Database::FieldSchema(const QString &table)
+{
+    std::unique_ptr<RecordSet> set(new RecordSet);
+    set->m_names = {"ColumnName", "FieldType"};
+    set->m_origins = {QString(), QString()};
+    set->m_index.insert("columnname", 0);
+    set->m_index.insert("fieldtype", 1);
+    auto rs = SQLSelect("select name, type from pragma_table_info(?) order by cid", {table});
+    for (; !rs->isEOF(); rs->MoveNext())
+        set->m_rows.append({rs->value(0), rs->value(1)});
+    return set;
+}
+
+Database::CommitResult Database::Commit()
+{
+    if (!isConnected())
+        return CommitResult::NotConnected;
+    if (sqlite3_exec(m_conn->db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        begin();
+        const bool lost = m_lost;
+        m_lost = false;
+        return lost ? CommitResult::RolledBack : CommitResult::Ok;
+    }
+    noteError();
+    if (sqlite3_get_autocommit(m_conn->db)) {
+        // The engine gave up the transaction: the changes are gone.
+        m_lost = false;
+        begin();
+        return CommitResult::RolledBack;
+    }
+    // Still in the transaction (a reader kept the file busy, the disk is full): nothing was
+    // written and the changes remain pending.
+    return CommitResult::Failed;
+}
+
+void Database::Close()
+{
+    if (m_conn)
+        m_conn->close();
+    m_conn.reset();
+    m_file.clear();
+}
+
+bool Database::BackupTo(const QString &file)
+{
+    if (!isConnected())
+        return false;
+    sqlite3 *dest = nullptr;
+    const QByteArray path = QFile::encodeName(file);
+    if (sqlite3_open_v2(path.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(dest);
+        return false;
+    }
+    sqlite3_backup *b = sqlite3_backup_init(dest, "main", m_conn->db, "main");
+    bool ok = false;
+    if (b) {
+        ok = sqlite3_backup_step(b, -1) == SQLITE_DONE;
+        sqlite3_backup_finish(b);
+    }
+    if (!ok) {
+        m_lastError = QString::fromUtf8(sqlite3_errmsg(dest));
+    }
+    sqlite3_close(dest);
+    return ok;
+}
+
+} // namespace platform

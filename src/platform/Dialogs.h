@@ -1,0 +1,60 @@
+#pragma once
+
+// Message boxes, questions and the standard dialogs. Every one of them goes through here so
+// that tests can install a scripted responder that records what is shown and answers in place
+// of a person.
+
+#include <QString>
+
+class QDialog;
+class QPrinter;
+class QWidget;
+
+namespace platform {
+
+// Question codes and answers.
+enum : int {
+    kYesNo = 36,       // Yes / No with a question icon
+    kYesNoCancel = 19, // Yes / No / Cancel with a stop icon
+    kYes = 6,
+    kNo = 7,
+    kCancel = 2,
+};
+
+enum class Sound { Error, Success };
+
+class DialogResponder
+{
+public:
+    virtual ~DialogResponder() = default;
+    virtual void message(const QString &text) = 0;
+    virtual int question(const QString &text, int code) = 0;
+    virtual QString selectFolder(const QString &title, const QString &prompt, const QString &action,
+                                 const QString &start) = 0;
+    virtual QString openFile(const QString &title, const QString &start, const QString &filter) = 0;
+    virtual bool printerSetup(QPrinter *printer) = 0;
+    // Answers a modal dialog: must close it (click one of its buttons, reject it, ...).
+    virtual void modal(QDialog *dialog) = 0;
+    virtual void sound(Sound) {}
+};
+
+// Installs a responder (nullptr restores the real dialogs). The caller keeps ownership.
+void setDialogResponder(DialogResponder *responder);
+DialogResponder *dialogResponder();
+
+// A plain message with an OK button.
+void MsgBox(const QString &text);
+// A question with code kYesNo or kYesNoCancel; gives kYes, kNo or kCancel.
+int MsgBox(const QString &text, int code);
+
+// Folder selection: gives the chosen folder, or an empty text when cancelled.
+QString SelectFolder(const QString &title, const QString &prompt, const QString &action, const QString &start);
+QString OpenFile(const QString &title, const QString &start, const QString &filter = QString());
+bool PrinterSetup(QPrinter *printer);
+
+// Shows a dialog modally and gives its result code once it has closed.
+int ShowModal(QDialog *dialog);
+
+void PlaySound(Sound sound);
+
+} // namespace platform

@@ -1,0 +1,40 @@
+#pragma once
+
+// The shared state and text helpers of the world store: the open connection and the helpers
+// that build SQL text and the stored value encodings.
+
+#include "platform/Database.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+namespace Globals {
+
+// The open world's connection (owned by the main window), or nullptr when no world is open.
+extern platform::Database *db;
+// The open world's database file.
+extern QString dbFile;
+
+// The text with every single quote doubled, for a value placed between single quotes in SQL.
+QString AddSlashes(const QString &text);
+// Escapes "%", "_" and "\" for a LIKE pattern written with ESCAPE '\'.
+QString LikeEscape(const QString &text);
+// Year, month and day joined by "-", month and day as two digits: 2004-03-05.
+QString makeDate(const QDate &date);
+
+// Bar lists: each element followed by "|".
+QStringList barListItems(const QString &stored);
+QString barList(const QStringList &items);
+// True when one of the entries equals name, without regard to case (whole entries only).
+bool barListContains(const QString &stored, const QString &name);
+
+// Positional comma lists: one element per row, each followed by ",". Element i (0-based) of a
+// list with fewer elements reads as "".
+QStringList commaListItems(const QString &stored);
+QString commaList(const QStringList &items);
+
+// A name that would break the bar lists naming it.
+bool nameBreaksLists(const QString &name);
+
+} // namespace Globals

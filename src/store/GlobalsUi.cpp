@@ -1,0 +1,183 @@
+#include "store/GlobalsUi.h"
+
+#include "app/App.h"
+#include "platform/Dialogs.h"
+#include "platform/Windows.h"
+#include "ui/controls/ListBox.h"
+#include "ui/dialogs/winUpdateAdd.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace Globals {
+
+namespace {
+int lastMatch(QComboBox *popup, const QString &text)
+{
+    int found = -1;
+    for (int i = 0; i < popup->count(); ++i) {
+        if (popup->itemText(i).compare(text, Qt::CaseInsensitive) == 0)
+            found = i;
+    }
+    return found;
+}
+} // namespace
+
+void SetPopup(QComboBox *popup, const QString &text)
+{
+    if (!popup || text.isEmpty())
+        return;
+    const int i = lastMatch(popup, text);
+    if (i < 0) {
+        platform::MsgBox("Could not find an entry for " + text + " in " + popup->objectName());
+        return;
+    }
+    popup->setCurrentIndex(i);
+}
+
+void SetComboBox(QComboBox *combo, const QString &text)
+{
+    if (!combo)
+        return;
+    const int i = lastMatch(combo, text);
+    combo->setCurrentIndex(i);
+    if (i < 0 && combo->isEditable())
+        combo->setEditText(QString());
+}
+
+void SetListbox(ListBox *list, const QString &text)
+{
+    if (!list)
+        return;
+    int found = -1;
+    for (int r = 0; r < list->ListCount(); ++r) {
+        if (list->List(r).compare(text, Qt::CaseInsensitive) == 0)
+            found = r;
+    }
+    list->setListIndex(found);
+}
+
+bool exists(QComboBox *popup, const QString &text)
+{
+    return popup && lastMatch(popup, text) >= 0;
+}
+
+QString getCheckbox(const QCheckBox *box)
+{
+    return box && box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void SetCheckbox(QCheckBox *box, const QString &text)
+{
+    if (box)
+        box->setChecked(text == QLatin1String("1"));
+}
+
+bool windowOpen(const QString &title)
+{
+    return platform::findWindowByTitle(title) != nullptr;
+}
+
+void ChangesMade(QWidget *window, QAbstractButton *updateButton, ListBox *list)
+{
+    CarbonDeclares::SetWindowModified(window, true);
+    if (updateButton && list && list->ListIndex() >= 0)
+        updateButton->setEnabled(true);
+}
+
+bool duplicateEntry(ListBox *list, const QString &name)
+{
+    if (!list)
+        return false;
+    const int selected = list->ListIndex();
+    for (int r = 0; r < list->ListCount(); ++r) {
+        if (r != selected && list->List(r).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool duplicateEntry(ListBox *list, QLineEdit *field)
+{
+    return field && duplicateEntry(list, field->text());
+}
+
+QString copyName(const QString &table, const QString &name)
+{
+    QString candidate = name + " copy";
+    if (!db)
+        return candidate;
+    for (int n = 2;; ++n) {
+        auto rs = db->SQLSelect("select Name from " + platform::Database::quoteIdentifier(table) + " where Name=?",
+                                {candidate});
+        // Compare in C++ as well, so names differing only in non-ASCII letter case count too.
+        bool taken = !rs->isEOF();
+        if (!taken) {
+            auto all = db->SQLSelect("select Name from " + platform::Database::quoteIdentifier(table));
+            for (; !all->isEOF() && !taken; all->MoveNext())
+                taken = all->value(0).compare(candidate, Qt::CaseInsensitive) == 0;
+        }
+        if (!taken)
+            return candidate;
+        candidate = name + " copy " + QString::number(n);
+    }
+}
+
+void DuplicateRecord(ListBox *list, const QString &table)
+{
+    if (!list || !db || list->ListIndex() < 0)
+        return;
+    const QString name = list->Text();
+    const QString copy = copyName(table, name);
+    auto rs = db->SQLSelect("select * from " + platform::Database::quoteIdentifier(table) + " where name='"
+                            + AddSlashes(name) + "'");
+    auto schema = db->FieldSchema(table);
+    platform::DatabaseRecord record;
+    for (; !schema->isEOF(); schema->MoveNext()) {
+        const QString column = schema->value(QStringLiteral("ColumnName"));
+        record.Column(column, rs->value(column));
+    }
+    rs->Close();
+    record.Column(QStringLiteral("Name"), copy);
+    record.Column(QStringLiteral("createdBy"), App::currentUser());
+    record.Column(QStringLiteral("dateAdded"), makeDate(QDate::currentDate()));
+    db->InsertRecord(table, record);
+    list->AddRow(copy);
+    list->setListIndex(list->ListCount() - 1);
+}
+
+bool checkChanges(QWidget *window, QAbstractButton *addButton, QAbstractButton *updateButton, const QString &name)
+{
+    if (!CarbonDeclares::GetWindowModified(window) || name.isEmpty())
+        return false;
+    const int answer = platform::MsgBox("Do you wish to save your changes to " + name + "?", platform::kYesNoCancel);
+    if (answer == platform::kCancel)
+        return true;
+    if (answer == platform::kNo)
+        return false;
+    const bool updateOn = updateButton && updateButton->isEnabled();
+    const bool addOn = addButton && addButton->isEnabled();
+    if (updateOn && !addOn) {
+        updateButton->click();
+    } else if (addOn && !updateOn) {
+        addButton->click();
+    } else {
+        switch (winUpdateAdd::init()) {
+        case winUpdateAdd::Add:
+            if (addButton)
+                addButton->click();
+            break;
+        case winUpdateAdd::Update:
+            if (updateButton)
+                updateButton->click();
+            break;
+        default:
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace Globals

@@ -1,0 +1,42 @@
+#pragma once
+
+// The shared functions that move values between the world database and the controls of the
+// editor windows, detect duplicate names, copy records and ask about unsaved changes.
+
+#include "store/Globals.h"
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QWidget;
+class ListBox;
+
+namespace Globals {
+
+// Selects the item equal to text (the last match wins). A non-empty text that matches nothing
+// is reported and leaves the selection as it was.
+void SetPopup(QComboBox *popup, const QString &text);
+// Selects the item equal to text (the last match wins), or no item.
+void SetComboBox(QComboBox *combo, const QString &text);
+// Selects the row whose first column equals text (the last match wins), or no row.
+void SetListbox(ListBox *list, const QString &text);
+bool exists(QComboBox *popup, const QString &text);
+QString getCheckbox(const QCheckBox *box);
+void SetCheckbox(QCheckBox *box, const QString &text);
+// True when an open window's title equals title.
+bool windowOpen(const QString &title);
+// Marks the window modified and enables the update button when the list has a selected row.
+void ChangesMade(QWidget *window, QAbstractButton *updateButton, ListBox *list);
+// True when a row other than the selected one has the field's text in its first column.
+bool duplicateEntry(ListBox *list, QLineEdit *field);
+bool duplicateEntry(ListBox *list, const QString &name);
+// Copies the selected record of the list under a free name (name + " copy", then " copy 2"...),
+// adds that name as the last row and selects it.
+void DuplicateRecord(ListBox *list, const QString &table);
+// The name a copy of name gets in table: name + " copy", or the first free " copy N".
+QString copyName(const QString &table, const QString &name);
+// The close check of an editor: gives true when the close is cancelled.
+bool checkChanges(QWidget *window, QAbstractButton *addButton, QAbstractButton *updateButton, const QString &name);
+
+} // namespace Globals

@@ -1,0 +1,277 @@
+#include "ui/controls/ListBox.h"
+
+#include <QDropEvent>
+#include <QHeaderView>
+
+ListBox::ListBox(QWidget *parent)
+    : QTableWidget(parent)
+{
+    QTableWidget::setColumnCount(1);
+    m_kinds.resize(1);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    horizontalHeader()->setVisible(false);
+    horizontalHeader()->setStretchLastSection(true);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    setShowGrid(false);
+    setWordWrap(false);
+    setAlternatingRowColors(true);
+    setTabKeyNavigation(false);
+
+    connect(this, &QTableWidget::itemSelectionChanged, this, [this] {
+        const int now = ListIndex();
+        if (now != m_selected) {
+            m_selected = now;
+            Q_EMIT Change();
+        }
+    });
+    connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
+        if (m_programmatic == 0 && item)
+            Q_EMIT CellAction(item->row(), item->column());
+    });
+}
+
+void ListBox::setColumnCount(int columns)
+{
+    QTableWidget::setColumnCount(columns);
+    m_kinds.resize(columns);
+    if (columns > 1)
+        horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+}
+
+QTableWidgetItem *ListBox::itemAt(int row, int column, bool create)
+{
+    QTableWidgetItem *it = item(row, column);
+    if (!it && create && row >= 0 && row < rowCount() && column >= 0 && column < columnCount()) {
+        ++m_programmatic;
+        it = new QTableWidgetItem;
+        applyColumnType(it, column);
+        setItem(row, column, it);
+        --m_programmatic;
+    }
+    return it;
+}
+
+void ListBox::applyColumnType(QTableWidgetItem *item, int column) const
+{
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const ColumnKind kind = m_kinds.value(column);
+    if (kind == CheckBox) {
+        flags |= Qt::ItemIsUserCheckable;
+        if (item->data(Qt::CheckStateRole).isNull())
+            item->setCheckState(Qt::Unchecked);
+    }
+    if (kind == Editable)
+        flags |= Qt::ItemIsEditable;
+    if (dragDropMode() == QAbstractItemView::InternalMove)
+        flags |= Qt::ItemIsDragEnabled;
+    item->setFlags(flags);
+}
+
+int ListBox::AddRow(const QString &text)
+{
+    return AddRow(QStringList{text});
+}
+
+int ListBox::AddRow(const QStringList &cells)
+{
+    const int row = rowCount();
+    ++m_programmatic;
+    insertRow(row);
+    for (int c = 0; c < columnCount(); ++c) {
+        auto *it = new QTableWidgetItem(cells.value(c));
+        applyColumnType(it, c);
+        setItem(row, c, it);
+    }
+    --m_programmatic;
+    m_lastIndex = row;
+    return row;
+}
+
+void ListBox::InsertRow(int row, const QString &text)
+{
+    row = qBound(0, row, rowCount());
+    ++m_programmatic;
+    insertRow(row);
+    for (int c = 0; c < columnCount(); ++c) {
+        auto *it = new QTableWidgetItem(c == 0 ? text : QString());
+        applyColumnType(it, c);
+        setItem(row, c, it);
+    }
+    --m_programmatic;
+    m_lastIndex = row;
+}
+
+void ListBox::RemoveRow(int row)
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    removeRow(row);
+}
+
+void ListBox::DeleteAllRows()
+{
+    ++m_programmatic;
+    clearSelection();
+    setRowCount(0);
+    --m_programmatic;
+    m_lastIndex = -1;
+    if (m_selected != -1) {
+        m_selected = -1;
+        Q_EMIT Change();
+    }
+}
+
+QString ListBox::Cell(int row, int column) const
+{
+    const QTableWidgetItem *it = item(row, column);
+    return it ? it->text() : QString();
+}
+
+void ListBox::setCell(int row, int column, const QString &text)
+{
+    if (QTableWidgetItem *it = itemAt(row, column, true)) {
+        ++m_programmatic;
+        it->setText(text);
+        --m_programmatic;
+    }
+}
+
+QString ListBox::Text() const
+{
+    const int row = ListIndex();
+    return row < 0 ? QString() : Cell(row, 0);
+}
+
+int ListBox::ListIndex() const
+{
+    const QList<QTableWidgetItem *> sel = selectedItems();
+    if (sel.isEmpty()) {
+        const QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+        return rows.isEmpty() ? -1 : rows.first().row();
+    }
+    return sel.first()->row();
+}
+
+void ListBox::setListIndex(int row)
+{
+    if (row < 0 || row >= rowCount()) {
+        clearSelection();
+        setCurrentItem(nullptr, QItemSelectionModel::NoUpdate);
+    } else {
+        selectRow(row);
+        setCurrentCell(row, 0, QItemSelectionModel::NoUpdate);
+        scrollToItem(item(row, 0));
+    }
+}
+
+bool ListBox::Selected(int row) const
+{
+    return row >= 0 && row == ListIndex();
+}
+
+void ListBox::setColumnType(int column, ColumnKind kind)
+{
+    if (column < 0)
+        return;
+    if (column >= m_kinds.size())
+        m_kinds.resize(column + 1);
+    m_kinds[column] = kind;
+    if (kind == Editable)
+        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                        | QAbstractItemView::SelectedClicked);
+    ++m_programmatic;
+    for (int r = 0; r < rowCount(); ++r) {
+        if (QTableWidgetItem *it = item(r, column))
+            applyColumnType(it, column);
+    }
+    --m_programmatic;
+    if (kind == CheckBox && column < columnCount())
+        horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
+ListBox::ColumnKind ListBox::ColumnType(int column) const
+{
+    return m_kinds.value(column, Default);
+}
+
+bool ListBox::CellCheck(int row, int column) const
+{
+    const QTableWidgetItem *it = item(row, column);
+    return it && it->checkState() == Qt::Checked;
+}
+
+void ListBox::setCellCheck(int row, int column, bool checked)
+{
+    if (QTableWidgetItem *it = itemAt(row, column, true)) {
+        ++m_programmatic;
+        it->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+        --m_programmatic;
+    }
+}
+
+void ListBox::bindButton(QWidget *button)
+{
+    if (!button)
+        return;
+    button->setEnabled(ListIndex() >= 0);
+    connect(this, &ListBox::Change, button, [this, button] { button->setEnabled(ListIndex() >= 0); });
+}
+
+void ListBox::setDragReorder(bool enabled)
+{
+    setDragEnabled(enabled);
+    setAcceptDrops(enabled);
+    setDropIndicatorShown(enabled);
+    setDragDropMode(enabled ? QAbstractItemView::InternalMove : QAbstractItemView::NoDragDrop);
+    setDefaultDropAction(Qt::MoveAction);
+    ++m_programmatic;
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            if (QTableWidgetItem *it = item(r, c))
+                applyColumnType(it, c);
+    --m_programmatic;
+}
+
+bool ListBox::MoveRow(int from, int to)
+{
+    if (from < 0 || from >= rowCount() || to < 0 || to >= rowCount() || from == to)
+        return false;
+    if (m_reorderHandler && m_reorderHandler(from, to))
+        return false;
+    const bool wasSelected = ListIndex() == from;
+    ++m_programmatic;
+    QList<QTableWidgetItem *> cells;
+    for (int c = 0; c < columnCount(); ++c)
+        cells << takeItem(from, c);
+    removeRow(from);
+    insertRow(to);
+    for (int c = 0; c < columnCount(); ++c)
+        setItem(to, c, cells[c]);
+    --m_programmatic;
+    if (wasSelected)
+        setListIndex(to);
+    Q_EMIT RowsReordered(from, to);
+    return true;
+}
+
+void ListBox::dropEvent(QDropEvent *event)
+{
+    if (dragDropMode() != QAbstractItemView::InternalMove || event->source() != this) {
+        event->ignore();
+        return;
+    }
+    const int from = currentRow();
+    int to = rowAt(event->position().toPoint().y());
+    if (to < 0)
+        to = rowCount() - 1;
+    else if (dropIndicatorPosition() == QAbstractItemView::BelowItem && to < from)
+        to += 1;
+    else if (dropIndicatorPosition() == QAbstractItemView::AboveItem && to > from)
+        to -= 1;
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    MoveRow(from, to);
+}

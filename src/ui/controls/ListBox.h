@@ -1,0 +1,72 @@
+#pragma once
+
+// A list box of rows of text cells: column 0 is what the list shows and selects by; columns
+// may be check boxes or editable. Selection is single-row. Change fires whenever the selected
+// row changes, whether by the user or by setting ListIndex.
+
+#include <QTableWidget>
+
+class ListBox : public QTableWidget
+{
+    Q_OBJECT
+public:
+    enum ColumnKind { Default = 0, CheckBox = 2, Editable = 3 };
+
+    explicit ListBox(QWidget *parent = nullptr);
+
+    void setColumnCount(int columns);
+
+    // Adds a row whose column 0 is text; gives its index (LastIndex).
+    int AddRow(const QString &text);
+    int AddRow(const QStringList &cells);
+    int LastIndex() const { return m_lastIndex; }
+    void InsertRow(int row, const QString &text);
+    void RemoveRow(int row);
+    void DeleteAllRows();
+    int ListCount() const { return rowCount(); }
+
+    QString List(int row) const { return Cell(row, 0); }
+    QString Cell(int row, int column) const;
+    void setCell(int row, int column, const QString &text);
+    // Column 0 of the selected row, or "" when none is selected.
+    QString Text() const;
+
+    int ListIndex() const;
+    void setListIndex(int row);
+    bool Selected(int row) const;
+
+    void setColumnType(int column, ColumnKind kind);
+    ColumnKind ColumnType(int column) const;
+    bool CellCheck(int row, int column) const;
+    void setCellCheck(int row, int column, bool checked);
+
+    // The button is enabled exactly while a row is selected.
+    void bindButton(QWidget *button);
+
+    // Rows may be dragged to a new place; DragReorderRows is asked first and may refuse.
+    void setDragReorder(bool enabled);
+    using RefuseReorder = std::function<bool(int from, int to)>;
+    void setDragReorderHandler(RefuseReorder handler) { m_reorderHandler = std::move(handler); }
+    // Moves a row as a drag would, asking the handler first; gives false when refused.
+    bool MoveRow(int from, int to);
+
+Q_SIGNALS:
+    void Change();
+    // A check box or an editable cell changed through the user.
+    void CellAction(int row, int column);
+    // Rows were reordered by a drag.
+    void RowsReordered(int from, int to);
+
+protected:
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    QTableWidgetItem *itemAt(int row, int column, bool create);
+    void applyColumnType(QTableWidgetItem *item, int column) const;
+
+    QVector<ColumnKind> m_kinds;
+    int m_lastIndex = -1;
+    int m_selected = -1;
+    int m_programmatic = 0;
+    RefuseReorder m_reorderHandler;
+};
