@@ -378,7 +378,15 @@ std::unique_ptr<RecordSet> Database::SQLSelect(const QString &sql, const QVarian
         const QString savedError = m_lastError;
         const int savedCode = m_lastErrorCode;
         stmt = prepare(rewritten);
-        if (stmt && sqlite3_column_table_name(stmt, 0)) {
+        // Editable only when every column comes straight from the rowid's table (not an
+        // aggregate or an expression).
+        bool plain = stmt && sqlite3_column_table_name(stmt, 0);
+        for (int c = 1; plain && c < sqlite3_column_count(stmt); ++c) {
+            const char *table = sqlite3_column_table_name(stmt, c);
+            plain = table && sqlite3_column_origin_name(stmt, c)
+                && qstricmp(table, sqlite3_column_table_name(stmt, 0)) == 0;
+        }
+        if (plain) {
             withRowid = true;
         } else {
             stmt = nullptr;
@@ -403,10 +411,7 @@ std::unique_ptr<RecordSet> Database::SQLSelect(const QString &sql, const QVarian
         set->m_names << name;
         const char *origin = sqlite3_column_origin_name(stmt, c);
         const char *table = sqlite3_column_table_name(stmt, c);
-        const bool sameTable = withRowid && table
-            && QString::fromUtf8(table).compare(QString::fromUtf8(sqlite3_column_table_name(stmt, 0)),
-                                                Qt::CaseInsensitive) == 0;
-        set->m_origins << (sameTable && origin ? QString::fromUtf8(origin) : QString());
+        set->m_origins << (withRowid && table && origin ? QString::fromUtf8(origin) : QString());
         const QString key = name.toLower();
         if (!set->m_index.contains(key))
             set->m_index.insert(key, c - first);
@@ -441,15 +446,13 @@ bool Database::SQLExecute(const QString &sql, const QVariantList &params)
     sqlite3_stmt *stmt = prepare(sql);
     if (!stmt)
         return false;
-    if (sqlite3_stmt_readonly(stmt) == 0) {
-        // Transaction control belongs to Commit alone.
-        const QString head = sql.trimmed().section(QRegularExpression("\\s"), 0, 0).toLower();
-        if (head == "begin" || head == "commit" || head == "end" || head == "rollback" || head == "savepoint"
-            || head == "release") {
-            m_lastError = "transaction statements are not allowed";
-            m_lastErrorCode = SQLITE_MISUSE;
-            return false;
-        }
+    // Transaction control belongs to Commit alone.
+    static const QRegularExpression control(QStringLiteral("^\\s*(begin|commit|end|rollback|savepoint|release)\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (control.match(sql).hasMatch()) {
+        m_lastError = "transaction statements are not allowed";
+        m_lastErrorCode = SQLITE_MISUSE;
+        return false;
     }
     if (!bind(stmt, params)) {
         sqlite3_reset(stmt);

@@ -1,0 +1,430 @@
+// The world database layer: connecting, selects, row updates, the transaction rules, and
+// sharing the file with a reader.
+
+#include "platform/Database.h"
+#include "support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+using platform::Database;
+using testsupport::queryValue;
+using testsupport::runSql;
+
+namespace {
+
+const char kSmallSchema[] = R"(
+create table Alignments (Name text collate nocase);
+create table Abilities (Name text collate nocase, Description text, ApplyTo text, Position integer);
+create table MiscData ("key" text, "value" text);
+create table Weapons (Name text collate nocase, "create" text, "Range" text, "rows" text, "columns" text, dateAdded text);
+)";
+
+QString makeWorld(const QTemporaryDir &dir, const QString &extra = QString())
+{
+    const QString file = dir.filePath("Database.wkdb");
+    QString error;
+    if (!runSql(file, QString::fromLatin1(kSmallSchema) + extra, &error))
+        qWarning() << error;
+    return file;
+}
+
+// A separate, plain SQLite connection standing for the character generator reading the world.
+struct Reader
+{
+    sqlite3 *db = nullptr;
+    explicit Reader(const QString &file)
+    {
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    }
+    ~Reader() { sqlite3_close(db); }
+    // Gives -1 when the read fails (locked out).
+    int count(const char *sql)
+    {
+        sqlite3_stmt *s = nullptr;
+        int result = -1;
+        if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            result = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        return result;
+    }
+    bool exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+};
+
+} // namespace
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void connectFailsCleanly_data();
+    void connectFailsCleanly();
+    void selectsInInsertionOrderAndMatchesNamesWithoutCase();
+    void awkwardValuesSurvive_data();
+    void awkwardValuesSurvive();
+    void updateWritesOnlyTheCurrentRow();
+    void updateOfKeywordColumnsAndUnassignedColumns();
+    void insertRecordAndSchemas();
+    void failedStatementChangesNothing();
+    void transactionRules();
+    void readerIsNeverLockedOut();
+    void commitWaitsForReaderAndReportsFailure();
+    void recordSetOutlivingConnectionIsHarmless();
+    void killedSessionKeepsLastCommit();
+};
+
+void TestDatabase::connectFailsCleanly_data()
+{
+    QTest::addColumn<QByteArray>("content"); // null: no file at all
+    QTest::newRow("missing file") << QByteArray();
+    QTest::newRow("empty file") << QByteArray("");
+    QTest::newRow("text file") << QByteArray("this is not a database\n");
+    QTest::newRow("truncated header") << QByteArray("SQLite format 3\0\x10\0", 19);
+}
+
+void TestDatabase::connectFailsCleanly()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("Database.wkdb");
+    if (!content.isNull()) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    Database db;
+    QVERIFY(!db.Connect(file));
+    QVERIFY(!db.isConnected());
+    QVERIFY(!db.lastError().isEmpty());
+    // nothing was created, and an existing file is left as it was
+    QCOMPARE(QFile::exists(file), !content.isNull());
+    if (!content.isNull()) {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+    }
+    // a select on a failed connection is simply empty
+    auto rs = db.SQLSelect("select * from Alignments");
+    QVERIFY(rs->isEOF());
+    QCOMPARE(rs->Field("Name").StringValue(), QString());
+}
+
+void TestDatabase::selectsInInsertionOrderAndMatchesNamesWithoutCase()
+{
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir, "insert into Alignments values ('Neutral'),('Lawful Good'),('Chaotic Evil'),('Abyssal');");
+    Database db;
+    QVERIFY(db.Connect(file));
+    auto rs = db.SQLSelect("select * from alignments");
+    QStringList names;
+    for (; !rs->isEOF(); rs->MoveNext())
+        names << rs->Field("NAME").StringValue();
+    QCOMPARE(names, QStringList({"Neutral", "Lawful Good", "Chaotic Evil", "Abyssal"}));
+
+    // a deleted row and a new one: the new one still comes last
+    QVERIFY(db.SQLExecute("delete from alignments where Name='Chaotic Evil'"));
+    QVERIFY(db.SQLExecute("insert into Alignments (name) values ('Chaotic Evil')"));
+    rs = db.SQLSelect("select Name from ALIGNMENTS");
+    names.clear();
+    for (; !rs->isEOF(); rs->MoveNext())
+        names << rs->value("name");
+    QCOMPARE(names, QStringList({"Neutral", "Lawful Good", "Abyssal", "Chaotic Evil"}));
+
+    // a field of a select with no row, or a column that is not there, reads as ""
+    rs = db.SQLSelect("select * from Abilities where Name='nobody'");
+    QVERIFY(rs->isEOF());
+    QCOMPARE(rs->Field("Description").StringValue(), QString());
+    rs = db.SQLSelect("select * from Alignments");
+    QCOMPARE(rs->Field("NoSuchColumn").StringValue(), QString());
+}
+
+void TestDatabase::awkwardValuesSurvive_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("apostrophes") << QString("Elf's Bane 'quoted'");
+    QTest::newRow("percent and underscore") << QString("100% of_the_time");
+    QTest::newRow("bar") << QString("a|b|");
+    QTest::newRow("non-ASCII") << QString::fromUtf8("Ælfrǽd Ünter Ёж 龍");
+    QTest::newRow("double quotes and backslash") << QString("say \"hi\" \\ there");
+    QTest::newRow("sql") << QString("x'); drop table Alignments; --");
+}
+
+void TestDatabase::awkwardValuesSurvive()
+{
+    QFETCH(QString, value);
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir);
+    Database db;
+    QVERIFY(db.Connect(file));
+    // through quoting, as the editors build their statements ...
+    const QString quoted = QString(value).replace("'", "''");
+    QVERIFY(db.SQLExecute("insert into Alignments (name) values ('" + quoted + "')"));
+    auto rs = db.SQLSelect("select * from Alignments where Name='" + quoted + "'");
+    QVERIFY(!rs->isEOF());
+    QCOMPARE(rs->Field("Name").StringValue(), value);
+    // ... through bound parameters, and through a row update
+    QVERIFY(db.SQLExecute("insert into Abilities (Name, Description) values (?, ?)", {"A", value}));
+    rs = db.SQLSelect("select * from Abilities where Name=?", {"A"});
+    QCOMPARE(rs->value("Description"), value);
+    QVERIFY(rs->Edit());
+    rs->Field("ApplyTo").setStringValue(value);
+    QVERIFY(rs->Update());
+    QCOMPARE(db.SQLSelect("select ApplyTo from Abilities")->value(0), value);
+    QVERIFY(db.hasTable("Alignments"));
+    QCOMPARE(db.Commit(), Database::CommitResult::Ok);
+    QCOMPARE(queryValue(file, "select count(*) from Alignments"), QString("1"));
+}
+
+void TestDatabase::updateWritesOnlyTheCurrentRow()
+{
+    QTemporaryDir dir;
+    // three identical rows: only the row the cursor is on may change
+    const QString file = makeWorld(dir, "insert into Abilities values ('Strength','same','x',1),"
+                                        "('Strength','same','x',2),('Strength','same','x',3);");
+    Database db;
+    QVERIFY(db.Connect(file));
+    auto rs = db.SQLSelect("select * from Abilities where name='strength'");
+    rs->MoveNext();
+    QVERIFY(rs->Edit());
+    rs->Field("Description").setStringValue("changed");
+    QCOMPARE(rs->Field("Description").StringValue(), QString("changed"));
+    QVERIFY(rs->Update());
+    QCOMPARE(rs->value("Description"), QString("changed"));
+    rs->Close();
+    auto check = db.SQLSelect("select Position, Description from Abilities order by Position");
+    QStringList got;
+    for (; !check->isEOF(); check->MoveNext())
+        got << check->value(0) + "=" + check->value(1);
+    QCOMPARE(got, QStringList({"1=same", "2=changed", "3=same"}));
+
+    // an assignment outside Edit/Update is ignored, and Update without Edit writes nothing
+    rs = db.SQLSelect("select * from Abilities");
+    rs->Field("Description").setStringValue("ignored");
+    QVERIFY(!rs->Update());
+    QCOMPARE(db.SQLSelect("select count(*) from Abilities where Description='ignored'")->value(0), QString("0"));
+    // a select with no single table cannot be edited
+    rs = db.SQLSelect("select count(*) as n from Abilities");
+    QVERIFY(!rs->Edit());
+    rs = db.SQLSelect("select distinct Description from Abilities");
+    QVERIFY(!rs->Edit());
+}
+
+void TestDatabase::updateOfKeywordColumnsAndUnassignedColumns()
+{
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir, "insert into Weapons values ('Sword','c1','r1','2','3','2004-01-01');"
+                                        "insert into MiscData values ('version','1.0');");
+    Database db;
+    QVERIFY(db.Connect(file));
+    auto rs = db.SQLSelect("select * from weapons where Name='SWORD'");
+    QVERIFY(rs->Edit());
+    rs->Field("create").setStringValue("c2");
+    rs->Field("range").setStringValue("r2");
+    rs->Field("ROWS").setStringValue("5");
+    QVERIFY(rs->Update());
+    auto after = db.SQLSelect("select * from Weapons");
+    QCOMPARE(after->value("create") + after->value("Range") + after->value("rows") + after->value("columns")
+                 + after->value("dateAdded"),
+             QString("c2r25" "3" "2004-01-01"));
+    rs = db.SQLSelect("select * from miscdata where key='version'");
+    QVERIFY(rs->Edit());
+    rs->Field("value").setStringValue("2.0");
+    QVERIFY(rs->Update());
+    QCOMPARE(db.SQLSelect("select value from MiscData")->value(0), QString("2.0"));
+}
+
+void TestDatabase::insertRecordAndSchemas()
+{
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir);
+    Database db;
+    QVERIFY(db.Connect(file));
+    platform::DatabaseRecord r;
+    r.Column("name", "Mace");
+    r.Column("Range", "10");
+    r.Column("noSuchColumn", "dropped");
+    QVERIFY(db.InsertRecord("weapons", r));
+    auto rs = db.SQLSelect("select * from Weapons");
+    QCOMPARE(rs->value("Name") + "/" + rs->value("range") + "/" + rs->value("dateAdded"), QString("Mace/10/"));
+    QVERIFY(!db.InsertRecord("NoSuchTable", r));
+
+    QStringList tables;
+    for (auto t = db.TableSchema(); !t->isEOF(); t->MoveNext())
+        tables << t->Field("TableName").StringValue();
+    QCOMPARE(tables, QStringList({"Alignments", "Abilities", "MiscData", "Weapons"}));
+    QStringList columns;
+    for (auto c = db.FieldSchema("WEAPONS"); !c->isEOF(); c->MoveNext())
+        columns << c->Field("ColumnName").StringValue();
+    QCOMPARE(columns, QStringList({"Name", "create", "Range", "rows", "columns", "dateAdded"}));
+}
+
+void TestDatabase::failedStatementChangesNothing()
+{
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir, "insert into Alignments values ('Neutral');");
+    Database db;
+    QVERIFY(db.Connect(file));
+    QVERIFY(db.SQLExecute("insert into Alignments (name) values ('Good')"));
+    const QStringList bad = {
+        "insert into Alignments (name) values ('it's')", // unescaped quote
+        "update NoSuchTable set x=1",
+        "insert into Alignments (nosuch) values ('x')",
+        "select * from", "", "commit", "rollback", "delete from Alignments; delete from Abilities",
+    };
+    for (const QString &sql : bad) {
+        QVERIFY2(!db.SQLExecute(sql), qPrintable(sql));
+        QVERIFY2(!db.lastError().isEmpty(), qPrintable(sql));
+    }
+    auto rs = db.SQLSelect("select * from NoSuchTable");
+    QVERIFY(rs->isEOF());
+    // the transaction is intact and usable: both rows are there, and commit makes them durable
+    QCOMPARE(db.SQLSelect("select count(*) from Alignments")->value(0), QString("2"));
+    QVERIFY(db.SQLExecute("insert into Alignments (name) values ('Evil')"));
+    QCOMPARE(db.Commit(), Database::CommitResult::Ok);
+    QCOMPARE(queryValue(file, "select count(*) from Alignments"), QString("3"));
+}
+
+void TestDatabase::transactionRules()
+{
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir, "insert into Alignments values ('Neutral');");
+    {
+        Database db;
+        QVERIFY(db.Connect(file));
+        QVERIFY(db.SQLExecute("insert into Alignments (name) values ('Good')"));
+        // visible on the same connection, not in the file
+        QCOMPARE(db.SQLSelect("select count(*) from Alignments")->value(0), QString("2"));
+        QCOMPARE(queryValue(file, "select count(*) from Alignments"), QString("1"));
+        QCOMPARE(db.Commit(), Database::CommitResult::Ok);
+        QCOMPARE(queryValue(file, "select count(*) from Alignments"), QString("2"));
+        // after a commit the next transaction is open: this change is discarded by Close
+        QVERIFY(db.SQLExecute("delete from Alignments"));
+        db.Close();
+        QVERIFY(!db.isConnected());
+        QCOMPARE(db.Commit(), Database::CommitResult::NotConnected);
+    }
+    QCOMPARE(queryValue(file, "select count(*) from Alignments"), QString("2"));
+    {
+        // a connection destroyed without Commit discards as well
+        Database db;
+        QVERIFY(db.Connect(file));
+        QVERIFY(db.SQLExecute("delete from Alignments"));
+    }
+    QCOMPARE(queryValue(file, "select count(*) from Alignments"), QString("2"));
+}
+
+void TestDatabase::readerIsNeverLockedOut()
+{
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir, "insert into Alignments values ('Neutral');");
+    Database db;
+    QVERIFY(db.Connect(file));
+    // far more uncommitted data than the page cache holds
+    const QString big(2000, QChar('x'));
+    for (int i = 0; i < 20000; ++i)
+        QVERIFY(db.SQLExecute("insert into Abilities (Name, Description) values (?, ?)", {QString::number(i), big}));
+    Reader reader(file);
+    QCOMPARE(reader.count("select count(*) from Alignments"), 1);
+    QCOMPARE(reader.count("select count(*) from Abilities"), 0);
+    QCOMPARE(db.Commit(), Database::CommitResult::Ok);
+    QCOMPARE(reader.count("select count(*) from Abilities"), 20000);
+}
+
+void TestDatabase::commitWaitsForReaderAndReportsFailure()
+{
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir, "insert into Alignments values ('Neutral');");
+    Database db;
+    QVERIFY(db.Connect(file));
+    QVERIFY(db.SQLExecute("insert into Alignments (name) values ('Good')"));
+    Reader reader(file);
+    // the reader holds a read transaction open for longer than the commit waits
+    QVERIFY(reader.exec("begin"));
+    QCOMPARE(reader.count("select count(*) from Alignments"), 1);
+    QCOMPARE(db.Commit(), Database::CommitResult::Failed);
+    QVERIFY(!db.lastError().isEmpty());
+    // nothing was lost: the change is still pending, and a later commit writes it
+    QCOMPARE(db.SQLSelect("select count(*) from Alignments")->value(0), QString("2"));
+    QVERIFY(reader.exec("commit"));
+    QCOMPARE(db.Commit(), Database::CommitResult::Ok);
+    QCOMPARE(reader.count("select count(*) from Alignments"), 2);
+}
+
+void TestDatabase::recordSetOutlivingConnectionIsHarmless()
+{
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir, "insert into Alignments values ('Neutral');");
+    auto db = std::make_unique<Database>();
+    QVERIFY(db->Connect(file));
+    auto rs = db->SQLSelect("select * from Alignments");
+    db->Close();
+    QVERIFY(!rs->Edit());
+    QVERIFY(!rs->Update());
+    QCOMPARE(rs->value("Name"), QString("Neutral"));
+    db.reset();
+    QVERIFY(!rs->Edit());
+}
+
+// The child runs an editing session: commits some changes, makes more, and waits to be killed.
+static int childSession(const QString &file)
+{
+    Database db;
+    if (!db.Connect(file))
+        return 2;
+    for (int i = 0; i < 200; ++i)
+        db.SQLExecute("insert into Alignments (name) values (?)", {"committed " + QString::number(i)});
+    if (db.Commit() != Database::CommitResult::Ok)
+        return 3;
+    const QString big(1000, QChar('y'));
+    for (int i = 0; i < 20000; ++i)
+        db.SQLExecute("insert into Abilities (Name, Description) values (?, ?)", {QString::number(i), big});
+    db.SQLExecute("delete from Alignments where Name like 'committed 1%'");
+    std::cout << "ready" << std::endl;
+    for (;;)
+        std::getchar();
+}
+
+void TestDatabase::killedSessionKeepsLastCommit()
+{
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir, "insert into Alignments values ('Neutral');");
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {"--child-session", file});
+    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForReadyRead(60000));
+    QCOMPARE(child.readLine().trimmed(), QByteArray("ready"));
+    ::kill(pid_t(child.processId()), SIGKILL);
+    QVERIFY(child.waitForFinished());
+
+    Reader reader(file);
+    QCOMPARE(queryValue(file, "pragma integrity_check"), QString("ok"));
+    QCOMPARE(reader.count("select count(*) from Alignments"), 201);
+    QCOMPARE(reader.count("select count(*) from Abilities"), 0);
+    // and the editor can open it again
+    Database db;
+    QVERIFY(db.Connect(file));
+    QCOMPARE(db.SQLSelect("select count(*) from Alignments")->value(0), QString("201"));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && QByteArray(argv[1]) == "--child-session") {
+        QCoreApplication app(argc, argv);
+        return childSession(QString::fromLocal8Bit(argv[2]));
+    }
+    QCoreApplication app(argc, argv);
+    TestDatabase test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_database.moc"
