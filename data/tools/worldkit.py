@@ -1,4 +1,4 @@
-"""Helpers shared by the sample-world generators: SQL text, stored list
+"""Functions shared by the sample-world generators: SQL text, stored list
 encodings and the class progression formulas."""
 
 import tagcheck
