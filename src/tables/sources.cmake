@@ -1,0 +1,2 @@
+target_sources(wendrel_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/Tables.cpp ${CMAKE_CURRENT_LIST_DIR}/Tables.h)
