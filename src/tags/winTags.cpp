@@ -1,0 +1,267 @@
+#include "tags/winTags.h"
+
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/Windows.h"
+#include "tags/tagEditor.h"
+#include "tags/winTagReference.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+const QString winTags::questionCheckBeforeSaving = QStringLiteral("Do you wish to check the syntax before saving?");
+const QString winTags::questionSectionChange =
+    QStringLiteral("Your current tags have not been saved. Do you wish to save them?");
+const QString winTags::questionClose = QStringLiteral("Your current tags may not be saved. Do you wish to save them?");
+
+namespace {
+const QStringList &sectionCaptions()
+{
+    static const QStringList captions = {"Create",  "Characteer Sheet", "Level Change", "Buy Equipment",
+                                         "Feats",   "Skills",           "Spells",       "Powers"};
+    return captions;
+}
+const QStringList &sectionColumns()
+{
+    static const QStringList columns = {"create",        "sheet",         "levelChange",   "buySection",
+                                        "featsSection",  "skillsSection", "spellsSection", "Powers"};
+    return columns;
+}
+} // namespace
+
+winTags::winTags(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("winTags"));
+    setWindowTitle(QStringLiteral("Tags"));
+    resize(640, 480);
+
+    auto *sectionLabel = new QLabel(QStringLiteral("Section"), this);
+    lstSections = new QComboBox(this);
+    lstSections->setObjectName(QStringLiteral("lstSections"));
+    sectionLabel->setBuddy(lstSections);
+
+    fldTags = new tagEditor(this);
+    fldTags->setObjectName(QStringLiteral("fldTags"));
+
+    lblSyntaxCheck = new QLabel(this);
+    lblSyntaxCheck->setObjectName(QStringLiteral("lblSyntaxCheck"));
+    lblSyntaxCheck->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    butCheckSyntax = new QPushButton(QStringLiteral("Check Syntax"), this);
+    butCheckSyntax->setObjectName(QStringLiteral("butCheckSyntax"));
+    butCheckSyntax->setAutoDefault(false);
+    butCheckSyntax->setEnabled(false);
+    butSave = new QPushButton(QStringLiteral("Save"), this);
+    butSave->setObjectName(QStringLiteral("butSave"));
+    butSave->setAutoDefault(false);
+    butSave->setEnabled(false);
+    butClose = new QPushButton(QStringLiteral("Close"), this);
+    butClose->setObjectName(QStringLiteral("butClose"));
+    butClose->setAutoDefault(false);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(sectionLabel);
+    top->addWidget(lstSections, 1);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(lblSyntaxCheck, 1);
+    bottom->addWidget(butCheckSyntax);
+    bottom->addWidget(butSave);
+    bottom->addWidget(butClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(fldTags, 1);
+    layout->addLayout(bottom);
+
+    // The field reports its checks in this window's label.
+    fldTags->lblSyntaxCheck = lblSyntaxCheck;
+
+    fillSections(false);
+
+    connect(fldTags, &tagEditor::TextChange, this, &winTags::fldTags_TextChange);
+    connect(butCheckSyntax, &QPushButton::clicked, this, &winTags::butCheckSyntax_Action);
+    connect(butSave, &QPushButton::clicked, this, &winTags::butSave_Action);
+    connect(butClose, &QPushButton::clicked, this, &winTags::FileClose);
+    connect(lstSections, qOverload<int>(&QComboBox::currentIndexChanged), this, &winTags::lstSections_Change);
+}
+
+void winTags::fillSections(bool withPowers)
+{
+    const int count = withPowers ? 8 : 7;
+    fields = sectionColumns().mid(0, count);
+    const QSignalBlocker block(lstSections);
+    lstSections->clear();
+    lstSections->addItems(sectionCaptions().mid(0, count));
+    lstSections->setCurrentIndex(0);
+}
+
+void winTags::prepare(platform::RecordSet *record, bool withPowers)
+{
+    currentRecord = record;
+    setWindowTitle(QStringLiteral("Tags for ") + (record ? record->Field(QStringLiteral("Name")).StringValue() : QString())
+                   + QStringLiteral("[*]"));
+    fillSections(withPowers);
+    ShowCurrent();
+}
+
+int winTags::init(platform::RecordSet *record, bool withPowers)
+{
+    prepare(record, withPowers);
+    return platform::ShowModal(this);
+}
+
+void winTags::ShowCurrent()
+{
+    int index = lstSections->currentIndex();
+    if (index < 0 || index >= fields.size())
+        index = 0;
+    m_shownSection = index;
+    fieldName = fields.value(index);
+
+    // Scripts written with "\n" escapes show one line per escape.
+    QString text = currentRecord ? currentRecord->Field(fieldName).StringValue() : QString();
+    text.replace(QLatin1String("\\n"), QLatin1String("\r"));
+    lblSyntaxCheck->clear();
+    fldTags->setText(text);
+    butSave->setEnabled(false);
+    CarbonDeclares::SetWindowModified(this, false);
+    fldTags->HilightSyntax();
+}
+
+bool winTags::SaveCurrent()
+{
+    if (!fldTags->document()->isEmpty()) {
+        if (platform::MsgBox(questionCheckBeforeSaving, platform::kYesNo) == platform::kYes) {
+            if (!fldTags->CheckSyntax(false)) {
+                fldTags->setFocus();
+                return false;
+            }
+        }
+    }
+    return SaveCurrentItem();
+}
+
+bool winTags::SaveCurrentItem()
+{
+    // Only a section column of the record is ever written.
+    if (!currentRecord || !fields.contains(fieldName, Qt::CaseInsensitive)
+        || !currentRecord->columnNames().contains(fieldName, Qt::CaseInsensitive))
+        return false;
+    if (!currentRecord->Edit())
+        return false;
+    currentRecord->Field(fieldName).setStringValue(fldTags->Text());
+    if (!currentRecord->Update())
+        return false;
+    butSave->setEnabled(false);
+    CarbonDeclares::SetWindowModified(this, false);
+    return true;
+}
+
+void winTags::fldTags_TextChange()
+{
+    butSave->setEnabled(true);
+    CarbonDeclares::SetWindowModified(this, true);
+    butCheckSyntax->setEnabled(!fldTags->document()->isEmpty());
+}
+
+void winTags::butCheckSyntax_Action()
+{
+    fldTags->CheckSyntax(false);
+}
+
+void winTags::butSave_Action()
+{
+    SaveCurrent();
+}
+
+void winTags::lstSections_Change(int index)
+{
+    if (index == m_shownSection)
+        return;
+    if (butSave->isEnabled()
+        && platform::MsgBox(questionSectionChange, platform::kYesNo) == platform::kYes && !SaveCurrent()) {
+        // The script was not saved (its check failed): stay on its section, with the error
+        // showing and the offending text selected, rather than drop the edits.
+        const QSignalBlocker block(lstSections);
+        lstSections->setCurrentIndex(m_shownSection);
+        return;
+    }
+    ShowCurrent();
+}
+
+void winTags::reject()
+{
+    if (butSave->isEnabled()) {
+        const int answer = platform::MsgBox(questionClose, platform::kYesNoCancel);
+        if (answer == platform::kCancel)
+            return;
+        // A script that fails the check it was saved with keeps the window open.
+        if (answer == platform::kYes && !SaveCurrent())
+            return;
+    }
+    QDialog::reject();
+}
+
+// --- menu commands ----------------------------------------------------------------------------
+
+void winTags::FileClose()
+{
+    close();
+}
+
+void winTags::FileSave()
+{
+    butSave->click();
+}
+
+void winTags::EditorsTagsReference()
+{
+    // The reference is a child window so that it can be read while this modal window is open.
+    winTagReference *reference = platform::WindowRegistry::get<winTagReference>();
+    if (reference->parentWidget() != this)
+        reference->setParent(this, reference->windowFlags() | Qt::Window);
+    reference->init(QString());
+}
+
+QStringList winTags::menuHandlers() const
+{
+    return {QStringLiteral("FileClose"), QStringLiteral("FileSave"), QStringLiteral("EditorsTagsReference")};
+}
+
+bool winTags::isMenuItemEnabled(const QString &item) const
+{
+    if (item == QLatin1String("FileClose") || item == QLatin1String("EditorsTagsReference"))
+        return true;
+    if (item == QLatin1String("FileSave"))
+        return butSave->isEnabled();
+    return false;
+}
+
+void winTags::enableMenuItems(MenuState &menus)
+{
+    menus.enable(QStringLiteral("FileClose"));
+    menus.enable(QStringLiteral("EditorsTagsReference"));
+    if (butSave->isEnabled())
+        menus.enable(QStringLiteral("FileSave"));
+}
+
+bool winTags::menuAction(const QString &item)
+{
+    if (item == QLatin1String("FileClose")) {
+        FileClose();
+        return true;
+    }
+    if (item == QLatin1String("FileSave")) {
+        FileSave();
+        return true;
+    }
+    if (item == QLatin1String("EditorsTagsReference")) {
+        EditorsTagsReference();
+        return true;
+    }
+    return false;
+}
