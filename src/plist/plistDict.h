@@ -1,0 +1,211 @@
+#pragma once
+
+// plistDict: one node of a property-list document, a dictionary or an array.
+//
+// Every entry of a node has a key and a type name (in `types`); a scalar entry
+// also has its value text (in `values`), and a container entry ("dict" or
+// "array") has a child node (in `children`, with its key at the same position
+// in `childrenNames`). Keys keep the order in which they were first stored and
+// are matched without regard to letter case; an array's keys are "0", "1", ...
+//
+// Texts are kept as UTF-8 byte strings exactly as read; the accessors take
+// and give QString.
+//
+// Failures never throw: they are reported through the owning document's
+// `error` / `errorMessage` (SetError).
+//
+// The control, window, colour and clipboard operations are declared here but
+// defined in the widget library (src/plist/gui/), so the core library needs
+// nothing beyond QtCore.
+
+#include "plist/plistMap.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class plist;
+class plistStream;
+class plistOutput;
+
+class QCheckBox;
+class QColor;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QRadioButton;
+class QTableWidget;
+class QWidget;
+
+class plistDict
+{
+public:
+    // ---- Fields -------------------------------------------------------------
+    plistMap<QByteArray> values;      // value text of each scalar entry, by key
+    plistMap<QByteArray> types;       // type name of every entry, by key
+    QList<plistDict *> children;      // child nodes of the container entries (owned)
+    QByteArray name;                  // key under which the node hangs in its parent
+    QList<QByteArray> childrenNames;  // key of each child, same position as in children
+    qint32 indexOf = -1;              // array node: index last given to an element
+    bool isArray = false;
+    plistDict *parent = nullptr;      // back reference; none for the root
+    plist *rootClass = nullptr;       // the owning document
+    qint32 currentIndex = 0;          // key cursor
+    bool eof = false;                 // key cursor ran past the last key
+    plistMap<bool> searched;          // per scalar key: already reported by a search
+    QString path;                     // result of the last AbsolutePath
+
+    plistDict();
+    ~plistDict();
+    plistDict(const plistDict &) = delete;
+    plistDict &operator=(const plistDict &) = delete;
+
+    // ---- Structure, reading and writing --------------------------------------
+    // Sets the node up and, when read is true, reads its entries from the
+    // stream up to the node's end tag.
+    void Load(plistStream *stream, const QByteArray &name, bool isArray, plistDict *parent,
+              plist *rootClass, bool read);
+    // Writes the node's entries at the given depth (one tab per level).
+    // Container entries whose node would lie plist::maxDepth or more levels
+    // below this node are left out; returns how many were (0 normally).
+    int Write(plistOutput &out, int depth) const;
+
+    bool Exists(const QString &key) const;
+    QString GetType(const QString &key) const;
+    int count() const { return types.size(); }
+
+    QString GetValue(const QString &key, const QString &defaultValue);
+    QString GetValue(const QString &key) { return GetValue(key, QString()); }
+    QString GetString(const QString &key, const QString &defaultValue) { return GetValue(key, defaultValue); }
+    QString GetString(const QString &key) { return GetValue(key, QString()); }
+    void SetString(const QString &key, const QString &text);
+    bool GetBoolean(const QString &key, bool defaultValue);
+    bool GetBoolean(const QString &key) { return GetBoolean(key, true); }
+    void SetBoolean(const QString &key, bool flag);
+
+    plistDict *child(const QString &name);
+    plistDict *index(int n) const;
+    void AddChild(const QString &name);
+    bool AddArray(const QString &name);
+    void AppendDict();
+    void AppendArray();
+
+    static QString StripAll(const QString &text);
+    static QString BracketsToCode(const QString &text);
+    static QString CodeToBrackets(const QString &text);
+
+    bool TypeOK(const QString &key);
+    int CheckType(const QString &key, const QString &typeName);
+    bool CheckArray();
+    void SetError(bool flag, const QString &message) const;
+
+    // ---- Typed values -------------------------------------------------------
+    void SetInteger(const QString &key, double number);
+    qint64 GetInteger(const QString &key, qint64 defaultValue);
+    qint64 GetInteger(const QString &key) { return GetInteger(key, 0); }
+    void SetDouble(const QString &key, double number);
+    double GetDouble(const QString &key, double defaultValue);
+    double GetDouble(const QString &key) { return GetDouble(key, 0); }
+    void SetReal(const QString &key, double number);
+    double GetReal(const QString &key, double defaultValue);
+    double GetReal(const QString &key) { return GetReal(key, 0); }
+    void SetData(const QString &key, const QString &text);
+    QString GetData(const QString &key, const QString &defaultValue) { return GetValue(key, defaultValue); }
+    QString GetData(const QString &key) { return GetValue(key, QString()); }
+    void SetDate(const QString &key, const QDateTime &date);
+    QDateTime GetDate(const QString &key, const QDateTime &defaultValue);
+    QDateTime GetDate(const QString &key) { return GetDate(key, QDateTime::currentDateTime()); }
+    static QString MakeTwo(int n);
+
+    void AppendInteger(qint64 n);
+    void AppendBoolean(bool flag);
+    void AppendDouble(double x);
+    void AppendString(const QString &text);
+    void AppendData(const QString &text);
+    void AppendDate(const QDateTime &date);
+
+    void SetList(const QString &key, const QStringList &items, int first, int last);
+    void GetList(const QString &key, QStringList &items, bool flag = false);
+    void AppendList(const QStringList &items, int first, int last);
+
+    // Widget library (src/plist/gui/plistControls.cpp).
+    void SetColor(const QString &key, const QColor &colour);
+    QColor GetColor(const QString &key, const QColor &defaultValue);
+    QColor GetColor(const QString &key);
+    void AppendColor(const QColor &colour);
+
+    void SetWindow(const QString &key, QWidget *window);
+    void GetWindow(const QString &key, QWidget *window);
+    void AppendWindow(QWidget *window);
+
+    void SetEditField(QLineEdit *field);
+    void GetEditField(QLineEdit *field);
+    void SetStaticText(QLabel *label);
+    void GetStaticText(QLabel *label);
+    void SetCheckbox(QCheckBox *box);
+    void GetCheckbox(QCheckBox *box);
+    void SetRadio(QRadioButton *button);
+    void GetRadio(QRadioButton *button);
+    void SetListbox(QListWidget *list);
+    void GetListbox(QListWidget *list, bool select);
+    void AppendListbox(QListWidget *list);
+    void SetListbox(QTableWidget *list);
+    void GetListbox(QTableWidget *list, bool select);
+    void AppendListbox(QTableWidget *list);
+    void SetPopup(QComboBox *menu);
+    void GetPopup(QComboBox *menu, bool select);
+    void AppendPopup(QComboBox *menu);
+
+    // ---- Key cursor, paths, removal, dump -----------------------------------
+    void MoveFirst();
+    void MoveNext();
+    void MoveLast();
+    QString CurrentKey();
+
+    QString AbsolutePath();
+    QString BuildPath(plistDict *node, plistDict *ancestor, const QString &path);
+
+    void Remove(const QString &key);
+    void Remove(int index);
+
+    // The text of Dump: what Write produces, lines ended by carriage returns,
+    // with a search-mark line after every key line.
+    QByteArray DumpText(int depth) const;
+    // Appends DumpText to the clipboard's text (widget library).
+    void Dump(int depth);
+
+    // ---- Helpers for the library's own code ---------------------------------
+    // First child with that name, or none; never creates one.
+    plistDict *childByName(QByteArrayView name) const;
+    // The key as the control bindings store it (name, ".", array index).
+    static QString ControlKey(const QString &objectName);
+
+private:
+    friend class plistReader;
+    friend class plist;
+
+    plistDict *newChild(const QByteArray &name, bool array);
+    // Stores a scalar entry: type and value, a false search mark.
+    void storeScalar(const QByteArray &key, const QByteArray &type, const QByteArray &text);
+    // Removes the children that carry the name (used when a container entry
+    // is overwritten by another entry).
+    void dropChildren(QByteArrayView name);
+    void invalidateChildIndex() { m_childIndexValid = false; }
+    void appendElement(const QByteArray &type, const QByteArray &text);
+    // A list record ("default" and "elements") under the key, or as the next
+    // element of an array node.
+    bool setListRecord(const QByteArray &key, const QString &selected, const QStringList &rows);
+    void appendListRecord(const QString &selected, const QStringList &rows);
+    static void fillListRecord(plistDict *record, const QString &selected, const QStringList &rows);
+    // A window record in the node.
+    static void fillWindowRecord(plistDict *record, QWidget *window);
+    plistDict *newElementDict();
+    int emitText(plistOutput &out, int depth, bool dump) const;
+
+    mutable plistMap<int> m_childIndex; // first child per name, built on demand
+    mutable bool m_childIndexValid = false;
+    mutable qsizetype m_childIndexCount = 0;
+};

@@ -1,0 +1,310 @@
+// The line-oriented reader of property-list text (plistDict::Load).
+//
+// Each line loses its leading control characters (tabs, stray line ends) and
+// is cut into fields after every ">" that is directly followed by "<", so that
+// elements written on one line are read one after another. Fields are then
+// read by a small state machine per open container. Open containers are kept
+// on an explicit stack rather than by recursion, so that no input can exhaust
+// the call stack; nesting beyond plist::maxDepth is skipped with an error.
+
+#include "plist/plistDict.h"
+#include "plist/plistDocument.h"
+#include "plist/plistStream.h"
+#include "plist/plistText.h"
+
+#include <vector>
+
+using namespace plistText;
+
+namespace {
+
+const QByteArray kString = QByteArrayLiteral("string");
+const QByteArray kInteger = QByteArrayLiteral("integer");
+const QByteArray kReal = QByteArrayLiteral("real");
+const QByteArray kBoolean = QByteArrayLiteral("boolean");
+const QByteArray kDate = QByteArrayLiteral("date");
+const QByteArray kData = QByteArrayLiteral("data");
+const QByteArray kDict = QByteArrayLiteral("dict");
+const QByteArray kArray = QByteArrayLiteral("array");
+const QByteArray kTrue = QByteArrayLiteral("true");
+const QByteArray kFalse = QByteArrayLiteral("false");
+
+// The type name for an element name, sharing the storage of the usual names.
+QByteArray typeName(QByteArrayView tag)
+{
+    static const QByteArray *const known[] = {&kString, &kInteger, &kReal, &kBoolean,
+                                              &kDate,   &kData,    &kDict, &kArray};
+    for (const QByteArray *k : known)
+        if (tag == QByteArrayView(*k))
+            return *k;
+    return tag.toByteArray();
+}
+
+inline bool isContainer(QByteArrayView type)
+{
+    return equalsCI(type, "dict") || equalsCI(type, "array");
+}
+
+// Position of "</" + name in text, ignoring letter case; -1 when absent.
+qsizetype closingTagAt(QByteArrayView text, QByteArrayView name)
+{
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype p = text.sliced(from).indexOf("</");
+        if (p < 0)
+            return -1;
+        const qsizetype at = from + p;
+        if (startsWithCI(text.sliced(at + 2), name))
+            return at;
+        from = at + 1;
+    }
+}
+
+// Whether the field is exactly "</" + name + ">".
+bool isClosingTag(QByteArrayView field, QByteArrayView name)
+{
+    return field.size() == name.size() + 3 && field.startsWith("</") && field.endsWith('>')
+        && equalsCI(field.sliced(2, name.size()), name);
+}
+
+} // namespace
+
+class plistReader
+{
+public:
+    plistReader(plistStream *stream, plistDict *base)
+        : m_stream(stream)
+    {
+        m_stack.push_back(Frame{base, {}, {}, {}, false});
+    }
+
+    void run()
+    {
+        QByteArrayView line;
+        while (!m_stack.empty() && m_stream->readLine(&line)) {
+            qsizetype i = 0;
+            while (i < line.size() && uchar(line[i]) < 32)
+                ++i;
+            line = line.sliced(i);
+            // Fields end after each ">" that is directly followed by "<".
+            qsizetype start = 0;
+            for (;;) {
+                const qsizetype p = line.sliced(start).indexOf("><");
+                const qsizetype cut = p < 0 ? -1 : start + p + 1;
+                examine(cut < 0 ? line.sliced(start) : line.sliced(start, cut - start), cut >= 0);
+                if (m_stack.empty() || cut < 0)
+                    break;
+                start = cut;
+            }
+        }
+        if (!m_stack.empty()) {
+            plistDict *base = m_stack.front().node;
+            base->SetError(true, QStringLiteral("Unexpected end of file: the element ") + str(m_stack.back().node->name)
+                                     + QStringLiteral(" has no end tag"));
+        }
+    }
+
+private:
+    struct Frame
+    {
+        plistDict *node;
+        QByteArray key;       // current key
+        QByteArray type;      // current type
+        QByteArray collected; // text of a value that spans lines
+        bool inValue;
+        bool emptyOpen = false; // the last field opened a value with nothing after its tag
+    };
+
+    void nextIndex(Frame &f)
+    {
+        plistDict *n = f.node;
+        ++n->indexOf;
+        f.key = QByteArray::number(n->indexOf);
+    }
+
+    // Gives the key a type; a container entry that it replaces goes away
+    // together with its child, so that each container key has one child.
+    // Returns true when the key is new.
+    static bool setType(plistDict *n, const QByteArray &key, const QByteArray &type)
+    {
+        const int i = n->types.indexOf(key);
+        if (i < 0) {
+            n->types.append(key, type);
+            return true;
+        }
+        if (isContainer(n->types.at(i).value))
+            n->dropChildren(key);
+        n->types.valueAt(i) = type;
+        if (isContainer(type))
+            n->values.remove(key);
+        return false;
+    }
+
+    // Stores a value for a scalar entry that already has its type.
+    static void setValue(plistDict *n, const QByteArray &key, const QByteArray &text, bool isNew)
+    {
+        if (isNew) {
+            n->values.append(key, text);
+            return;
+        }
+        const QByteArray *type = n->types.find(key);
+        if (!type || isContainer(*type))
+            return;
+        n->values.insert(key, text);
+    }
+
+    void skip(QByteArrayView field)
+    {
+        if (equalsCI(field, "</dict>") || equalsCI(field, "</array>")) {
+            --m_skipDepth;
+            return;
+        }
+        const qsizetype gt = field.indexOf('>');
+        if (gt < 0)
+            return;
+        QByteArrayView tag = field.first(gt);
+        if (tag.startsWith('<'))
+            tag = tag.sliced(1);
+        if (isContainer(tag))
+            ++m_skipDepth;
+    }
+
+    // splitAfter: the field was cut from its line before a "<" that follows.
+    void examine(QByteArrayView field, bool splitAfter)
+    {
+        if (m_skipDepth > 0) {
+            skip(field);
+            return;
+        }
+        Frame &f = m_stack.back();
+        plistDict *n = f.node;
+        const bool emptyOpen = f.emptyOpen;
+        f.emptyOpen = false;
+
+        if (startsWithCI(field, "<key>")) {
+            QByteArrayView k = field.sliced(5);
+            if (endsWithCI(k, "</key>"))
+                k.chop(6);
+            f.key = unescape(k);
+            return;
+        }
+        if (equalsCI(field, n->isArray ? QByteArrayView("</array>") : QByteArrayView("</dict>"))) {
+            m_stack.pop_back();
+            return;
+        }
+        if (f.inValue && !isClosingTag(field, f.type)) {
+            QByteArrayView piece = field;
+            const qsizetype p = indexOfCI(field, QByteArray("</" + f.type + '>'));
+            if (p >= 0) {
+                piece = field.first(p);
+                f.inValue = false;
+            }
+            f.collected.append(piece);
+            if (!equalsCI(f.type, "data"))
+                f.collected.append('\r');
+            if (!f.inValue) {
+                setValue(n, f.key, unescape(f.collected), false);
+                f.collected.clear();
+            }
+            return;
+        }
+        // Outside a value only fields that begin with a tag are read; a line
+        // indented with blanks is not a key or element line.
+        const qsizetype gt = field.indexOf('>');
+        if (gt < 0 || !field.startsWith('<'))
+            return;
+        QByteArrayView tag = field.first(gt);
+        if (tag.startsWith('<'))
+            tag = tag.sliced(1);
+        // Comments and processing instructions carry no entries.
+        if (tag.startsWith('!') || tag.startsWith('?'))
+            return;
+
+        if (equalsCI(tag, "false/") || equalsCI(tag, "true/")) {
+            if (n->isArray)
+                nextIndex(f);
+            const bool isNew = setType(n, f.key, kBoolean);
+            setValue(n, f.key, equalsCI(tag, "true/") ? kTrue : kFalse, isNew);
+            f.type = kBoolean;
+            return;
+        }
+        if ((tag.startsWith('/') && equalsCI(tag.sliced(1), f.type)) || equalsCI(tag, "/key")) {
+            // "<string></string>" arrives as two fields: an empty value, not a
+            // line end.
+            setValue(n, f.key, emptyOpen ? QByteArray() : unescape(f.collected), false);
+            f.inValue = false;
+            f.collected.clear();
+            return;
+        }
+
+        // An element opens.
+        if (n->isArray)
+            nextIndex(f);
+        const bool selfClosing = tag.endsWith('/');
+        if (selfClosing)
+            tag.chop(1);
+        f.type = typeName(tag);
+        f.inValue = false;
+        f.collected.clear();
+
+        if (isContainer(f.type)) {
+            const bool array = equalsCI(f.type, "array");
+            if (m_stack.size() >= size_t(plist::maxDepth)) {
+                // Too deep: leave the entry out and pass over its content.
+                n->types.remove(f.key);
+                n->values.remove(f.key);
+                n->SetError(true, QStringLiteral("Nesting too deep: containers below level %1 were left out")
+                                      .arg(plist::maxDepth));
+                if (!selfClosing)
+                    m_skipDepth = 1;
+                return;
+            }
+            setType(n, f.key, array ? kArray : kDict);
+            plistDict *c = n->newChild(f.key, array);
+            if (!selfClosing)
+                m_stack.push_back(Frame{c, {}, {}, {}, false});
+            return;
+        }
+
+        const bool isNew = setType(n, f.key, f.type);
+        if (selfClosing) {
+            // An empty value written as one self-closing tag.
+            setValue(n, f.key, QByteArray(), isNew);
+            return;
+        }
+        const QByteArrayView rest = field.sliced(gt + 1);
+        const qsizetype end = closingTagAt(rest, f.type);
+        if (end >= 0) {
+            setValue(n, f.key, unescape(rest.first(end)), isNew);
+            return;
+        }
+        // The value goes on over the following lines.
+        f.inValue = true;
+        f.emptyOpen = rest.isEmpty() && splitAfter;
+        if (!rest.contains('>')) {
+            f.collected = rest.toByteArray();
+            if (!equalsCI(f.type, "data"))
+                f.collected.append('\r');
+        }
+    }
+
+    plistStream *m_stream;
+    std::vector<Frame> m_stack;
+    int m_skipDepth = 0;
+};
+
+void plistDict::Load(plistStream *stream, const QByteArray &nodeName, bool array, plistDict *parentNode,
+                     plist *document, bool read)
+{
+    values.clear();
+    types.clear();
+    name = nodeName;
+    parent = parentNode;
+    rootClass = document;
+    isArray = array;
+    indexOf = -1;
+    if (!read || !stream)
+        return;
+    plistReader reader(stream, this);
+    reader.run();
+}

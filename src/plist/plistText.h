@@ -1,0 +1,46 @@
+#pragma once
+
+// Small text helpers shared by the property-list reader, writer and accessors.
+// All texts are UTF-8 byte strings; nothing here re-encodes them.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace plistText {
+
+// ASCII comparisons without regard to letter case (tags and type names).
+bool equalsCI(QByteArrayView a, QByteArrayView b);
+bool startsWithCI(QByteArrayView text, QByteArrayView prefix);
+bool endsWithCI(QByteArrayView text, QByteArrayView suffix);
+// Position of needle in text, ignoring ASCII letter case; -1 when absent.
+qsizetype indexOfCI(QByteArrayView text, QByteArrayView needle, qsizetype from = 0);
+
+// Key comparison and hashing without regard to letter case. ASCII keys take a
+// fast path; other keys are compared by their Unicode case folding.
+bool keyEquals(QByteArrayView a, QByteArrayView b);
+size_t keyHash(QByteArrayView key, size_t seed);
+
+// "&" -> "&amp;", "<" -> "&lt;", ">" -> "&gt;".
+QByteArray escape(const QByteArray &text);
+// The five predefined XML entities and numeric character references
+// (decimal and hexadecimal) become their characters; anything that is not a
+// well-formed reference is left as it stands.
+QByteArray unescape(QByteArrayView text);
+
+// The leading numeric part of a text as a number ("12abc" -> 12, "abc" -> 0).
+// Leading blanks are skipped; "&h" introduces a hexadecimal number.
+double leadingNumber(QByteArrayView text);
+
+// Decimal text of a whole number rounded from x, "-" when negative, no separators.
+QByteArray integerText(double x);
+// Shortest decimal text that reads back as the same double.
+QByteArray realText(double x);
+
+// "0" + n below 10, otherwise the decimal text of n.
+QByteArray MakeTwo(int n);
+
+inline QByteArray utf8(const QString &s) { return s.toUtf8(); }
+inline QString str(const QByteArray &b) { return QString::fromUtf8(b); }
+
+} // namespace plistText
