@@ -6,6 +6,7 @@
 #include "tags/tagEditor.h"
 #include "tags/winTagReference.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -193,17 +194,31 @@ void winTags::lstSections_Change(int index)
     ShowCurrent();
 }
 
+bool winTags::confirmClose()
+{
+    if (!butSave->isEnabled())
+        return true;
+    const int answer = platform::MsgBox(questionClose, platform::kYesNoCancel);
+    if (answer == platform::kCancel)
+        return false;
+    // A script that fails the check it was saved with keeps the window open.
+    return answer != platform::kYes || SaveCurrent();
+}
+
 void winTags::reject()
 {
-    if (butSave->isEnabled()) {
-        const int answer = platform::MsgBox(questionClose, platform::kYesNoCancel);
-        if (answer == platform::kCancel)
-            return;
-        // A script that fails the check it was saved with keeps the window open.
-        if (answer == platform::kYes && !SaveCurrent())
-            return;
+    if (confirmClose())
+        QDialog::reject();
+}
+
+void winTags::closeEvent(QCloseEvent *event)
+{
+    // A shown dialog answers a close through reject(); a hidden one would close unasked.
+    if (!isVisible() && !confirmClose()) {
+        event->ignore();
+        return;
     }
-    QDialog::reject();
+    QDialog::closeEvent(event);
 }
 
 // --- menu commands ----------------------------------------------------------------------------

@@ -71,8 +71,10 @@ public slots:
     void EditorsTagsReference();
 
 protected:
-    // Every way of closing the window (File > Close, Close, the title bar, Escape) comes here.
+    // Every way of closing the window (File > Close, Close, the title bar, Escape) asks about
+    // unsaved changes first.
     void reject() override;
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
     void fldTags_TextChange();
@@ -82,5 +84,6 @@ private slots:
 
 private:
     void fillSections(bool withPowers);
+    bool confirmClose();
     int m_shownSection = -1;
 };
