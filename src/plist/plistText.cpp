@@ -193,6 +193,8 @@ QByteArray escape(const QByteArray &text)
 
 QByteArray unescape(QByteArrayView text)
 {
+    if (text.isEmpty())
+        return QByteArray();
     const void *amp = std::memchr(text.data(), '&', size_t(text.size()));
     if (!amp)
         return text.toByteArray();
