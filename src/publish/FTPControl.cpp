@@ -1,0 +1,258 @@
+#include "publish/FTPControl.h"
+
+#include "publish/FTPData.h"
+#include "publish/FTPTimer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QRandomGenerator>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// How long a connection left behind by a second Login may take to say goodbye.
+constexpr int kRetireTime = 60000;
+// How long a second Login waits for the server to close the earlier session.
+constexpr int kQuitWait = 5000;
+
+bool named(const QString &text, const char *word)
+{
+    return text.contains(QLatin1String(word), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+FTPControl::FTPControl(QObject *parent)
+    : QObject(parent)
+{
+}
+
+FTPControl::~FTPControl()
+{
+    if (m_socket)
+        retire(m_socket);
+}
+
+void FTPControl::Login(const QString &host, const QString &user, const QString &pass, FTPData *data,
+                       quint16 port)
+{
+    crlf = QStringLiteral("\r\n");
+    userName = user;
+    password = pass;
+    if (dataSocket && dataSocket != data)
+        disconnect(dataSocket, nullptr, this, nullptr);
+    dataSocket = data;
+    if (data) {
+        disconnect(data, &FTPData::Connected, this, nullptr);
+        disconnect(data, &FTPData::Downloaded, this, nullptr);
+        connect(data, &FTPData::Connected, this, &FTPControl::onDataConnected);
+        connect(data, &FTPData::Downloaded, this, &FTPControl::FileDownloaded);
+    }
+    dataPort = int(QRandomGenerator::global()->generateDouble() * 10000 + 1 + 1024);
+    if (data)
+        data->port = quint16(dataPort);
+
+    QPointer<QTcpSocket> previous = m_socket;
+    m_reader.reset();
+    m_portPending = m_portAnswered = m_typeSent = false;
+    m_socket = new QTcpSocket(this);
+    connect(m_socket, &QTcpSocket::readyRead, this, &FTPControl::onReadyRead);
+
+    // PORT can only name an IPv4 address.
+    auto open = [socket = QPointer<QTcpSocket>(m_socket), host, port, started = std::make_shared<bool>(false)] {
+        if (!socket || *started)
+            return;
+        *started = true;
+        socket->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
+    };
+    if (previous && previous->state() == QAbstractSocket::ConnectedState) {
+        // The new session starts once the server has closed the old one (or after a short
+        // wait): a server then never sees the two overlap, which some servers mishandle.
+        connect(previous, &QTcpSocket::disconnected, m_socket, open);
+        connect(previous, &QObject::destroyed, m_socket, open);
+        QTimer::singleShot(kQuitWait, m_socket, open);
+        retire(previous);
+        return;
+    }
+    if (previous)
+        retire(previous);
+    open();
+}
+
+void FTPControl::retire(QTcpSocket *socket)
+{
+    // Say goodbye and let the server close: a server finishes a transfer in progress before it
+    // answers QUIT, so an upload that has just left is not cut off by our going away.
+    socket->disconnect(this);
+    socket->setParent(nullptr);
+    if (socket->state() == QAbstractSocket::ConnectedState) {
+        socket->write("QUIT\r\n");
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->readAll();
+        });
+        QTimer::singleShot(kRetireTime, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
+        return;
+    }
+    socket->abort();
+    socket->deleteLater();
+}
+
+void FTPControl::ChangeDir(const QString &path)
+{
+    sendCommand(QStringLiteral("cwd "), path);
+}
+
+void FTPControl::FileExits(const QString &name)
+{
+    sendCommand(QStringLiteral("RNFR "), name);
+}
+
+void FTPControl::SendFile(const QString &file, FTPTimer *timer)
+{
+    startTransfer(file, timer, QStringLiteral("Sending"));
+}
+
+void FTPControl::GetFile(const QString &file, FTPTimer *timer)
+{
+    startTransfer(file, timer, QStringLiteral("Getting"));
+}
+
+void FTPControl::startTransfer(const QString &file, FTPTimer *timer, const QString &transferMode)
+{
+    FTPData *data = dataSocket;
+    if (!data)
+        return;
+    data->f = file;
+    data->timeOut = timer;
+    data->mode = transferMode;
+    if (transferMode == QLatin1String("Sending") && timer)
+        timer->setMode(FTPTimer::Single);
+    fItem = file;
+    mode = transferMode;
+
+    if (transferMode == QLatin1String("Sending")) {
+        // A file that cannot be read is reported before anything is asked of the server, so
+        // that no empty file is left behind on it.
+        QFile probe(file);
+        if (!probe.open(QIODevice::ReadOnly)) {
+            QTimer::singleShot(0, data, [data] { emit data->NoFile(); });
+            return;
+        }
+    }
+    if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+        return;
+
+    QHostAddress local = m_socket->localAddress();
+    QHostAddress peer = m_socket->peerAddress();
+    bool ok = false;
+    const quint32 v4 = local.toIPv4Address(&ok);
+    if (!ok || !data->Listen(QHostAddress(v4), peer))
+        return;
+    dataPort = data->port;
+    m_portPending = true;
+    m_portAnswered = false;
+    m_typeSent = false;
+    const QString address = QHostAddress(v4).toString().replace(QLatin1Char('.'), QLatin1Char(','));
+    sendCommand(QStringLiteral("PORT "), address + QLatin1Char(',') + QString::number(dataPort / 256) +
+                                             QLatin1Char(',') + QString::number(dataPort % 256));
+}
+
+void FTPControl::sendCommand(const QString &command, const QString &argument)
+{
+    if (!m_socket)
+        return;
+    if (argument.contains(QLatin1Char('\r')) || argument.contains(QLatin1Char('\n'))) {
+        // A line end inside a name would start a command of its own.
+        emit ErrorEvent(501, QStringLiteral("A name holds a line end and was not sent."));
+        return;
+    }
+    m_socket->write((command + argument + crlf).toUtf8());
+}
+
+void FTPControl::onReadyRead()
+{
+    QTcpSocket *s = m_socket;
+    if (!s)
+        return;
+    const QList<FTPReply> replies = m_reader.feed(s->readAll());
+    for (const FTPReply &reply : replies) {
+        emit ReplyReceived(reply.code, reply.text);
+        handleReply(reply);
+        if (m_socket != s)
+            return; // a handler logged in again: the rest belongs to the old connection
+    }
+}
+
+void FTPControl::handleReply(const FTPReply &reply)
+{
+    const QString &code = reply.code;
+    if (code == QLatin1String("220")) {
+        sendCommand(QStringLiteral("USER "), userName);
+    } else if (code == QLatin1String("331")) {
+        sendCommand(QStringLiteral("PASS "), password);
+    } else if (code == QLatin1String("230")) {
+        emit LoginOK();
+    } else if (code == QLatin1String("250")) {
+        emit DirectoryChanged();
+    } else if (code == QLatin1String("430") || code == QLatin1String("530")) {
+        emit LoginFailed();
+    } else if (code == QLatin1String("500")) {
+        emit ErrorEvent(500, reply.rest);
+    } else if (code == QLatin1String("200")) {
+        if (named(reply.rest, "PORT")) {
+            m_portPending = false;
+            m_typeSent = true;
+            sendCommand(QStringLiteral("TYPE I"));
+        } else if (named(reply.rest, "TYPE")) {
+            sendTransferCommand();
+        } else if (m_portPending) {
+            // A server that connects as soon as it accepts PORT answers with the connection's
+            // notice instead of naming PORT. Its connection is then already waiting; otherwise
+            // TYPE waits until it arrives.
+            m_portPending = false;
+            m_portAnswered = true;
+            if (dataSocket && dataSocket->pollConnection() && m_portAnswered) {
+                m_portAnswered = false;
+                m_typeSent = true;
+                sendCommand(QStringLiteral("TYPE I"));
+            }
+        }
+    } else if (code == QLatin1String("550")) {
+        emit FileDoesNotExist();
+    } else if (code == QLatin1String("350")) {
+        emit FileExits();
+    } else if (code == QLatin1String("226")) {
+        if (mode == QLatin1String("Getting") && dataSocket)
+            dataSocket->finishRetrieve();
+    } else if (code == QLatin1String("125") || code == QLatin1String("150")) {
+        // The server takes the transfer command: the data may flow now.
+        if (dataSocket)
+            dataSocket->transferAccepted();
+    }
+}
+
+void FTPControl::onDataConnected()
+{
+    if (m_portAnswered && !m_typeSent) {
+        m_portAnswered = false;
+        m_typeSent = true;
+        sendCommand(QStringLiteral("TYPE I"));
+    }
+}
+
+void FTPControl::sendTransferCommand()
+{
+    const QString name = QFileInfo(fItem).fileName();
+    if (mode == QLatin1String("Sending"))
+        sendCommand(QStringLiteral("STOR "), name);
+    else
+        sendCommand(QStringLiteral("RETR "), name);
+}

@@ -1,0 +1,326 @@
+#include "publish/FTPData.h"
+
+#include "publish/FTPTimer.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+
+bool sameAddress(const QHostAddress &a, const QHostAddress &b)
+{
+    return a.isEqual(b, QHostAddress::ConvertV4MappedToIPv4);
+}
+
+// How long the data connection may stay open after the server's 226 while retrieving; servers
+// close it before they send 226, so this only guards against one that does not.
+constexpr int kRetrieveGrace = 2000;
+
+} // namespace
+
+FTPData::FTPData(QObject *parent)
+    : QObject(parent)
+{
+}
+
+FTPData::~FTPData()
+{
+    Close();
+}
+
+bool FTPData::Listen(const QHostAddress &local, const QHostAddress &peer)
+{
+    prepare();
+    m_peer = peer;
+    if (!m_server) {
+        m_server = new QTcpServer(this);
+        m_server->setMaxPendingConnections(4);
+        connect(m_server, &QTcpServer::newConnection, this, &FTPData::onNewConnection);
+    }
+    m_server->close();
+    if (!m_server->listen(local, port)) {
+        // The chosen port is taken: let the system pick one; PORT announces whatever we got.
+        if (!m_server->listen(local, 0))
+            return false;
+    }
+    port = m_server->serverPort();
+    return true;
+}
+
+void FTPData::Close()
+{
+    if (m_server)
+        m_server->close();
+    dropConnection();
+    m_sending = false;
+    if (b.isOpen())
+        b.close();
+}
+
+bool FTPData::isListening() const
+{
+    return m_server && m_server->isListening();
+}
+
+bool FTPData::isConnected() const
+{
+    return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
+}
+
+bool FTPData::pollConnection()
+{
+    if (m_socket)
+        return true;
+    if (isListening())
+        m_server->waitForNewConnection(0);
+    return m_socket != nullptr;
+}
+
+void FTPData::prepare()
+{
+    dropConnection();
+    if (b.isOpen())
+        b.close();
+    m_accepted = false;
+    m_sending = false;
+    m_done = false;
+    m_finishWanted = false;
+    m_pumpQueued = false;
+}
+
+void FTPData::transferAccepted()
+{
+    m_accepted = true;
+    if (m_done)
+        return;
+    if (mode == QLatin1String("Sending")) {
+        if (isConnected() && !m_sending && b.isOpen())
+            beginSending();
+    } else if (m_socket) {
+        openTarget();
+    }
+}
+
+void FTPData::onNewConnection()
+{
+    while (m_server && m_server->hasPendingConnections()) {
+        QTcpSocket *s = m_server->nextPendingConnection();
+        if (m_socket || !sameAddress(s->peerAddress(), m_peer)) {
+            // Only the server we are talking to may connect, and only once; anyone else is
+            // dropped and the socket keeps listening.
+            s->abort();
+            s->deleteLater();
+            continue;
+        }
+        acceptConnection(s);
+    }
+}
+
+void FTPData::acceptConnection(QTcpSocket *socket)
+{
+    m_socket = socket;
+    socket->setParent(this);
+    m_server->close();
+    connect(socket, &QTcpSocket::bytesWritten, this, [this] { pump(); });
+    connect(socket, &QTcpSocket::readyRead, this, &FTPData::onReadyRead);
+    connect(socket, &QTcpSocket::disconnected, this, &FTPData::onDisconnected);
+    bufferSize = 512;
+
+    if (mode == QLatin1String("Sending")) {
+        b.setFileName(f);
+        if (!b.open(QIODevice::ReadOnly)) {
+            emit NoFile();
+            dropConnection();
+            return;
+        }
+        fileSize = double(b.size());
+        restartTimer();
+        emit Connected();
+        if (m_accepted)
+            beginSending();
+        return;
+    }
+
+    // The local file is made once the server takes the retrieve (or data arrives), so that a
+    // server that connects on PORT and then answers 550 leaves no empty file behind.
+    emit Connected();
+    if (m_accepted)
+        openTarget();
+}
+
+bool FTPData::openTarget()
+{
+    if (b.isOpen())
+        return true;
+    b.setFileName(f);
+    if (b.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return true;
+    emit NoFile();
+    dropConnection();
+    return false;
+}
+
+void FTPData::beginSending()
+{
+    m_sending = true;
+    // The first block goes out without a Progress event; every later one raises one.
+    if (!b.atEnd())
+        sendBlock(true);
+    pump();
+}
+
+void FTPData::pump()
+{
+    if (!m_sending || m_pumping || !m_socket)
+        return;
+    m_pumping = true;
+    QElapsedTimer spent;
+    spent.start();
+    int blocks = 0;
+    // A block is read only when the previous one has left the socket (nothing waits to be
+    // written). Flushing hands each block to the system at once, so a fast connection does not
+    // need one pass of the event loop per block; the loop still yields now and then.
+    while (m_sending && m_socket && m_socket->bytesToWrite() == 0) {
+        if (b.atEnd()) {
+            finishSending();
+            break;
+        }
+        sendBlock(false);
+        if (!m_sending || !m_socket)
+            break;
+        m_socket->flush();
+        if (++blocks >= 64 && spent.elapsed() >= 20) {
+            if (m_socket->bytesToWrite() == 0 && !m_pumpQueued) {
+                m_pumpQueued = true;
+                QTimer::singleShot(0, this, [this] {
+                    m_pumpQueued = false;
+                    pump();
+                });
+            }
+            break;
+        }
+    }
+    m_pumping = false;
+}
+
+void FTPData::sendBlock(bool first)
+{
+    const QByteArray block = b.read(bufferSize);
+    if (block.isEmpty()) {
+        // Not at the end yet nothing could be read: the file failed. Abort, so that the server
+        // does not take a cut file for a whole one; the time-out tells the user.
+        m_sending = false;
+        b.close();
+        dropConnection();
+        return;
+    }
+    m_socket->write(block);
+    emit BlockSent(int(block.size()));
+    restartTimer();
+    if (!first)
+        emit Progress();
+}
+
+void FTPData::finishSending()
+{
+    m_sending = false;
+    m_done = true;
+    b.close();
+    if (timeOut)
+        timeOut->stop();
+    if (m_socket)
+        m_socket->disconnectFromHost();
+    emit SendCompleted();
+}
+
+void FTPData::onReadyRead()
+{
+    if (!m_socket)
+        return;
+    if (mode == QLatin1String("Sending")) {
+        m_socket->readAll();
+        return;
+    }
+    restartTimer();
+    const QByteArray data = m_socket->readAll();
+    if (!m_done && openTarget())
+        b.write(data);
+}
+
+void FTPData::onDisconnected()
+{
+    QTcpSocket *s = m_socket;
+    if (!s)
+        return;
+    if (mode != QLatin1String("Sending")) {
+        const QByteArray rest = s->readAll();
+        if (!rest.isEmpty() && !m_done && openTarget())
+            b.write(rest);
+        if (m_finishWanted)
+            completeRetrieve();
+        else if (b.isOpen())
+            b.flush();
+        return;
+    }
+    if (m_sending) {
+        // The server went away in the middle of the store: stop reading the file. Nothing is
+        // reported here; the time-out timer tells the user.
+        m_sending = false;
+        b.close();
+    }
+    m_socket = nullptr;
+    s->deleteLater();
+}
+
+void FTPData::finishRetrieve()
+{
+    m_finishWanted = true;
+    if (!m_socket || m_socket->state() == QAbstractSocket::UnconnectedState) {
+        completeRetrieve();
+        return;
+    }
+    QTimer::singleShot(kRetrieveGrace, this, [this] {
+        if (m_finishWanted)
+            completeRetrieve();
+    });
+}
+
+void FTPData::completeRetrieve()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_finishWanted = false;
+    if (m_socket) {
+        const QByteArray rest = m_socket->readAll();
+        if (!rest.isEmpty() && openTarget())
+            b.write(rest);
+    }
+    openTarget(); // an empty remote file makes an empty local one
+    dropConnection();
+    if (b.isOpen())
+        b.close();
+    if (timeOut)
+        timeOut->stop();
+    emit Downloaded();
+}
+
+void FTPData::dropConnection()
+{
+    if (!m_socket)
+        return;
+    QTcpSocket *s = m_socket;
+    m_socket = nullptr;
+    s->disconnect(this);
+    if (s->state() != QAbstractSocket::UnconnectedState)
+        s->abort();
+    s->deleteLater();
+}
+
+void FTPData::restartTimer()
+{
+    if (timeOut)
+        timeOut->setPeriod(transferPeriod);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+// The data connection of the FTP client, in active mode: it listens on a local port that the
+// control connection announces with PORT, accepts the server's connection (only from the
+// control connection's peer), and then either sends a local file in blocks of 512 bytes, the
+// next block read only once the previous one has left the socket, or writes what arrives into
+// a new local file.
+
+#include <QFile>
+#include <QHostAddress>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTcpSocket>
+
+class FTPTimer;
+class QTcpServer;
+
+class FTPData : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FTPData(QObject *parent = nullptr);
+    ~FTPData() override;
+
+    QString f;             // the local file to send or to create
+    QFile b;               // the open local file
+    double fileSize = 0;   // length of the file being sent
+    int bufferSize = 512;  // block size, set when the connection opens
+    QPointer<FTPTimer> timeOut; // the transfer's time-out timer (owned by the caller)
+    QString mode;          // "Sending" or "Getting"
+    quint16 port = 0;      // the local port to listen on
+
+    // The period the time-out timer gets when data moves: 200 seconds.
+    int transferPeriod = 200000;
+
+    // Starts listening on `port` at the given local address for a connection from `peer`. When
+    // that port is taken, the system picks a free one and `port` tells which.
+    bool Listen(const QHostAddress &local, const QHostAddress &peer);
+    // Stops listening and closes any connection.
+    void Close();
+    bool isListening() const;
+    bool isConnected() const;
+    // Takes a connection that is already waiting to be accepted; true when one is (now) open.
+    bool pollConnection();
+    // The server has accepted the store or retrieve command (reply 125 or 150): a store may now
+    // send. Some servers connect as soon as they accept PORT, before STOR, and take no data
+    // until the command has come.
+    void transferAccepted();
+    // Reply 226 while retrieving: the file is complete once the server has closed the
+    // connection and everything sent has been written; then Downloaded is emitted.
+    void finishRetrieve();
+    // Forgets the state of the last transfer before a new one.
+    void prepare();
+
+    // The open data connection, or nullptr.
+    QTcpSocket *connection() const { return m_socket; }
+
+signals:
+    void NoFile();
+    void SendCompleted();
+    void Progress();
+    // A valid data connection has been opened by the server.
+    void Connected();
+    // One block has been written to the connection (its size in bytes).
+    void BlockSent(int bytes);
+    // A retrieve has been written completely (the control connection reports FileDownloaded).
+    void Downloaded();
+
+private:
+    void onNewConnection();
+    void acceptConnection(QTcpSocket *socket);
+    void beginSending();
+    void pump();
+    void sendBlock(bool first);
+    void finishSending();
+    void onReadyRead();
+    void onDisconnected();
+    void completeRetrieve();
+    bool openTarget();
+    void dropConnection();
+    void restartTimer();
+
+    QTcpServer *m_server = nullptr;
+    QPointer<QTcpSocket> m_socket;
+    QHostAddress m_peer;
+    bool m_accepted = false;   // 125/150 seen for this transfer
+    bool m_sending = false;    // blocks are being sent
+    bool m_pumping = false;
+    bool m_pumpQueued = false;
+    bool m_done = false;       // the store or retrieve has finished
+    bool m_finishWanted = false;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+// Where the publishing script and the FTP server are, and the account to use: the settings file
+// "publish.ini" beside the executable, not constants in the code.
+//
+//   [http] url       the full address of the publishing script
+//   [ftp]  host, port (21 when absent), user, password
+//
+// The password is held only to be sent with PASS; it is never logged or shown.
+
+#include <QString>
+
+struct PublishSettings
+{
+    QString url;
+    QString host;
+    quint16 port = 21;
+    QString user;
+    QString password;
+
+    // "publish.ini" in the application's folder.
+    static QString defaultFile();
+    static PublishSettings load(const QString &file = defaultFile());
+    // Writes the settings; a file made here is readable and writable by its owner only.
+    bool save(const QString &file = defaultFile()) const;
+};
