@@ -90,6 +90,27 @@ int ListBox::AddRow(const QStringList &cells)
     return row;
 }
 
+void ListBox::AddRows(const QStringList &texts)
+{
+    if (texts.isEmpty())
+        return;
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    ++m_programmatic;
+    const int first = rowCount();
+    setRowCount(first + int(texts.size()));
+    for (int i = 0; i < texts.size(); ++i) {
+        for (int c = 0; c < columnCount(); ++c) {
+            auto *it = new QTableWidgetItem(c == 0 ? texts[i] : QString());
+            applyColumnType(it, c);
+            setItem(first + i, c, it);
+        }
+    }
+    --m_programmatic;
+    m_lastIndex = rowCount() - 1;
+    setUpdatesEnabled(updates);
+}
+
 void ListBox::InsertRow(int row, const QString &text)
 {
     row = qBound(0, row, rowCount());

@@ -19,6 +19,8 @@ public:
     // Adds a row whose column 0 is text; gives its index (LastIndex).
     int AddRow(const QString &text);
     int AddRow(const QStringList &cells);
+    // Adds one row per text (column 0) at once; much faster than AddRow for long lists.
+    void AddRows(const QStringList &texts);
     int LastIndex() const { return m_lastIndex; }
     void InsertRow(int row, const QString &text);
     void RemoveRow(int row);

@@ -1,0 +1,682 @@
+#include "ui/editors/RecordEditor.h"
+
+#include "app/App.h"
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/Windows.h"
+#include "store/GlobalsUi.h"
+#include "ui/controls/FilterField.h"
+#include "ui/controls/ListboxKeypress.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QString quoted(const QString &table)
+{
+    return platform::Database::quoteIdentifier(table);
+}
+} // namespace
+
+RecordEditor::RecordEditor(const QString &title, const QString &table, const QString &duplicateTable, QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_title(title)
+    , m_table(table)
+    , m_duplicateTable(duplicateTable)
+{
+    setWindowTitle(title + QStringLiteral("[*]"));
+
+    auto *root = new QHBoxLayout(this);
+    m_listColumn = new QVBoxLayout;
+    root->addLayout(m_listColumn, 2);
+    auto *right = new QVBoxLayout;
+    root->addLayout(right, 3);
+    m_form = new QFormLayout;
+    m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    right->addLayout(m_form);
+    right->addStretch(1);
+    m_buttonRow = new QHBoxLayout;
+    m_buttonRow->addStretch(1);
+    right->addLayout(m_buttonRow);
+}
+
+RecordEditor::~RecordEditor() = default;
+
+std::function<bool()> &RecordEditor::clearNamePreference()
+{
+    // The application installs the reader of its preferences document at start-up; until
+    // then the preference has its default, false.
+    static std::function<bool()> source = [] { return false; };
+    return source;
+}
+
+// ---- building ----------------------------------------------------------------------------
+
+void RecordEditor::setupList(ListBox *list, const QString &objectName)
+{
+    list->setObjectName(objectName);
+    list->setMinimumWidth(180);
+    m_listColumn->addWidget(list, 1);
+    m_list = list;
+    connect(list, &ListBox::Change, this, &RecordEditor::RecordSelected);
+    if (m_delete)
+        list->bindButton(m_delete);
+}
+
+ListboxKeypress *RecordEditor::makeRecordList(const QString &objectName)
+{
+    auto *list = new ListboxKeypress(this);
+    setupList(list, objectName);
+    return list;
+}
+
+ListBox *RecordEditor::makePlainRecordList(const QString &objectName)
+{
+    auto *list = new ListBox(this);
+    setupList(list, objectName);
+    return list;
+}
+
+QLineEdit *RecordEditor::makeNameField(const QString &objectName, const QString &caption)
+{
+    m_name = new QLineEdit(this);
+    m_name->setObjectName(objectName);
+    addFormRow(caption, m_name, nullptr);
+    connect(m_name, &QLineEdit::textChanged, this, &RecordEditor::nameChanged);
+    connect(m_name, &QLineEdit::returnPressed, this, &RecordEditor::returnPressed);
+    bind(QStringLiteral("Name"), [this](const QString &v) { m_name->setText(v); }, [this] { return m_name->text(); });
+    return m_name;
+}
+
+void RecordEditor::makeButtons(const QString &update, const QString &add, const QString &del)
+{
+    m_update = makeButton(update, QStringLiteral("Update"));
+    m_add = makeButton(add, QStringLiteral("Add"));
+    m_delete = makeButton(del, QStringLiteral("Delete"));
+    m_update->setEnabled(false);
+    m_add->setEnabled(false);
+    connect(m_update, &QPushButton::clicked, this, &RecordEditor::updateClicked);
+    connect(m_add, &QPushButton::clicked, this, &RecordEditor::addClicked);
+    connect(m_delete, &QPushButton::clicked, this, &RecordEditor::deleteClicked);
+    if (m_list)
+        m_list->bindButton(m_delete);
+    else
+        m_delete->setEnabled(false);
+}
+
+QPushButton *RecordEditor::makeButton(const QString &objectName, const QString &caption)
+{
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    m_buttonRow->addWidget(button);
+    return button;
+}
+
+QComboBox *RecordEditor::makeListFilter(const QString &objectName, const QString &caption, const QStringList &items)
+{
+    auto *filter = new QComboBox(this);
+    filter->setObjectName(objectName);
+    filter->addItems(items);
+    auto *row = new QHBoxLayout;
+    row->addWidget(new QLabel(caption, this));
+    row->addWidget(filter, 1);
+    m_listColumn->insertLayout(0, row);
+    return filter;
+}
+
+QWidget *RecordEditor::addFormRow(const QString &caption, QWidget *control, QWidget *beside)
+{
+    if (beside && m_rows.contains(beside)) {
+        QHBoxLayout *row = m_rows.value(beside);
+        row->addWidget(control);
+        m_rows.insert(control, row);
+        return control;
+    }
+    auto *holder = new QWidget(this);
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(control, 1);
+    m_rows.insert(control, row);
+    if (caption.isEmpty())
+        m_form->addRow(holder);
+    else
+        m_form->addRow(caption, holder);
+    return control;
+}
+
+void RecordEditor::placeBeside(QWidget *anchor, QWidget *widget)
+{
+    addFormRow(QString(), widget, anchor);
+}
+
+QLabel *RecordEditor::textBeside(QWidget *anchor, const QString &text)
+{
+    auto *label = new QLabel(text, this);
+    placeBeside(anchor, label);
+    return label;
+}
+
+void RecordEditor::track(QWidget *control)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+        connect(edit, &QLineEdit::textChanged, this, &RecordEditor::MarkChanged);
+        connect(edit, &QLineEdit::returnPressed, this, &RecordEditor::returnPressed);
+    } else if (auto *box = qobject_cast<QComboBox *>(control)) {
+        if (box->isEditable())
+            connect(box, &QComboBox::currentTextChanged, this, &RecordEditor::MarkChanged);
+        else
+            connect(box, &QComboBox::currentIndexChanged, this, &RecordEditor::MarkChanged);
+    } else if (auto *check = qobject_cast<QCheckBox *>(control)) {
+        connect(check, &QCheckBox::toggled, this, &RecordEditor::MarkChanged);
+    } else if (auto *list = qobject_cast<ListBox *>(control)) {
+        connect(list, &ListBox::CellAction, this, &RecordEditor::MarkChanged);
+    }
+}
+
+void RecordEditor::bind(const QString &column, std::function<void(const QString &)> show,
+                        std::function<QString()> store)
+{
+    m_bindings.append({column, std::move(show), std::move(store)});
+}
+
+FilterField *RecordEditor::field(const QString &column, const QString &objectName, const QString &caption,
+                                 QWidget *beside)
+{
+    auto *edit = new FilterField(this);
+    edit->setObjectName(objectName);
+    addFormRow(caption, edit, beside);
+    bind(column, [edit](const QString &v) { edit->setText(v); }, [edit] { return edit->text(); });
+    track(edit);
+    return edit;
+}
+
+namespace {
+// A stored value shown in a pop-up menu or combo box. An empty value shows no item, so that
+// the previous record's choice is neither shown nor written into this record; any other value
+// goes through Globals::SetPopup, which reports a value the menu does not have.
+void showChoice(QComboBox *box, const QString &value)
+{
+    if (value.isEmpty()) {
+        box->setCurrentIndex(-1);
+        if (box->isEditable())
+            box->setEditText(QString());
+        return;
+    }
+    Globals::SetPopup(box, value);
+}
+} // namespace
+
+QComboBox *RecordEditor::popup(const QString &column, const QString &objectName, const QString &caption,
+                               const QStringList &items, QWidget *beside)
+{
+    auto *box = new QComboBox(this);
+    box->setObjectName(objectName);
+    box->addItems(items);
+    addFormRow(caption, box, beside);
+    bind(column, [box](const QString &v) { showChoice(box, v); }, [box] { return box->currentText(); });
+    track(box);
+    m_popups.append(box);
+    return box;
+}
+
+QComboBox *RecordEditor::combo(const QString &column, const QString &objectName, const QString &caption,
+                               QWidget *beside)
+{
+    auto *box = new QComboBox(this);
+    box->setObjectName(objectName);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    addFormRow(caption, box, beside);
+    bind(column, [box](const QString &v) { showChoice(box, v); }, [box] { return box->currentText(); });
+    track(box);
+    m_popups.append(box);
+    return box;
+}
+
+QCheckBox *RecordEditor::check(const QString &column, const QString &objectName, const QString &caption)
+{
+    auto *box = new QCheckBox(caption, this);
+    box->setObjectName(objectName);
+    addFormRow(QString(), box, nullptr);
+    bind(column, [box](const QString &v) { Globals::SetCheckbox(box, v); }, [box] { return Globals::getCheckbox(box); });
+    track(box);
+    return box;
+}
+
+ListboxKeypress *RecordEditor::checkList(const QString &column, const QString &objectName, const QString &caption,
+                                         int nameColumn)
+{
+    auto *list = new ListboxKeypress(this);
+    list->setObjectName(objectName);
+    list->setColumnCount(qMax(2, nameColumn + 1));
+    list->setColumnType(0, ListBox::CheckBox);
+    if (!caption.isEmpty())
+        m_form->addRow(new QLabel(caption, this));
+    m_form->addRow(list);
+    bind(
+        column,
+        [list, nameColumn](const QString &v) {
+            for (int r = 0; r < list->ListCount(); ++r)
+                list->setCellCheck(r, 0, Globals::barListContains(v, list->Cell(r, nameColumn)));
+        },
+        [list, nameColumn] {
+            QStringList names;
+            for (int r = 0; r < list->ListCount(); ++r) {
+                if (list->CellCheck(r, 0))
+                    names << list->Cell(r, nameColumn);
+            }
+            return Globals::barList(names);
+        });
+    track(list);
+    return list;
+}
+
+ListBox *RecordEditor::commaList(const QString &column, const QString &objectName, const QString &caption,
+                                 int valueColumn)
+{
+    auto *list = new ListBox(this);
+    list->setObjectName(objectName);
+    list->setColumnCount(qMax(2, valueColumn + 1));
+    list->setColumnType(valueColumn, ListBox::Editable);
+    if (!caption.isEmpty())
+        m_form->addRow(new QLabel(caption, this));
+    m_form->addRow(list);
+    bind(
+        column,
+        [list, valueColumn](const QString &v) {
+            const QStringList items = Globals::commaListItems(v);
+            for (int r = 0; r < list->ListCount(); ++r)
+                list->setCell(r, valueColumn, items.value(r));
+        },
+        [list, valueColumn] {
+            QStringList values;
+            for (int r = 0; r < list->ListCount(); ++r)
+                values << list->Cell(r, valueColumn);
+            return Globals::commaList(values);
+        });
+    track(list);
+    return list;
+}
+
+// ---- opening and closing -------------------------------------------------------------------
+
+void RecordEditor::Open()
+{
+    ShowList();
+    FillLists();
+    for (QComboBox *box : std::as_const(m_popups))
+        box->setCurrentIndex(box->count() > 0 ? 0 : -1);
+    if (options.focusListOnOpen && m_list)
+        m_list->setFocus();
+    CarbonDeclares::SetWindowModified(this, false);
+}
+
+void RecordEditor::showEvent(QShowEvent *event)
+{
+    if (!m_opened) {
+        m_opened = true;
+        Open();
+    }
+    QWidget::showEvent(event);
+}
+
+void RecordEditor::closeEvent(QCloseEvent *event)
+{
+    if (options.closeCheck) {
+        // A Yes answer pushes Update or Add; if that store is refused (a duplicate name, ...)
+        // the window stays open so that the edits are not lost.
+        m_storeRefused = false;
+        const bool cancel = Globals::checkChanges(this, m_add, m_update, m_name ? m_name->text() : QString());
+        if (cancel || m_storeRefused) {
+            event->ignore();
+            return;
+        }
+    }
+    QWidget::closeEvent(event);
+}
+
+// ---- the record list -----------------------------------------------------------------------
+
+void RecordEditor::FillRecordList(const QString &sql, const QVariantList &params)
+{
+    m_list->DeleteAllRows();
+    if (!Globals::db)
+        return;
+    auto rs = Globals::db->SQLSelect(sql, params);
+    QStringList names;
+    names.reserve(rs->rowCount());
+    for (; !rs->isEOF(); rs->MoveNext())
+        names << rs->value(QStringLiteral("Name"));
+    rs->Close();
+    m_list->AddRows(names);
+}
+
+void RecordEditor::RecordSelected()
+{
+    if (options.selectionAlwaysShows) {
+        ShowItem();
+        return;
+    }
+    if (m_list->ListIndex() < 0) {
+        m_update->setEnabled(false);
+        return;
+    }
+    m_update->setEnabled(true);
+    ShowItem();
+}
+
+QString RecordEditor::missingRecordMessage(const QString &) const
+{
+    return QString();
+}
+
+void RecordEditor::ItemShown(platform::RecordSet &) {}
+
+void RecordEditor::StoreFields(platform::RecordSet &) {}
+
+void RecordEditor::ShowItem()
+{
+    const QString name = m_list->Text();
+    if (name.isEmpty() || !Globals::db)
+        return;
+    auto rs = Globals::db->SQLSelect("select * from " + quoted(m_table) + " where Name=?", {name});
+    if (rs->isEOF()) {
+        const QString message = missingRecordMessage(name);
+        if (!message.isEmpty()) {
+            rs->Close();
+            platform::MsgBox(message);
+            return;
+        }
+    }
+    for (const Binding &b : std::as_const(m_bindings))
+        b.show(rs->value(b.column));
+    // Setting the name field to the text it already holds changes nothing, so the name
+    // field's rule is applied here as well.
+    enableNameButtons();
+    ItemShown(*rs);
+    rs->Close();
+    CarbonDeclares::SetWindowModified(this, false);
+}
+
+// ---- the name field ------------------------------------------------------------------------
+
+bool RecordEditor::listHasName(const QString &name) const
+{
+    for (int r = 0; r < m_list->ListCount(); ++r) {
+        if (m_list->List(r).compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void RecordEditor::setDefaultButton(QPushButton *button)
+{
+    m_update->setDefault(button == m_update);
+    m_add->setDefault(button == m_add);
+}
+
+void RecordEditor::enableNameButtons()
+{
+    const QString text = m_name->text();
+    if (text.isEmpty()) {
+        m_update->setEnabled(false);
+        m_add->setEnabled(false);
+        return;
+    }
+    if (m_list->ListIndex() < 0) {
+        m_add->setEnabled(true);
+        setDefaultButton(m_add);
+    } else {
+        m_update->setEnabled(true);
+        setDefaultButton(m_update);
+        m_add->setEnabled(!listHasName(text));
+    }
+}
+
+void RecordEditor::nameChanged(const QString &text)
+{
+    enableNameButtons();
+    if (!text.isEmpty())
+        Globals::ChangesMade(this, m_update, m_list);
+}
+
+void RecordEditor::MarkChanged()
+{
+    if (options.changesEnableUpdate)
+        Globals::ChangesMade(this, m_update, m_list);
+    else
+        CarbonDeclares::SetWindowModified(this, true);
+}
+
+void RecordEditor::returnPressed()
+{
+    if (m_update->isDefault() && m_update->isEnabled())
+        m_update->click();
+    else if (m_add->isDefault() && m_add->isEnabled())
+        m_add->click();
+}
+
+// ---- Update, Add, Delete, Duplicate --------------------------------------------------------
+
+bool RecordEditor::recordExists(const QString &name) const
+{
+    if (!Globals::db)
+        return false;
+    return !Globals::db->SQLSelect("select Name from " + quoted(m_table) + " where Name=?", {name})->isEOF();
+}
+
+// True when a record other than `except` has the name, compared without regard to case (in
+// every letter, not only the ASCII ones). The record list may be filtered, so the table is asked.
+bool RecordEditor::nameTaken(const QString &name, const QString &except) const
+{
+    if (!Globals::db)
+        return false;
+    auto rs = Globals::db->SQLSelect("select Name from " + quoted(m_table));
+    for (; !rs->isEOF(); rs->MoveNext()) {
+        const QString other = rs->value(0);
+        if (other.compare(name, Qt::CaseInsensitive) == 0
+            && (except.isEmpty() || other.compare(except, Qt::CaseInsensitive) != 0))
+            return true;
+    }
+    return false;
+}
+
+// Refuses a name that breaks the stored lists or that another record has; gives false after
+// telling the user.
+bool RecordEditor::acceptName(const QString &name, const QString &except)
+{
+    if (Globals::nameBreaksLists(name)) {
+        platform::MsgBox("The name " + name + " cannot be used: a name may not contain the character |.");
+        return false;
+    }
+    const bool duplicate = except.isEmpty() ? listHasName(name) : Globals::duplicateEntry(m_list, name);
+    if (duplicate || nameTaken(name, except)) {
+        platform::MsgBox("Another item called " + name + " already exists.");
+        return false;
+    }
+    return true;
+}
+
+// The selected record was deleted elsewhere: say so and drop its row, so that the form's
+// contents can still be added as a new record.
+void RecordEditor::recordVanished(const QString &name)
+{
+    QString message = missingRecordMessage(name);
+    if (message.isEmpty())
+        message = "Could not get the record for " + name + ".";
+    platform::MsgBox(message);
+    removeSelectedRow();
+    enableNameButtons();
+}
+
+// Removes the selected row and leaves no row selected (the list would otherwise select the
+// next row and show that record in place of the form's contents).
+void RecordEditor::removeSelectedRow()
+{
+    const int row = m_list->ListIndex();
+    if (row < 0)
+        return;
+    m_list->setListIndex(-1);
+    m_list->RemoveRow(row);
+}
+
+void RecordEditor::updateClicked()
+{
+    const QString oldName = m_list->Text();
+    if (oldName.isEmpty() || !Globals::db)
+        return;
+    if (!acceptName(m_name->text(), oldName)) {
+        m_storeRefused = true;
+        return;
+    }
+    if (!recordExists(oldName)) {
+        m_storeRefused = true;
+        recordVanished(oldName);
+        return;
+    }
+    UpdateRecord(oldName);
+}
+
+void RecordEditor::UpdateRecord(const QString &oldName)
+{
+    Store(true, oldName);
+}
+
+bool RecordEditor::Store(bool rename, const QString &oldName)
+{
+    if (!Globals::db)
+        return false;
+    auto rs = Globals::db->SQLSelect("select * from " + quoted(m_table) + " where Name=?", {oldName});
+    if (!rs->Edit()) {
+        rs->Close();
+        return false;
+    }
+    for (const Binding &b : std::as_const(m_bindings))
+        rs->Field(b.column).setStringValue(b.store());
+    if (options.writesModifiedAudit) {
+        rs->Field(QStringLiteral("dateModified")).setStringValue(Globals::makeDate(QDate::currentDate()));
+        rs->Field(QStringLiteral("ModifiedBy")).setStringValue(App::currentUser());
+    }
+    StoreFields(*rs);
+    rs->Update();
+    rs->Close();
+    if (rename)
+        RenameSelectedRow();
+    BeforeReread();
+    if (options.rereadAfterStore)
+        ShowItem();
+    else
+        enableNameButtons();
+    CarbonDeclares::SetWindowModified(this, false);
+    RecordStored();
+    return true;
+}
+
+void RecordEditor::RenameSelectedRow()
+{
+    const int row = m_list->ListIndex();
+    if (row >= 0)
+        m_list->setCell(row, 0, m_name->text());
+}
+
+void RecordEditor::addClicked()
+{
+    const QString name = m_name->text();
+    if (name.isEmpty() || !Globals::db)
+        return;
+    if (!acceptName(name, QString())) {
+        m_storeRefused = true;
+        return;
+    }
+    m_list->setListIndex(-1);
+    platform::DatabaseRecord record;
+    record.Column(QStringLiteral("Name"), name);
+    record.Column(QStringLiteral("dateAdded"), Globals::makeDate(QDate::currentDate()));
+    record.Column(QStringLiteral("CreatedBy"), App::currentUser());
+    Globals::db->InsertRecord(m_table, record);
+    Store(false, name);
+    ShowList();
+    Globals::SetListbox(m_list, name);
+    if (clearNamePreference()()) {
+        m_name->clear();
+        m_list->setListIndex(-1);
+    }
+}
+
+void RecordEditor::deleteClicked()
+{
+    const QString name = m_list->Text();
+    if (name.isEmpty() || !Globals::db)
+        return;
+    if (platform::MsgBox("Are you sure you wish to delete " + name + "?", platform::kYesNo) != platform::kYes)
+        return;
+    Globals::db->SQLExecute("delete from " + quoted(m_table) + " where Name=?", {name});
+    removeSelectedRow();
+    if (!options.selectionAlwaysShows)
+        m_update->setEnabled(false);
+    // The form keeps the deleted values; they count as a new record that Add can store again.
+    if (!m_name->text().isEmpty() && !listHasName(m_name->text()))
+        m_add->setEnabled(true);
+    CarbonDeclares::SetWindowModified(this, false);
+}
+
+void RecordEditor::Duplicate()
+{
+    const QString name = m_list->Text();
+    if (name.isEmpty() || !Globals::db)
+        return;
+    if (!recordExists(name)) {
+        recordVanished(name);
+        return;
+    }
+    Globals::DuplicateRecord(m_list, m_duplicateTable);
+}
+
+void RecordEditor::RefreshWindow(const QString &title, const char *method)
+{
+    if (!Globals::windowOpen(title))
+        return;
+    if (QWidget *window = platform::findWindowByTitle(title))
+        QMetaObject::invokeMethod(window, method);
+}
+
+// ---- menus ---------------------------------------------------------------------------------
+
+QStringList RecordEditor::menuHandlers() const
+{
+    return {QStringLiteral("FileClose"), QStringLiteral("FileSave"), QStringLiteral("FileAdd"),
+            QStringLiteral("EditDuplicate")};
+}
+
+void RecordEditor::enableMenuItems(MenuState &menus)
+{
+    menus.enable(QStringLiteral("FileClose"));
+    menus.enable(QStringLiteral("FileAdd"), m_add->isEnabled());
+    menus.enable(QStringLiteral("FileSave"), m_update->isEnabled());
+    menus.enable(QStringLiteral("EditDuplicate"), m_list->ListIndex() >= 0);
+}
+
+bool RecordEditor::menuAction(const QString &item)
+{
+    if (item == QLatin1String("FileClose")) {
+        close();
+    } else if (item == QLatin1String("FileSave")) {
+        m_update->click();
+    } else if (item == QLatin1String("FileAdd")) {
+        m_add->click();
+    } else if (item == QLatin1String("EditDuplicate")) {
+        Duplicate();
+    } else {
+        return false;
+    }
+    return true;
+}

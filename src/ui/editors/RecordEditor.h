@@ -1,0 +1,220 @@
+#pragma once
+
+// The record editor: a window that edits one world table, with the list of its records on the
+// left and a form on the right that shows the selected record, and the buttons Update, Add and
+// Delete.
+//
+// The editor keeps no copy of a record: the form's controls are the only buffer between a
+// select and the next write. Each form control is bound to a column when it is made (field,
+// popup, combo, check, checkList, commaList, or bind for anything else); showing a record sets
+// every bound control from its column, and storing writes every bound column from its control.
+// A window describes what differs from the common behaviour through its options and the
+// virtual hooks below, and names its own list filler and store method after its table.
+//
+// The window's modified mark is the unsaved-changes flag: it is set by every edit of a form
+// control and cleared when the window opens, after a record is shown and after a store.
+
+#include "app/MenuTarget.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+#include <QWidget>
+
+#include <functional>
+
+class FilterField;
+class ListBox;
+class ListboxKeypress;
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace platform {
+class RecordSet;
+}
+
+class RecordEditor : public QWidget, public MenuTarget
+{
+    Q_OBJECT
+public:
+    ~RecordEditor() override;
+
+    QString title() const { return m_title; }
+    QString table() const { return m_table; }
+
+    ListBox *recordList() const { return m_list; }
+    QLineEdit *nameField() const { return m_name; }
+    QPushButton *updateButton() const { return m_update; }
+    QPushButton *addButton() const { return m_add; }
+    QPushButton *deleteButton() const { return m_delete; }
+
+    // The preference "clearName": after a successful Add the name field is emptied and the
+    // list deselected. Reads the application's preferences; tests may replace the source.
+    static std::function<bool()> &clearNamePreference();
+
+    // Menu commands: FileClose, FileSave (pushes Update), FileAdd (pushes Add), EditDuplicate.
+    QStringList menuHandlers() const override;
+    void enableMenuItems(MenuState &menus) override;
+    bool menuAction(const QString &item) override;
+
+public Q_SLOTS:
+    // Loads the selected record into the form.
+    virtual void ShowItem();
+    // Copies the selected record under a free name (" copy", " copy 2", ...) and selects it.
+    void Duplicate();
+
+protected:
+    RecordEditor(const QString &title, const QString &table, const QString &duplicateTable,
+                 QWidget *parent = nullptr);
+
+    // What an editor does differently from the common behaviour.
+    struct Options
+    {
+        // Edits go through Globals::ChangesMade, which also enables Update while a row is
+        // selected; otherwise they only set the modified mark.
+        bool changesEnableUpdate = false;
+        // Update writes dateModified and ModifiedBy.
+        bool writesModifiedAudit = false;
+        // A store shows the record again afterwards (otherwise it only clears the mark).
+        bool rereadAfterStore = true;
+        // A selection change always runs ShowItem and never disables Update; Delete leaves
+        // Update enabled.
+        bool selectionAlwaysShows = false;
+        // Closing with unsaved edits asks whether to save them.
+        bool closeCheck = true;
+        // The record list takes the keyboard focus when the window opens.
+        bool focusListOnOpen = false;
+    } options;
+
+    // ---- building the window (called from the editor's constructor) ----
+
+    // The record list, with type-to-select, or a plain list box.
+    ListboxKeypress *makeRecordList(const QString &objectName);
+    ListBox *makePlainRecordList(const QString &objectName);
+    // The name field, bound to the column Name.
+    QLineEdit *makeNameField(const QString &objectName, const QString &caption = QStringLiteral("Name"));
+    void makeButtons(const QString &update, const QString &add, const QString &del);
+    // A further push button in the button row.
+    QPushButton *makeButton(const QString &objectName, const QString &caption);
+    // A pop-up menu above the record list (the "Show" filters).
+    QComboBox *makeListFilter(const QString &objectName, const QString &caption, const QStringList &items);
+
+    // Form controls bound to a column. Each gets a row of the form with its caption, or is
+    // placed after `beside` on that control's row. Their edits set the modified mark.
+    FilterField *field(const QString &column, const QString &objectName, const QString &caption,
+                       QWidget *beside = nullptr);
+    // A pop-up menu with fixed items (more may be added later); stores the chosen item's text.
+    QComboBox *popup(const QString &column, const QString &objectName, const QString &caption,
+                     const QStringList &items = {}, QWidget *beside = nullptr);
+    // An editable combo box; stores its text.
+    QComboBox *combo(const QString &column, const QString &objectName, const QString &caption,
+                     QWidget *beside = nullptr);
+    QCheckBox *check(const QString &column, const QString &objectName, const QString &caption);
+    // A check-box list (column 0 a check box, the names in nameColumn) storing a bar list of
+    // the checked names.
+    ListboxKeypress *checkList(const QString &column, const QString &objectName, const QString &caption,
+                               int nameColumn = 1);
+    // A list whose valueColumn holds one editable value per row, stored as a positional comma list.
+    ListBox *commaList(const QString &column, const QString &objectName, const QString &caption,
+                       int valueColumn = 1);
+    // Any other binding: show receives the column's text, store gives it.
+    void bind(const QString &column, std::function<void(const QString &)> show, std::function<QString()> store);
+    // A label after a control on its row ("lbs.").
+    QLabel *textBeside(QWidget *anchor, const QString &text);
+    void placeBeside(QWidget *anchor, QWidget *widget);
+    // Makes the control's edits set the modified mark (the helpers above do it themselves).
+    void track(QWidget *control);
+
+    QFormLayout *form() const { return m_form; }
+    QVBoxLayout *listColumn() const { return m_listColumn; }
+
+    // ---- hooks ----
+
+    // Refills the record list (the editor's ShowArmors, ShowWeapons, ...).
+    virtual void ShowList() = 0;
+    // Fills the form's other lists and pop-up menus when the window opens.
+    virtual void FillLists() {}
+    // The message shown when the selected name has no record, or "" to show empty values.
+    virtual QString missingRecordMessage(const QString &name) const;
+    // After the bound controls have been set from the record (which may have no row).
+    virtual void ItemShown(platform::RecordSet &record);
+    // While the record is being written, after the bound columns.
+    virtual void StoreFields(platform::RecordSet &record);
+    // After a store, before the record is shown again.
+    virtual void BeforeReread() {}
+    // After a store: refresh the lists of other open windows.
+    virtual void RecordStored() {}
+    // The Update button's store, with the name the record has before it.
+    virtual void UpdateRecord(const QString &oldName);
+    // The selection of the record list changed.
+    virtual void RecordSelected();
+
+    // ---- the common operations ----
+
+    // The window's open event: fill the lists, put the pop-up menus on their first item,
+    // clear the modified mark.
+    void Open();
+    // Empties the record list and adds the Name of every record the select gives.
+    void FillRecordList(const QString &sql, const QVariantList &params = {});
+    // Writes the form into the record named oldName; rename puts the new name on the selected
+    // row. Gives false when there is no such record (nothing is written).
+    bool Store(bool rename, const QString &oldName);
+    // The selected row takes the name field's text.
+    void RenameSelectedRow();
+    // Sets the modified mark (through Globals::ChangesMade when the options say so).
+    void MarkChanged();
+    void setDefaultButton(QPushButton *button);
+    // Calls a list filler of another open window, found by its title.
+    static void RefreshWindow(const QString &title, const char *method);
+
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct Binding
+    {
+        QString column;
+        std::function<void(const QString &)> show;
+        std::function<QString()> store;
+    };
+
+    void nameChanged(const QString &text);
+    void updateClicked();
+    void addClicked();
+    void deleteClicked();
+    void returnPressed();
+    void enableNameButtons();
+    bool listHasName(const QString &name) const;
+    bool recordExists(const QString &name) const;
+    bool nameTaken(const QString &name, const QString &except) const;
+    bool acceptName(const QString &name, const QString &except);
+    void recordVanished(const QString &name);
+    void removeSelectedRow();
+    QWidget *addFormRow(const QString &caption, QWidget *control, QWidget *beside);
+    void setupList(ListBox *list, const QString &objectName);
+
+    QString m_title;
+    QString m_table;
+    QString m_duplicateTable;
+    bool m_opened = false;
+    bool m_storeRefused = false;
+
+    ListBox *m_list = nullptr;
+    QLineEdit *m_name = nullptr;
+    QPushButton *m_update = nullptr;
+    QPushButton *m_add = nullptr;
+    QPushButton *m_delete = nullptr;
+
+    QVBoxLayout *m_listColumn = nullptr;
+    QFormLayout *m_form = nullptr;
+    QHBoxLayout *m_buttonRow = nullptr;
+    QVector<Binding> m_bindings;
+    QVector<QComboBox *> m_popups;
+    QHash<QWidget *, QHBoxLayout *> m_rows;
+};

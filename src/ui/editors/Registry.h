@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers the record editors with the window registry under their titles.
+
+void registerEditorWindows();

@@ -1,0 +1,55 @@
+#include "ui/editors/winArmor.h"
+
+#include "ui/controls/FilterField.h"
+#include "ui/controls/ListboxKeypress.h"
+
+winArmor::winArmor(QWidget *parent)
+    : EquipmentEditor(QStringLiteral("Armor"), QStringLiteral("Armor"), QStringLiteral("armor"), parent)
+{
+    setObjectName(QStringLiteral("winArmor"));
+    options.rereadAfterStore = false;
+
+    const QStringList categories{"Light", "Medium", "Heavy", "Shield"};
+    showType = categoryFilter("showType", "All Types", categories);
+    lstArmors = makeRecordList("lstArmors");
+
+    fldArmorName = makeNameField("fldArmorName");
+    popArmorType = popup("Category", "popArmorType", "Armor Type:", categories);
+    fldArmorBonus = field("Armor_Bonus", "fldArmorBonus", "Armor Bonus:");
+    fldArmorCheckPenalty = field("Armor_Check_Penalty", "fldArmorCheckPenalty", "Armor Check Penalty:");
+    fldMaxDexBonus = field("Max_Dex_Bonus", "fldMaxDexBonus", "Max Dex Bonus:");
+    fldSpellFailure = field("Spell_Failure", "fldSpellFailure", "Spell Failure:");
+    fldSpeed20 = field("Speed_20", "fldSpeed20", "Speed/20:");
+    fldSpeed30 = field("Speed_30", "fldSpeed30", "Speed/30:");
+    fldArmorWeight = field("Weight", "fldArmorWeight", "Weight:");
+    fldArmorCost = field("Cost", "fldArmorCost", "Cost:");
+    popArmorCoinType = coinType("popArmorCoinType", fldArmorCost);
+
+    makeButtons("butUpdateArmor", "butAddArmor", "butDeleteArmor");
+}
+
+void winArmor::ShowArmors()
+{
+    ShowEquipmentList();
+}
+
+void winArmor::UpdateArmor(const QString &oldName)
+{
+    Store(false, oldName);
+}
+
+void winArmor::UpdateRecord(const QString &oldName)
+{
+    UpdateArmor(oldName);
+    RenameSelectedRow();
+}
+
+QString winArmor::missingRecordMessage(const QString &name) const
+{
+    return "Could not get the data for " + name + ".";
+}
+
+void winArmor::RecordStored()
+{
+    RefreshWindow(QStringLiteral("Classes"), "ShowClassArmorList");
+}
