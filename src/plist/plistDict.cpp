@@ -100,15 +100,14 @@ plistDict *plistDict::childByName(QByteArrayView name) const
                 return children[i];
         return nullptr;
     }
-    if (!m_childIndexValid || m_childIndexCount != n) {
-        m_childIndex.clear();
+    if (!m_childIndex || m_childIndexCount != n) {
+        m_childIndex = std::make_unique<plistMap<int>>();
         for (int i = 0; i < n; ++i)
-            if (!m_childIndex.contains(childrenNames[i]))
-                m_childIndex.append(childrenNames[i], i);
-        m_childIndexValid = true;
+            if (!m_childIndex->contains(childrenNames[i]))
+                m_childIndex->append(childrenNames[i], i);
         m_childIndexCount = n;
     }
-    const int i = m_childIndex.value(name, -1);
+    const int i = m_childIndex->value(name, -1);
     if (i >= 0 && i < n && keyEquals(childrenNames[i], name))
         return children[i];
     return nullptr;
@@ -123,9 +122,9 @@ plistDict *plistDict::newChild(const QByteArray &childName, bool array)
     c->rootClass = rootClass;
     children.append(c);
     childrenNames.append(childName);
-    if (m_childIndexValid) {
-        if (!m_childIndex.contains(childName))
-            m_childIndex.append(childName, int(children.size() - 1));
+    if (m_childIndex) {
+        if (!m_childIndex->contains(childName))
+            m_childIndex->append(childName, int(children.size() - 1));
         m_childIndexCount = children.size();
     }
     return c;

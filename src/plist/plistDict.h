@@ -26,6 +26,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class plist;
 class plistStream;
 class plistOutput;
@@ -193,7 +195,7 @@ private:
     // Removes the children that carry the name (used when a container entry
     // is overwritten by another entry).
     void dropChildren(QByteArrayView name);
-    void invalidateChildIndex() { m_childIndexValid = false; }
+    void invalidateChildIndex() { m_childIndex.reset(); }
     void appendElement(const QByteArray &type, const QByteArray &text);
     // A list record ("default" and "elements") under the key, or as the next
     // element of an array node.
@@ -205,7 +207,7 @@ private:
     plistDict *newElementDict();
     int emitText(plistOutput &out, int depth, bool dump) const;
 
-    mutable plistMap<int> m_childIndex; // first child per name, built on demand
-    mutable bool m_childIndexValid = false;
+    // First child per name, built on demand for nodes with many children.
+    mutable std::unique_ptr<plistMap<int>> m_childIndex;
     mutable qsizetype m_childIndexCount = 0;
 };

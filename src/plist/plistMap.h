@@ -13,6 +13,7 @@
 #include <QList>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -46,12 +47,13 @@ public:
                     return i;
             return -1;
         }
-        if (!m_tableValid)
+        if (!m_table)
             buildTable();
+        const std::vector<Slot> &table = *m_table;
         const size_t h = plistText::keyHash(key, seed());
-        const size_t mask = m_table.size() - 1;
+        const size_t mask = table.size() - 1;
         for (size_t pos = h & mask;; pos = (pos + 1) & mask) {
-            const Slot &s = m_table[pos];
+            const Slot &s = table[pos];
             if (s.index < 0)
                 return -1;
             if (s.hash == uint32_t(h) && plistText::keyEquals(m_items[size_t(s.index)].key, key))
@@ -94,9 +96,9 @@ public:
     void append(const QByteArray &key, const V &value)
     {
         m_items.push_back(Item{key, value});
-        if (m_tableValid) {
-            if (m_items.size() * 2 > m_table.size())
-                m_tableValid = false; // rebuilt larger on the next lookup
+        if (m_table) {
+            if (m_items.size() * 2 > m_table->size())
+                m_table.reset(); // rebuilt larger on the next lookup
             else
                 place(plistText::keyHash(key, seed()), int(m_items.size() - 1));
         }
@@ -114,7 +116,7 @@ public:
     void removeAt(int i)
     {
         m_items.erase(m_items.begin() + i);
-        m_tableValid = false;
+        m_table.reset();
     }
 
     // Gives the entry at position i a new key; the caller makes sure the new
@@ -122,15 +124,18 @@ public:
     void renameAt(int i, const QByteArray &key)
     {
         m_items[size_t(i)].key = key;
-        m_tableValid = false;
+        m_table.reset();
     }
 
     void clear()
     {
         m_items.clear();
-        m_table.clear();
-        m_tableValid = false;
+        m_items.shrink_to_fit();
+        m_table.reset();
     }
+
+    // Gives back the room kept for further entries.
+    void squeeze() { m_items.shrink_to_fit(); }
 
     QList<QByteArray> keys() const
     {
@@ -158,11 +163,12 @@ private:
 
     void place(size_t h, int index) const
     {
-        const size_t mask = m_table.size() - 1;
+        std::vector<Slot> &table = *m_table;
+        const size_t mask = table.size() - 1;
         size_t pos = h & mask;
-        while (m_table[pos].index >= 0)
+        while (table[pos].index >= 0)
             pos = (pos + 1) & mask;
-        m_table[pos] = Slot{uint32_t(h), index};
+        table[pos] = Slot{uint32_t(h), index};
     }
 
     void buildTable() const
@@ -170,15 +176,14 @@ private:
         size_t cap = 16;
         while (cap < m_items.size() * 4)
             cap <<= 1;
-        m_table.assign(cap, Slot{0, -1});
+        m_table = std::make_unique<std::vector<Slot>>(cap, Slot{0, -1});
         // Later duplicates (which the map never creates) would be shadowed by
         // the first entry, matching linear search.
         for (size_t i = 0; i < m_items.size(); ++i)
             place(plistText::keyHash(m_items[i].key, seed()), int(i));
-        m_tableValid = true;
     }
 
     std::vector<Item> m_items;
-    mutable std::vector<Slot> m_table;
-    mutable bool m_tableValid = false;
+    // The index, present only for larger maps that have been searched.
+    mutable std::unique_ptr<std::vector<Slot>> m_table;
 };

@@ -12,11 +12,50 @@
 #include "plist/plistStream.h"
 #include "plist/plistText.h"
 
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 using namespace plistText;
 
 namespace {
+
+// Short texts met again and again (key names, array indices, small values)
+// share one copy: a direct-mapped cache of the texts seen last.
+class TextCache
+{
+public:
+    explicit TextCache(qsizetype maxLength)
+        : m_maxLength(maxLength)
+        , m_slots(kSlots)
+    {
+    }
+
+    QByteArray get(QByteArrayView text)
+    {
+        if (text.isEmpty())
+            return QByteArray();
+        if (text.size() > m_maxLength)
+            return text.toByteArray();
+        QByteArray &slot = m_slots[qHashBits(text.data(), size_t(text.size())) & (kSlots - 1)];
+        if (slot.size() != text.size() || std::memcmp(slot.constData(), text.data(), size_t(text.size())) != 0)
+            slot = text.toByteArray();
+        return slot;
+    }
+
+    // The text with its references resolved; cached when it has none.
+    QByteArray resolved(QByteArrayView text)
+    {
+        if (!text.isEmpty() && std::memchr(text.data(), '&', size_t(text.size())))
+            return unescape(text);
+        return get(text);
+    }
+
+private:
+    static constexpr size_t kSlots = 4096;
+    qsizetype m_maxLength;
+    std::vector<QByteArray> m_slots;
+};
 
 const QByteArray kString = QByteArrayLiteral("string");
 const QByteArray kInteger = QByteArrayLiteral("integer");
@@ -48,16 +87,34 @@ inline bool isContainer(QByteArrayView type)
 // Position of "</" + name in text, ignoring letter case; -1 when absent.
 qsizetype closingTagAt(QByteArrayView text, QByteArrayView name)
 {
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype p = text.sliced(from).indexOf("</");
-        if (p < 0)
+    const char *begin = text.data();
+    const char *end = begin + text.size();
+    for (const char *p = begin; p < end;) {
+        p = static_cast<const char *>(std::memchr(p, '<', size_t(end - p)));
+        if (!p)
             return -1;
-        const qsizetype at = from + p;
-        if (startsWithCI(text.sliced(at + 2), name))
-            return at;
-        from = at + 1;
+        if (p + 1 < end && p[1] == '/' && startsWithCI(QByteArrayView(p + 2, end - p - 2), name))
+            return p - begin;
+        ++p;
     }
+    return -1;
+}
+
+// Position just after the first ">" that is directly followed by "<", at or
+// after from; -1 when there is none.
+qsizetype fieldEnd(QByteArrayView line, qsizetype from)
+{
+    const char *begin = line.data();
+    const char *end = begin + line.size();
+    for (const char *p = begin + from; p < end;) {
+        p = static_cast<const char *>(std::memchr(p, '>', size_t(end - p)));
+        if (!p || p + 1 >= end)
+            return -1;
+        if (p[1] == '<')
+            return p + 1 - begin;
+        ++p;
+    }
+    return -1;
 }
 
 // Whether the field is exactly "</" + name + ">".
@@ -89,8 +146,7 @@ public:
             // Fields end after each ">" that is directly followed by "<".
             qsizetype start = 0;
             for (;;) {
-                const qsizetype p = line.sliced(start).indexOf("><");
-                const qsizetype cut = p < 0 ? -1 : start + p + 1;
+                const qsizetype cut = line.isEmpty() ? -1 : fieldEnd(line, start);
                 examine(cut < 0 ? line.sliced(start) : line.sliced(start, cut - start), cut >= 0);
                 if (m_stack.empty() || cut < 0)
                     break;
@@ -119,7 +175,9 @@ private:
     {
         plistDict *n = f.node;
         ++n->indexOf;
-        f.key = QByteArray::number(n->indexOf);
+        char digits[16];
+        const int len = std::snprintf(digits, sizeof digits, "%d", n->indexOf);
+        f.key = m_keys.get(QByteArrayView(digits, len));
     }
 
     // Gives the key a type; a container entry that it replaces goes away
@@ -185,10 +243,15 @@ private:
             QByteArrayView k = field.sliced(5);
             if (endsWithCI(k, "</key>"))
                 k.chop(6);
-            f.key = unescape(k);
+            f.key = m_keys.resolved(k);
             return;
         }
         if (equalsCI(field, n->isArray ? QByteArrayView("</array>") : QByteArrayView("</dict>"))) {
+            // The node is complete: give back the room its maps kept for growth.
+            n->types.squeeze();
+            n->values.squeeze();
+            n->children.squeeze();
+            n->childrenNames.squeeze();
             m_stack.pop_back();
             return;
         }
@@ -275,7 +338,7 @@ private:
         const QByteArrayView rest = field.sliced(gt + 1);
         const qsizetype end = closingTagAt(rest, f.type);
         if (end >= 0) {
-            setValue(n, f.key, unescape(rest.first(end)), isNew);
+            setValue(n, f.key, m_values.resolved(rest.first(end)), isNew);
             return;
         }
         // The value goes on over the following lines.
@@ -290,6 +353,8 @@ private:
 
     plistStream *m_stream;
     std::vector<Frame> m_stack;
+    TextCache m_keys{64};
+    TextCache m_values{32};
     int m_skipDepth = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -143,22 +144,39 @@ qsizetype indexOfCI(QByteArrayView text, QByteArrayView needle, qsizetype from)
 
 bool keyEquals(QByteArrayView a, QByteArrayView b)
 {
-    if (a.size() == b.size() && equalsCI(a, b))
-        return true;
-    if (isAscii(a) && isAscii(b))
-        return false;
-    return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char x = a[i];
+        const char y = b[i];
+        if (x == y || lower(x) == lower(y))
+            continue;
+        // Two different ASCII characters settle it; anything else needs the
+        // Unicode case folding of both keys.
+        if (uchar(x) < 0x80 && uchar(y) < 0x80)
+            return false;
+        return QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive) == 0;
+    }
+    // One key is the other one's beginning (without regard to case): the
+    // longer one has characters more, whatever they are.
+    return a.size() == b.size();
 }
 
 size_t keyHash(QByteArrayView key, size_t seed)
 {
-    if (isAscii(key)) {
-        char buf[256];
-        if (key.size() <= qsizetype(sizeof buf)) {
-            for (qsizetype i = 0; i < key.size(); ++i)
-                buf[i] = lower(key[i]);
-            return qHashBits(buf, size_t(key.size()), seed);
+    char buf[256];
+    if (key.size() <= qsizetype(sizeof buf)) {
+        bool ascii = true;
+        for (qsizetype i = 0; i < key.size(); ++i) {
+            const char c = key[i];
+            if (uchar(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+            buf[i] = lower(c);
         }
+        if (ascii)
+            return qHashBits(buf, size_t(key.size()), seed);
+    } else if (isAscii(key)) {
         QByteArray folded(key.data(), key.size());
         for (char &c : folded)
             c = lower(c);

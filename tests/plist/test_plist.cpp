@@ -323,6 +323,10 @@ private slots:
         r->SetString("ZETA", "changed");
         QCOMPARE(r->GetString("zeta"), QString("changed"));
         QCOMPARE(r->GetString(QString::fromUtf8("\u00e4RGER")), QString("3"));
+        // Case folding beyond ASCII: the Kelvin sign is a capital k.
+        r->SetString("kilo", "k");
+        QCOMPARE(r->GetString(QString::fromUtf8("\u212AILO")), QString("k"));
+        r->Remove("kilo");
         QCOMPARE(r->count(), 3);
         QCOMPARE(describe(r), QString::fromUtf8("{Zeta=string:changed;alpha=string:2;\u00c4rger=string:3}"));
         // Many keys: the same answers once the map indexes them.
