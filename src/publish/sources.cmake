@@ -1,0 +1,9 @@
+target_sources(wendrel_core PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/FTPControl.cpp ${CMAKE_CURRENT_LIST_DIR}/FTPControl.h
+    ${CMAKE_CURRENT_LIST_DIR}/FTPData.cpp ${CMAKE_CURRENT_LIST_DIR}/FTPData.h
+    ${CMAKE_CURRENT_LIST_DIR}/FTPReplyReader.cpp ${CMAKE_CURRENT_LIST_DIR}/FTPReplyReader.h
+    ${CMAKE_CURRENT_LIST_DIR}/FTPTimer.cpp ${CMAKE_CURRENT_LIST_DIR}/FTPTimer.h
+    ${CMAKE_CURRENT_LIST_DIR}/PublishProtocol.cpp ${CMAKE_CURRENT_LIST_DIR}/PublishProtocol.h
+    ${CMAKE_CURRENT_LIST_DIR}/PublishSettings.cpp ${CMAKE_CURRENT_LIST_DIR}/PublishSettings.h)
+target_sources(wendrel_gui PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/winPublish.cpp ${CMAKE_CURRENT_LIST_DIR}/winPublish.h)

@@ -1,0 +1,479 @@
+// The publish window end to end: a real FTP server (pyftpdlib) and a small HTTP endpoint on
+// 127.0.0.1, a world folder in a temporary installation folder, scripted message boxes.
+
+#include "MiniHttpServer.h"
+#include "PyFtpServer.h"
+
+#include "app/App.h"
+#include "platform/Paths.h"
+#include "publish/FTPControl.h"
+#include "publish/FTPData.h"
+#include "publish/FTPTimer.h"
+#include "publish/PublishProtocol.h"
+#include "publish/PublishSettings.h"
+#include "publish/winPublish.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+namespace {
+
+const QString kUser = QStringLiteral("tolvane");
+const QString kPassword = QStringLiteral("dragons");
+const QString kMe = QStringLiteral("Ann Author");
+// Blanks, quotes, "$", "&" and a non-ASCII letter: none of them may reach a shell.
+const QString kWorld = QStringLiteral("Ann's \"Big\" $World & R\u00e9alm");
+const QString kTimedOut = QStringLiteral("File transfer timed out.");
+const QString kOwned = QStringLiteral("We are sorry, but this world already exists and is owned by someone else.");
+
+QByteArray randomBytes(qsizetype n, quint32 seed)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    QRandomGenerator gen(seed);
+    for (qsizetype i = 0; i < n; ++i)
+        b[i] = char(gen.bounded(256));
+    return b;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList zipListing(const QString &archive)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-Z1"), archive});
+    unzip.waitForFinished(30000);
+    return QString::fromUtf8(unzip.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// An installation folder with one world, the publishing servers, and the settings pointing at
+// them.
+struct Site
+{
+    QTemporaryDir app;
+    PyFtpServer ftp{kUser, kPassword};
+    QByteArray queryReply = "QUERY\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+    QByteArray updateReply = "UPDATE\r\n";
+    MiniHttpServer http{[this](const MiniHttpServer::Request &r) {
+        return r.field("mode") == QLatin1String("update") ? updateReply : queryReply;
+    }};
+    QByteArray database = randomBytes(150 * 1024, 11);
+    PublishSettings settings;
+
+    QString worlds() const { return QDir(app.path()).filePath("Worlds"); }
+    QString archive() const { return QDir(worlds()).filePath(kWorld + ".zip"); }
+    QString remoteArchive() const { return ftp.local(publish::archiveDirectory() + "/" + kWorld + ".zip"); }
+
+    bool setUp(QString *error)
+    {
+        if (!ftp.start()) {
+            *error = ftp.error();
+            return false;
+        }
+        ftp.makeDirectory(publish::archiveDirectory());
+        ftp.makeDirectory(publish::infoDirectory("42"));
+        if (!http.listen()) {
+            *error = QStringLiteral("the HTTP endpoint could not listen");
+            return false;
+        }
+        const QString world = QDir(worlds()).filePath(kWorld);
+        writeFile(QDir(world).filePath("Database.wkdb"), database);
+        writeFile(QDir(world).filePath("Images/map.txt"), "a map");
+        settings.url = http.url();
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.port = ftp.port();
+        settings.user = kUser;
+        settings.password = kPassword;
+        if (!writeSettings()) {
+            *error = QStringLiteral("publish.ini could not be written");
+            return false;
+        }
+        platform::setAppFolder(app.path());
+        App::setCurrentUser(kMe);
+        return true;
+    }
+    bool writeSettings() const { return settings.save(QDir(app.path()).filePath("publish.ini")); }
+};
+
+// The window under test, with every status text it showed.
+struct Window
+{
+    QPointer<winPublish> w = new winPublish;
+    QStringList statuses;
+
+    Window()
+    {
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(w, &winPublish::StatusChanged, [this](const QString &s) { statuses << s; });
+        w->show();
+    }
+    ~Window() { delete w.data(); }
+    bool waitForStatus(const QString &status, int ms = 60000)
+    {
+        return QTest::qWaitFor([&] { return w && w->status() == status; }, ms);
+    }
+};
+
+} // namespace
+
+class tst_winPublish : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void controls();
+    void publishWorld_data();
+    void publishWorld();
+    void worldOwnedBySomeoneElse();
+    void descriptionFile();
+    void descriptionFileUnreadable();
+    void loginFailed();
+    void serverNeverAnswers();
+    void repliesOfAnotherKind();
+    void openedFromMainWindow();
+};
+
+void tst_winPublish::cleanup()
+{
+    platform::setAppFolder(QString());
+}
+
+void tst_winPublish::controls()
+{
+    winPublish w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Publish"));
+    const QList<QPair<QString, QString>> captions = {
+        {"StaticText1", "Current Version:"}, {"lblCurrentVersion", ""}, {"StaticText2", "Description:"},
+        {"StaticText3", "What's New?"},      {"StaticText4", "Description File"}, {"lblFile", "None"},
+        {"lblStatus", "Contacting server..."}};
+    for (const auto &c : captions) {
+        auto *label = w.findChild<QLabel *>(c.first);
+        QVERIFY2(label, qPrintable(c.first));
+        QCOMPARE(label->text(), c.second);
+    }
+    const QList<QPair<QString, QString>> buttons = {{"butAdd", "Choose"}, {"butPublish", "Publish"}, {"PushButton1", "Cancel"}};
+    for (const auto &b : buttons) {
+        auto *button = w.findChild<QPushButton *>(b.first);
+        QVERIFY2(button, qPrintable(b.first));
+        QCOMPARE(button->text(), b.second);
+    }
+    QVERIFY(w.findChild<QLineEdit *>("fldDescription"));
+    QVERIFY(w.findChild<QLineEdit *>("fldNew"));
+    QVERIFY(w.findChild<QProgressBar *>("ChasingArrows1"));
+    QVERIFY(w.findChild<QWidget *>("Line1"));
+    QVERIFY(w.findChild<QWidget *>("Line2"));
+    QVERIFY(w.findChild<QNetworkAccessManager *>("TCPSocket1"));
+    QCOMPARE(w.Timer1->period(), 600000);
+    QVERIFY(!w.butPublish->isEnabled());
+
+    QVERIFY(w.isMenuItemEnabled("FileClose"));
+    QVERIFY(!w.isMenuItemEnabled("FileSave"));
+    QVERIFY(!w.handleMenuItem("FileSave"));
+}
+
+void tst_winPublish::publishWorld_data()
+{
+    QTest::addColumn<QByteArray>("queryReply");
+    QTest::addColumn<QString>("currentVersion");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("fileLabel");
+    // A world that the server does not know.
+    QTest::newRow("unknown world") << QByteArray("QUERY\r\n\r\n\r\n\r\n\r\n\r\n\r\n") << "N/A"
+                                   << "Enter a description here." << "None";
+    // The user's own world, named with other letter case, and a description file known to the
+    // server but not chosen now: the name is shown and sent, only the archive goes up.
+    QTest::newRow("own world, file not chosen") << QByteArray("query\rANN AUTHOR\r1.2\rOld text\rOld news\rreadme.txt\r42")
+                                                << "1.2" << "Old text" << "readme.txt";
+}
+
+void tst_winPublish::publishWorld()
+{
+    QFETCH(QByteArray, queryReply);
+    QFETCH(QString, currentVersion);
+    QFETCH(QString, description);
+    QFETCH(QString, fileLabel);
+    Site site;
+    QString error;
+    QVERIFY2(site.setUp(&error), qPrintable(error));
+    site.queryReply = queryReply;
+    // An archive left from an earlier publish, holding a file the world does not have.
+    writeFile(QDir(site.worlds()).filePath("stale.txt"), "stale");
+    QProcess oldZip;
+    oldZip.setWorkingDirectory(site.worlds());
+    oldZip.start("zip", {"./" + kWorld + ".zip", "stale.txt"});
+    QVERIFY(oldZip.waitForFinished(30000));
+    QVERIFY(zipListing(site.archive()).contains("stale.txt"));
+
+    testsupport::ScriptedDialogs dialogs;
+    Window win;
+    win.w->init(kWorld, "1.3");
+    QVERIFY(!win.w->ChasingArrows1->isHidden());
+    QVERIFY(win.waitForStatus("Click on Publish to publish."));
+    QCOMPARE(win.w->lblCurrentVersion->text(), currentVersion);
+    QCOMPARE(win.w->fldDescription->text(), description);
+    QCOMPARE(win.w->lblFile->text(), fileLabel);
+    QVERIFY(win.w->ChasingArrows1->isHidden());
+    QVERIFY(win.w->butPublish->isEnabled());
+
+    QCOMPARE(site.http.requests.size(), 1);
+    const MiniHttpServer::Request query = site.http.requests.first();
+    QCOMPARE(query.method, QStringLiteral("POST"));
+    QCOMPARE(query.path, QStringLiteral("/tolvane/scripts/publishWorld.php"));
+    QCOMPARE(query.contentType, QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(query.names(), (QStringList{"owner", "mode", "world"}));
+    QCOMPARE(query.field("owner"), kMe);
+    QCOMPARE(query.field("mode"), QStringLiteral("query"));
+    QCOMPARE(query.field("world"), kWorld);
+
+    // Clearing the description disables Publish; one character enables it again.
+    win.w->fldDescription->clear();
+    QVERIFY(!win.w->butPublish->isEnabled());
+    QTest::keyClick(win.w->fldDescription, Qt::Key_A);
+    QVERIFY(win.w->butPublish->isEnabled());
+    win.w->fldDescription->setText("A world & \"more\"");
+    win.w->fldNew->setText("Dragons: 50% more");
+
+    win.statuses.clear();
+    QTest::mouseClick(win.w->butPublish, Qt::LeftButton);
+    QVERIFY(!win.w->butPublish->isEnabled());
+    QVERIFY(win.waitForStatus("World Published"));
+    QVERIFY(win.w->ChasingArrows1->isHidden());
+    QVERIFY(!win.w->butPublish->isEnabled()); // until the description changes again
+
+    // The zip tool's output was shown, and nothing else.
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY2(dialogs.messages.first().contains("adding: "), qPrintable(dialogs.messages.first()));
+
+    QCOMPARE(site.http.requests.size(), 2);
+    const MiniHttpServer::Request update = site.http.requests.at(1);
+    QCOMPARE(update.names(), (QStringList{"mode", "world", "version", "descrip", "whatsnew", "fileName"}));
+    QCOMPARE(update.field("mode"), QStringLiteral("update"));
+    QCOMPARE(update.field("world"), kWorld);
+    QCOMPARE(update.field("version"), QStringLiteral("1.3"));
+    QCOMPARE(update.field("descrip"), QStringLiteral("A world & \"more\""));
+    QCOMPARE(update.field("whatsnew"), QStringLiteral("Dragons: 50% more"));
+    QCOMPARE(update.field("fileName"), fileLabel);
+
+    // A fresh archive of the world folder, and the same bytes on the server.
+    const QStringList listing = zipListing(site.archive());
+    QVERIFY(!listing.contains("stale.txt"));
+    QVERIFY2(listing.contains(kWorld + "/Database.wkdb"), qPrintable(listing.join('|')));
+    QVERIFY(listing.contains(kWorld + "/Images/map.txt"));
+    const QByteArray archive = readFile(site.archive());
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(site.remoteArchive()) == archive, 15000);
+    QVERIFY(QDir(site.ftp.local(publish::infoDirectory("42"))).isEmpty());
+    // The world itself is untouched.
+    QVERIFY(readFile(QDir(site.worlds()).filePath(kWorld + "/Database.wkdb")) == site.database);
+
+    const int kilobytes = int(archive.size() / 1024);
+    QCOMPARE(win.statuses.mid(0, 5),
+             (QStringList{"Archiving world...", "Contacting server...", "Uploading world...",
+                          QStringLiteral("Uploading World... 0K of %1K sent").arg(kilobytes),
+                          QStringLiteral("Uploading World... 1K of %1K sent").arg(kilobytes)}));
+    QCOMPARE(win.statuses.last(), QStringLiteral("World Published"));
+    QVERIFY(!win.statuses.contains("Uploading Info File..."));
+    QVERIFY(dialogs.unexpected.isEmpty());
+}
+
+void tst_winPublish::worldOwnedBySomeoneElse()
+{
+    Site site;
+    QString error;
+    QVERIFY2(site.setUp(&error), qPrintable(error));
+    site.queryReply = "QUERY\nSomebody Else\n2.0\nTheirs\nNews\n\n7\n";
+    testsupport::ScriptedDialogs dialogs;
+    Window win;
+    win.w->init(kWorld, "1.3");
+    QTRY_VERIFY_WITH_TIMEOUT(win.w.isNull(), 15000);
+    QCOMPARE(dialogs.messages, QStringList{kOwned});
+    QCOMPARE(site.http.requests.size(), 1);
+}
+
+void tst_winPublish::descriptionFile()
+{
+    Site site;
+    QString error;
+    QVERIFY2(site.setUp(&error), qPrintable(error));
+    site.queryReply = "QUERY\r\nann author\r\n1.0\r\nOld description\r\nold news\r\n\r\n42\r\n";
+    const QString info = QDir(site.app.path()).filePath("docs/Info Sheet.txt");
+    const QByteArray infoBytes = randomBytes(1300, 12);
+    QVERIFY(writeFile(info, infoBytes));
+
+    testsupport::ScriptedDialogs dialogs;
+    Window win;
+    win.w->init(kWorld, "1.1");
+    QVERIFY(win.waitForStatus("Click on Publish to publish."));
+    QCOMPARE(win.w->lblFile->text(), QStringLiteral("None"));
+    QCOMPARE(win.w->worldID, QStringLiteral("42"));
+    dialogs.file(info);
+    QTest::mouseClick(win.w->butAdd, Qt::LeftButton);
+    QCOMPARE(win.w->lblFile->text(), QStringLiteral("Info Sheet.txt"));
+
+    win.statuses.clear();
+    QTest::mouseClick(win.w->butPublish, Qt::LeftButton);
+    QVERIFY(win.waitForStatus("World Published"));
+    QCOMPARE(site.http.requests.at(1).field("fileName"), QStringLiteral("Info Sheet.txt"));
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(site.remoteArchive()) == readFile(site.archive()), 15000);
+    const QString remoteInfo = site.ftp.local(publish::infoDirectory("42") + "/Info Sheet.txt");
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(remoteInfo) == infoBytes, 15000);
+
+    // After the archive: a second login, its own status, the progress of the description file.
+    const int second = int(win.statuses.indexOf("Uploading Info File..."));
+    QVERIFY2(second > 0, qPrintable(win.statuses.join('|')));
+    QVERIFY(win.statuses.at(second - 1).startsWith("Uploading World... "));
+    QCOMPARE(win.statuses.mid(second),
+             (QStringList{"Uploading Info File...", "Uploading Info File... 0K of 1K sent",
+                          "Uploading Info File... 1K of 1K sent", "World Published"}));
+    QVERIFY(win.w->infoFile.isEmpty());
+    QVERIFY(!win.w->sendingInfoFile);
+    QCOMPARE(dialogs.messages.size(), 1);
+}
+
+void tst_winPublish::descriptionFileUnreadable()
+{
+    Site site;
+    QString error;
+    QVERIFY2(site.setUp(&error), qPrintable(error));
+    site.queryReply = "QUERY\r\nAnn Author\r\n1.0\r\nOld\r\nold\r\n\r\n42\r\n";
+    const QString info = QDir(site.app.path()).filePath("gone.txt");
+    QVERIFY(writeFile(info, "soon gone"));
+    testsupport::ScriptedDialogs dialogs;
+    Window win;
+    win.w->init(kWorld, "1.1");
+    QVERIFY(win.waitForStatus("Click on Publish to publish."));
+    dialogs.file(info);
+    QTest::mouseClick(win.w->butAdd, Qt::LeftButton);
+    QVERIFY(QFile::remove(info));
+    QTest::mouseClick(win.w->butPublish, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.messages.size(), 2, 60000);
+    QCOMPARE(dialogs.messages.at(1), "The file could not be read: " + info);
+    QVERIFY(win.w->ChasingArrows1->isHidden());
+    QVERIFY(!win.w->Timer1->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(readFile(site.remoteArchive()) == readFile(site.archive()), 15000);
+    QVERIFY(QDir(site.ftp.local(publish::infoDirectory("42"))).isEmpty());
+}
+
+void tst_winPublish::loginFailed()
+{
+    Site site;
+    QString error;
+    QVERIFY2(site.setUp(&error), qPrintable(error));
+    site.settings.password = QStringLiteral("wrongpw");
+    QVERIFY(site.writeSettings());
+    testsupport::ScriptedDialogs dialogs;
+    Window win;
+    win.w->init(kWorld, "1.3");
+    QVERIFY(win.waitForStatus("Click on Publish to publish."));
+    QTest::mouseClick(win.w->butPublish, Qt::LeftButton);
+    QVERIFY(win.waitForStatus("Login Failed"));
+    QVERIFY(win.w->ChasingArrows1->isHidden());
+    QVERIFY(!win.w->Timer1->isActive());
+    QCOMPARE(dialogs.messages.size(), 1); // the zip output only
+    QVERIFY(!QFile::exists(site.remoteArchive()));
+}
+
+void tst_winPublish::serverNeverAnswers()
+{
+    Site site;
+    QString error;
+    QVERIFY2(site.setUp(&error), qPrintable(error));
+    QTcpServer silent; // accepts, never says a word
+    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+    site.settings.port = silent.serverPort();
+    QVERIFY(site.writeSettings());
+    testsupport::ScriptedDialogs dialogs;
+    Window win;
+    win.w->init(kWorld, "1.3");
+    QVERIFY(win.waitForStatus("Click on Publish to publish."));
+    win.w->Timer1->setPeriod(300);
+    QSignalSpy fired(win.w->Timer1, &FTPTimer::Action);
+    QTest::mouseClick(win.w->butPublish, Qt::LeftButton);
+    QVERIFY(fired.wait(15000));
+    QCOMPARE(dialogs.messages.size(), 2);
+    QCOMPARE(dialogs.messages.at(1), kTimedOut);
+    QCOMPARE(win.w->status(), QStringLiteral("Contacting server..."));
+    QVERIFY(!win.w->Timer1->isActive()); // it fires once
+    // The window still closes.
+    QVERIFY(win.w->handleMenuItem("FileClose"));
+    QTRY_VERIFY(win.w.isNull());
+}
+
+void tst_winPublish::repliesOfAnotherKind()
+{
+    Site site;
+    QString error;
+    QVERIFY2(site.setUp(&error), qPrintable(error));
+    site.queryReply = "<html><body>Internal Server Error</body></html>";
+    testsupport::ScriptedDialogs dialogs;
+    Window win;
+    QSignalSpy pages(win.w->TCPSocket1, &QNetworkAccessManager::finished);
+    win.w->init(kWorld, "1.3");
+    QVERIFY(pages.wait(15000));
+    // Nothing changes; the window keeps waiting.
+    QCOMPARE(win.w->status(), QStringLiteral("Contacting server..."));
+    QVERIFY(!win.w->ChasingArrows1->isHidden());
+    QCOMPARE(win.w->lblCurrentVersion->text(), QString());
+    QVERIFY(!win.w->butPublish->isEnabled());
+    // Typing a description does not allow publishing before the server has answered.
+    win.w->fldDescription->setText("Mine");
+    QVERIFY(!win.w->butPublish->isEnabled());
+
+    // A proper answer later, then an update answered by something else: no FTP.
+    site.queryReply = "QUERY\n\n\n\n\n\n\n";
+    win.w->init(kWorld, "1.3");
+    QVERIFY(win.waitForStatus("Click on Publish to publish."));
+    site.updateReply = "ERROR: database is down\r\n";
+    pages.clear();
+    QTest::mouseClick(win.w->butPublish, Qt::LeftButton);
+    QVERIFY(pages.wait(15000));
+    QCOMPARE(win.w->status(), QStringLiteral("Contacting server..."));
+    QVERIFY(!win.w->publishControl->socket());
+    QCOMPARE(dialogs.messages.size(), 1);
+}
+
+void tst_winPublish::openedFromMainWindow()
+{
+    Site site;
+    QString error;
+    QVERIFY2(site.setUp(&error), qPrintable(error));
+    QWidget main;
+    main.setWindowTitle(kWorld);
+    auto *version = new QLineEdit("2.5", &main);
+    version->setObjectName("fldVersion");
+    testsupport::ScriptedDialogs dialogs;
+    Window win;
+    win.w->init(&main);
+    QCOMPARE(win.w->worldName, kWorld);
+    QCOMPARE(win.w->version, QStringLiteral("2.5"));
+    QVERIFY(win.waitForStatus("Click on Publish to publish."));
+    // Cancel closes the window.
+    QTest::mouseClick(win.w->PushButton1, Qt::LeftButton);
+    QTRY_VERIFY(win.w.isNull());
+}
+
+QTEST_MAIN(tst_winPublish)
+#include "tst_winPublish.moc"
