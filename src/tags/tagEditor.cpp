@@ -137,13 +137,6 @@ void tagEditor::placeCaret(int position)
 
 // --- colouring -------------------------------------------------------------------------------
 
-namespace {
-QColor colourOf(HighlightColour c)
-{
-    return c == HighlightColour::TagName ? tagEditor::tagColour() : tagEditor::parameterColour();
-}
-} // namespace
-
 // Colours the ranges the scan found. Colour is only ever added, so a range that already has
 // its colour is left alone: typing one ">" in a long script re-formats only what is new, and
 // the whole work is one pass over the document's format fragments.
@@ -209,24 +202,45 @@ QVector<HighlightRange> tagEditor::rangesToColour(const QVector<HighlightRange> 
 {
     const int count = int(ranges.size());
     QVector<char> needed(count, 0);
+    // What colour each character format gives, worked out once per format of the document.
+    enum : signed char { Unknown = -1, NoColour, Blue, Red, OtherColour };
+    QVector<signed char> formatColour;
+    auto colourOfFragment = [&](const QTextFragment &fragment) {
+        const int index = fragment.charFormatIndex();
+        if (index < 0)
+            return signed(NoColour);
+        if (index >= formatColour.size())
+            formatColour.resize(index + 1, Unknown);
+        if (formatColour[index] == Unknown) {
+            const QBrush brush = fragment.charFormat().foreground();
+            formatColour[index] = brush.style() == Qt::NoBrush         ? NoColour
+                                  : brush.color() == tagColour()       ? Blue
+                                  : brush.color() == parameterColour() ? Red
+                                                                       : OtherColour;
+        }
+        return signed(formatColour[index]);
+    };
     int i = 0;
     for (QTextBlock block = document()->begin(); block.isValid() && i < count; block = block.next()) {
-        if (block.position() + block.length() <= ranges[i].start)
+        const int blockStart = block.position();
+        if (blockStart + block.length() <= ranges[i].start)
             continue;
+        // A block's fragments follow each other from its start: counting lengths is cheaper
+        // than asking each fragment for its position.
+        int fragmentEnd = blockStart;
         for (QTextBlock::iterator it = block.begin(); !it.atEnd() && i < count; ++it) {
             const QTextFragment fragment = it.fragment();
             if (!fragment.isValid())
                 continue;
-            const int fragmentStart = fragment.position();
-            const int fragmentEnd = fragmentStart + fragment.length();
+            const int fragmentStart = fragmentEnd;
+            fragmentEnd = fragmentStart + fragment.length();
             while (i < count && ranges[i].start + ranges[i].length <= fragmentStart)
                 ++i;
             if (i >= count || ranges[i].start >= fragmentEnd)
                 continue;
-            const QBrush brush = fragment.charFormat().foreground();
-            const bool coloured = brush.style() != Qt::NoBrush;
+            const int has = colourOfFragment(fragment);
             for (int j = i; j < count && ranges[j].start < fragmentEnd; ++j) {
-                if (!coloured || brush.color() != colourOf(ranges[j].colour))
+                if (has != (ranges[j].colour == HighlightColour::TagName ? Blue : Red))
                     needed[j] = 1;
             }
         }
