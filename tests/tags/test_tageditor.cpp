@@ -62,6 +62,7 @@ private slots:
     void colouringALoadedTextIsNotAnEdit();
     void typingClosingAngleHighlights();
     void typingComparisonReportsUnknownTag();
+    void undoAfterHighlighting();
     void tabInsertsFourBlanks();
     void bracketMatching();
     void textUsesCarriageReturns();
@@ -251,6 +252,27 @@ void TestTagEditor::typingComparisonReportsUnknownTag()
     QCOMPARE(dialogs->sounds, QList<Sound>({Sound::Error}));
     QCOMPARE(field->textCursor().position(), 16);
     QVERIFY(!field->textCursor().hasSelection());
+}
+
+void TestTagEditor::undoAfterHighlighting()
+{
+    field->setText("<B>x</B> ");
+    field->HilightSyntax();
+    QTextCursor cursor = field->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    field->setTextCursor(cursor);
+    QTest::keyClicks(field, "<I>y</I>");
+    QCOMPARE(colourMask(*field), QString(".B...BB...B...BB."));
+    // Undo steps back through the typing; the colouring of a typed ">" goes with it, and the
+    // colours of the loaded script stay.
+    while (field->document()->isUndoAvailable())
+        field->undo();
+    QCOMPARE(field->toPlainText(), QString("<B>x</B> "));
+    QCOMPARE(colourMask(*field), QString(".B...BB.."));
+    while (field->document()->isRedoAvailable())
+        field->redo();
+    QCOMPARE(field->toPlainText(), QString("<B>x</B> <I>y</I>"));
+    QCOMPARE(colourMask(*field), QString(".B...BB...B...BB."));
 }
 
 void TestTagEditor::tabInsertsFourBlanks()
