@@ -255,7 +255,7 @@ void plistDict::appendElement(const QByteArray &type, const QByteArray &text)
 }
 
 // ---------------------------------------------------------------------------
-// Text helpers
+// Text functions
 
 QString plistDict::StripAll(const QString &text)
 {

@@ -179,7 +179,7 @@ public:
     // Appends DumpText to the clipboard's text (widget library).
     void Dump(int depth);
 
-    // ---- Helpers for the library's own code ---------------------------------
+    // ---- For the library's own code -------------------------------------
     // First child with that name, or none; never creates one.
     plistDict *childByName(QByteArrayView name) const;
     // The key as the control bindings store it (name, ".", array index).

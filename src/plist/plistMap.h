@@ -12,6 +12,7 @@
 #include <QHashSeed>
 #include <QList>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -132,6 +133,19 @@ public:
         m_items.clear();
         m_items.shrink_to_fit();
         m_table.reset();
+    }
+
+    // Removes every entry for which pred(item) is true, in one pass.
+    template <typename Pred>
+    int removeIf(Pred pred)
+    {
+        const auto from = std::remove_if(m_items.begin(), m_items.end(), pred);
+        const int removed = int(m_items.end() - from);
+        if (removed > 0) {
+            m_items.erase(from, m_items.end());
+            m_table.reset();
+        }
+        return removed;
     }
 
     // Gives back the room kept for further entries.

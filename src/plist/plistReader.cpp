@@ -153,6 +153,8 @@ public:
                 start = cut;
             }
         }
+        for (Frame &f : m_stack)
+            finish(f);
         if (!m_stack.empty()) {
             plistDict *base = m_stack.front().node;
             base->SetError(true, QStringLiteral("Unexpected end of file: the element ") + str(m_stack.back().node->name)
@@ -169,6 +171,7 @@ private:
         QByteArray collected; // text of a value that spans lines
         bool inValue;
         bool emptyOpen = false; // the last field opened a value with nothing after its tag
+        bool untidy = false;    // a key was given again with a container on either side
     };
 
     void nextIndex(Frame &f)
@@ -180,22 +183,66 @@ private:
         f.key = m_keys.get(QByteArrayView(digits, len));
     }
 
-    // Gives the key a type; a container entry that it replaces goes away
-    // together with its child, so that each container key has one child.
-    // Returns true when the key is new.
-    static bool setType(plistDict *n, const QByteArray &key, const QByteArray &type)
+    // Gives the key a type; returns true when the key is new. A key given
+    // again keeps its place and takes the later type; when a container is
+    // involved the node is tidied once it is complete (tidy).
+    static bool setType(Frame &f, const QByteArray &key, const QByteArray &type)
     {
+        plistDict *n = f.node;
         const int i = n->types.indexOf(key);
         if (i < 0) {
             n->types.append(key, type);
             return true;
         }
-        if (isContainer(n->types.at(i).value))
-            n->dropChildren(key);
+        if (isContainer(n->types.at(i).value) || isContainer(type))
+            f.untidy = true;
         n->types.valueAt(i) = type;
-        if (isContainer(type))
-            n->values.remove(key);
         return false;
+    }
+
+    // After keys were given again: each container key keeps the child read
+    // last, other children go, and container keys hold no value text. One
+    // pass over the node, however many keys were repeated.
+    static void tidy(plistDict *n)
+    {
+        n->values.removeIf([n](const plistMap<QByteArray>::Item &item) {
+            const QByteArray *type = n->types.find(item.key);
+            return !type || isContainer(*type);
+        });
+        plistMap<int> last;
+        for (int i = 0; i < n->children.size(); ++i) {
+            if (int *at = last.find(n->childrenNames[i]))
+                *at = i;
+            else
+                last.append(n->childrenNames[i], i);
+        }
+        QList<plistDict *> keep;
+        QList<QByteArray> keepNames;
+        for (int i = 0; i < n->children.size(); ++i) {
+            const QByteArray &name = n->childrenNames[i];
+            const QByteArray *type = n->types.find(name);
+            if (type && isContainer(*type) && last.value(name, -1) == i) {
+                keep.append(n->children[i]);
+                keepNames.append(name);
+            } else {
+                delete n->children[i];
+            }
+        }
+        n->children = keep;
+        n->childrenNames = keepNames;
+        n->invalidateChildIndex();
+    }
+
+    void finish(Frame &f)
+    {
+        plistDict *n = f.node;
+        if (f.untidy)
+            tidy(n);
+        // Give back the room the node's lists kept for growth.
+        n->types.squeeze();
+        n->values.squeeze();
+        n->children.squeeze();
+        n->childrenNames.squeeze();
     }
 
     // Stores a value for a scalar entry that already has its type.
@@ -247,11 +294,7 @@ private:
             return;
         }
         if (equalsCI(field, n->isArray ? QByteArrayView("</array>") : QByteArrayView("</dict>"))) {
-            // The node is complete: give back the room its maps kept for growth.
-            n->types.squeeze();
-            n->values.squeeze();
-            n->children.squeeze();
-            n->childrenNames.squeeze();
+            finish(f);
             m_stack.pop_back();
             return;
         }
@@ -286,7 +329,7 @@ private:
         if (equalsCI(tag, "false/") || equalsCI(tag, "true/")) {
             if (n->isArray)
                 nextIndex(f);
-            const bool isNew = setType(n, f.key, kBoolean);
+            const bool isNew = setType(f, f.key, kBoolean);
             setValue(n, f.key, equalsCI(tag, "true/") ? kTrue : kFalse, isNew);
             f.type = kBoolean;
             return;
@@ -314,22 +357,20 @@ private:
             const bool array = equalsCI(f.type, "array");
             if (m_stack.size() >= size_t(plist::maxDepth)) {
                 // Too deep: leave the entry out and pass over its content.
-                n->types.remove(f.key);
-                n->values.remove(f.key);
                 n->SetError(true, QStringLiteral("Nesting too deep: containers below level %1 were left out")
                                       .arg(plist::maxDepth));
                 if (!selfClosing)
                     m_skipDepth = 1;
                 return;
             }
-            setType(n, f.key, array ? kArray : kDict);
+            setType(f, f.key, array ? kArray : kDict);
             plistDict *c = n->newChild(f.key, array);
             if (!selfClosing)
                 m_stack.push_back(Frame{c, {}, {}, {}, false});
             return;
         }
 
-        const bool isNew = setType(n, f.key, f.type);
+        const bool isNew = setType(f, f.key, f.type);
         if (selfClosing) {
             // An empty value written as one self-closing tag.
             setValue(n, f.key, QByteArray(), isNew);

@@ -1,6 +1,6 @@
 #pragma once
 
-// Small text helpers shared by the property-list reader, writer and accessors.
+// Small text functions shared by the property-list reader, writer and accessors.
 // All texts are UTF-8 byte strings; nothing here re-encodes them.
 
 #include <QByteArray>

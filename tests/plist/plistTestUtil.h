@@ -1,6 +1,6 @@
 #pragma once
 
-// Helpers shared by the property-list tests.
+// Shared code of the property-list tests.
 
 #include "plist/plistDocument.h"
 

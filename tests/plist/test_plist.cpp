@@ -653,24 +653,24 @@ private slots:
 
     void search()
     {
-        auto doc = load(document("\t<key>first</key>\n\t<string>Red apple</string>\n"
-                                 "\t<key>inner</key>\n\t<dict>\n\t\t<key>second</key>\n\t\t<string>APPLE pie</string>\n"
+        auto doc = load(document("\t<key>first</key>\n\t<string>Red plum</string>\n"
+                                 "\t<key>inner</key>\n\t<dict>\n\t\t<key>second</key>\n\t\t<string>PLUM pie</string>\n"
                                  "\t\t<key>other</key>\n\t\t<string>pear</string>\n\t</dict>\n"
-                                 "\t<key>list</key>\n\t<array>\n\t\t<string>crab apple</string>\n\t</array>\n"
+                                 "\t<key>list</key>\n\t<array>\n\t\t<string>wild plum</string>\n\t</array>\n"
                                  "\t<key>last</key>\n\t<string>pear tart</string>\n"));
         plist &p = *doc;
-        QVERIFY(p.Find("apple"));
+        QVERIFY(p.Find("plum"));
         QCOMPARE(p.foundKey, QString("first"));
-        QCOMPARE(p.foundValue, QString("Red apple"));
+        QCOMPARE(p.foundValue, QString("Red plum"));
         QCOMPARE(p.foundType, QString("string"));
         QCOMPARE(p.foundDict, p.root);
-        QVERIFY(p.FindNext("Apple"));
+        QVERIFY(p.FindNext("Plum"));
         QCOMPARE(p.foundKey, QString("second"));
         QCOMPARE(p.foundDict, p.root->child("inner"));
-        QVERIFY(p.FindNext("apple"));
+        QVERIFY(p.FindNext("plum"));
         QCOMPARE(p.foundKey, QString("0"));
-        QCOMPARE(p.foundValue, QString("crab apple"));
-        QVERIFY(!p.FindNext("apple"));
+        QCOMPARE(p.foundValue, QString("wild plum"));
+        QVERIFY(!p.FindNext("plum"));
         // Another text starts again from its first match.
         QVERIFY(p.FindNext("pear"));
         QCOMPARE(p.foundKey, QString("other"));
@@ -890,6 +890,16 @@ private slots:
             << plisttest::defaultHeaderText() + "<key>a</key><string>x</string>\n<key>b</key>\n<string>open value\n"
             << "a" << "Unexpected end of file: the element root has no end tag";
 
+        // Keys given again and again, alternating between containers and values.
+        QByteArray repeated = plisttest::defaultHeaderText();
+        for (const QByteArray &form : {QByteArray("<dict/>"), QByteArray("<string>s</string>"),
+                                       QByteArray("<dict><key>x</key><true/></dict>"), QByteArray("<array/>")}) {
+            for (int i = 0; i < 50000; ++i)
+                repeated += "<key>k" + QByteArray::number(i) + "</key>" + form + "\n";
+        }
+        repeated += "</dict>\n</plist>\n";
+        QTest::newRow("50000 keys given four times") << repeated << "k49999" << "";
+
         QRandomGenerator random(20240601);
         QByteArray garbage(1 << 16, '\0');
         for (char &c : garbage)
@@ -955,6 +965,12 @@ private slots:
         }
         if (!intact.isEmpty())
             QVERIFY2(doc->root->Exists(intact), qPrintable(describe(doc->root).left(200)));
+        // Every container key has exactly one child, every child a container key.
+        QCOMPARE(doc->root->children.size(), doc->root->childrenNames.size());
+        for (int i = 0; i < doc->root->children.size(); ++i) {
+            const QString type = doc->root->GetType(QString::fromUtf8(doc->root->childrenNames[i]));
+            QVERIFY(type == "dict" || type == "array");
+        }
         // Everything else stays usable on what was read.
         doc->Find("x");
         doc->DumpText();
