@@ -11,6 +11,46 @@
 using namespace editortest;
 using testsupport::ScriptedDialogs;
 
+// An editor built only from the shared bindings, on the Deities table: a pop-up, check-box
+// lists, a check box and a positional comma list, with the departures of an editor that
+// always shows on a selection change, never writes the modification columns and sets the
+// modified mark directly.
+class winBindings : public RecordEditor
+{
+    Q_OBJECT
+public:
+    winBindings()
+        : RecordEditor("Bindings", "Deities", "deities")
+    {
+        options.selectionAlwaysShows = true;
+        lstDeities = makeRecordList("lstDeities");
+        makeNameField("fldName");
+        popAlignment = popup("alignment", "popAlignment", "Alignment", {"Good", "Neutral", "Evil"});
+        lstRaces = checkList("Races", "lstRaces", "Races");
+        lstRaces->col = 1;
+        clericOnly = check("clericOnlyCreate", "clericOnly", "Only cleric gets special abilities");
+        lstAbilities = commaList("abilityMinimums", "lstAbilities", "Ability Minimums");
+        makeButtons("butUpdate", "butAdd", "butDelete");
+    }
+    ListboxKeypress *lstDeities;
+    QComboBox *popAlignment;
+    ListboxKeypress *lstRaces;
+    QCheckBox *clericOnly;
+    ListBox *lstAbilities;
+
+protected:
+    void ShowList() override { FillRecordList("select Name from Deities order by Name"); }
+    void FillLists() override
+    {
+        lstRaces->DeleteAllRows();
+        for (const QString &race : {"Dwarf", "Elf", "Half-Elf"})
+            lstRaces->AddRow(QStringList{QString(), race});
+        lstAbilities->DeleteAllRows();
+        for (const QString &ability : {"Charisma", "Strength", "Wisdom"})
+            lstAbilities->AddRow(ability);
+    }
+};
+
 class RecordEditorTest : public QObject
 {
     Q_OBJECT
@@ -36,6 +76,9 @@ private Q_SLOTS:
     void storedValueNotInMenu_data();
     void storedValueNotInMenu();
     void typeToSelectShowsTheRecord();
+    void bindings_data();
+    void bindings();
+    void departures();
     void returnPushesTheDefaultButton();
 };
 
@@ -495,6 +538,100 @@ void RecordEditorTest::returnPushesTheDefaultButton()
     run(w, "set:fldCost=40", dialogs, world);
     QTest::keyClick(child<QLineEdit>(w, "fldCost"), Qt::Key_Return);
     QCOMPARE(world.value("select Cost from Weapons where Name='Warhammer'"), QString("40"));
+}
+
+// ---- the shared bindings ---------------------------------------------------------------------
+
+void RecordEditorTest::bindings_data()
+{
+    QTest::addColumn<QString>("stored");  // Races / abilityMinimums / clericOnlyCreate / alignment
+    QTest::addColumn<QString>("shown");   // checked races / minimum cells / check box / pop-up
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("whole entries only") << "Half-Elf|/13,,,/1/Evil" << "Half-Elf/13,,/1/Evil" << ""
+                                        << "Half-Elf|/13,,,/1/Evil";
+    QTest::newRow("letter case ignored") << "elf|DWARF|/,,,/0/good" << "Dwarf,Elf/,,/0/Good" << ""
+                                         << "Dwarf|Elf|/,,,/0/Good";
+    QTest::newRow("short and long comma lists") << "/9,/0/" << "/9,,/0/" << "" << "/9,,,/0/";
+    QTest::newRow("extra elements dropped") << "/1,2,3,4,5,/0/Good" << "/1,2,3/0/Good" << "" << "/1,2,3,/0/Good";
+    QTest::newRow("unknown race not kept") << "Orc|Elf|/,,,/0/Good" << "Elf/,,/0/Good" << "" << "Elf|/,,,/0/Good";
+    QTest::newRow("edits") << "Elf|/,,,/0/Good" << "Elf/,,/0/Good"
+                           << "check:lstRaces=0;check:lstAbilities=12;set:clericOnly=1;set:popAlignment=Neutral"
+                           << "Dwarf|Elf|/12,,,/1/Neutral";
+}
+
+void RecordEditorTest::bindings()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, steps);
+    const QStringList parts = stored.split('/');
+    World world(QStringLiteral("INSERT INTO Deities (Name, Races, abilityMinimums, clericOnlyCreate, alignment, "
+                               "dateModified) VALUES ('Vesh','%1','%2','%3','%4','2001-01-01');"
+                               "INSERT INTO Deities (Name) VALUES ('Aron');")
+                    .arg(parts[0], parts[1], parts[2], parts[3]));
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winBindings>();
+    run(w, "select:Aron;select:Vesh", dialogs, world);
+
+    auto shownNow = [w] {
+        QStringList races, cells;
+        for (int r = 0; r < w->lstRaces->ListCount(); ++r) {
+            if (w->lstRaces->CellCheck(r, 0))
+                races << w->lstRaces->Cell(r, 1);
+        }
+        for (int r = 0; r < w->lstAbilities->ListCount(); ++r)
+            cells << w->lstAbilities->Cell(r, 1);
+        return QStringList{races.join(','), cells.join(','), w->clericOnly->isChecked() ? "1" : "0",
+                           w->popAlignment->currentText()}
+            .join('/');
+    };
+    QTEST(shownNow(), "shown");
+    QVERIFY(!CarbonDeclares::GetWindowModified(w));
+
+    // Edits of the lists: a cell's check box or value, as the user would change them.
+    for (const QString &step : steps.split(';', Qt::SkipEmptyParts)) {
+        if (step.startsWith("check:lstRaces=")) {
+            auto *it = w->lstRaces->item(step.section('=', 1).toInt(), 0);
+            it->setCheckState(it->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        } else if (step.startsWith("check:lstAbilities=")) {
+            w->lstAbilities->item(0, 1)->setText(step.section('=', 1));
+        } else {
+            run(w, step, dialogs, world);
+        }
+        QVERIFY2(CarbonDeclares::GetWindowModified(w), qPrintable(step));
+    }
+    run(w, "click:butUpdate", dialogs, world);
+    auto rs = world.db().SQLSelect("select * from Deities where Name='Vesh'");
+    QTEST(QStringList({rs->value("Races"), rs->value("abilityMinimums"), rs->value("clericOnlyCreate"),
+                       rs->value("alignment")})
+              .join('/'),
+          "written");
+    QCOMPARE(rs->value("dateModified"), QString("2001-01-01"));
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+// A blank typed into a check-box list searched on its names toggles the selected row and
+// marks the record changed; an editor that always shows keeps Update enabled after Delete and
+// shows empty values for a record that is gone.
+void RecordEditorTest::departures()
+{
+    World world("INSERT INTO Deities (Name, Races) VALUES ('Vesh', 'Elf|'), ('Aron', '');");
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winBindings>();
+    run(w, "select:Vesh", dialogs, world);
+    w->lstRaces->setListIndex(0);
+    w->lstRaces->KeyDown(" ");
+    QVERIFY(w->lstRaces->CellCheck(0, 0));
+    QVERIFY(CarbonDeclares::GetWindowModified(w));
+
+    run(w, "select:Aron;answer:6;click:butDelete", dialogs, world);
+    QCOMPARE(state(w), QString("sel= upd=1 add=1 del=0 mod=0"));
+
+    run(w, "sql:delete from Deities where Name='Vesh';select:Vesh", dialogs, world);
+    QCOMPARE(w->nameField()->text(), QString());
+    QVERIFY(!w->lstRaces->CellCheck(1, 0));
+    QCOMPARE(dialogs.messages, QStringList());
 }
 
 QTEST_MAIN(RecordEditorTest)
