@@ -46,6 +46,7 @@ RecordEditor::RecordEditor(const QString &title, const QString &table, const QSt
     m_buttonRow = new QHBoxLayout;
     m_buttonRow->addStretch(1);
     right->addLayout(m_buttonRow);
+    resize(640, 440);
 }
 
 RecordEditor::~RecordEditor() = default;
