@@ -75,6 +75,8 @@ private Q_SLOTS:
     void recordDeletedElsewhere();
     void storedValueNotInMenu_data();
     void storedValueNotInMenu();
+    void writeRefused_data();
+    void writeRefused();
     void typeToSelectShowsTheRecord();
     void bindings_data();
     void bindings();
@@ -506,6 +508,50 @@ void RecordEditorTest::storedValueNotInMenu()
     QCOMPARE(controlValue(w, control), kept);
     QCOMPARE(w->nameField()->text(), record);
     QVERIFY(!CarbonDeclares::GetWindowModified(w));
+}
+
+// ---- a write the database refuses ------------------------------------------------------------
+
+void RecordEditorTest::writeRefused_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("state");
+
+    const QString onUpdate = "CREATE TRIGGER refuse BEFORE UPDATE ON Weapons WHEN NEW.Cost='13' "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+    const QString onInsert = "CREATE TRIGGER refuse BEFORE INSERT ON Weapons WHEN NEW.Name='Trident' "
+                             "BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+    QTest::newRow("update") << onUpdate << "select:Dagger;set:fldName=Kris;set:fldCost=13;click:butUpdate"
+                            << "The changes to Kris could not be written to the world."
+                            << "sel=Dagger upd=1 add=1 del=1 mod=1";
+    QTest::newRow("add: the row") << onInsert << "set:fldName=Trident;click:butAdd"
+                                  << "Trident could not be added to the world." << "sel= upd=0 add=1 del=0 mod=1";
+    QTest::newRow("add: its columns") << onUpdate << "set:fldName=Trident;set:fldCost=13;click:butAdd"
+                                      << "The changes to Trident could not be written to the world."
+                                      << "sel= upd=0 add=1 del=0 mod=1";
+    QTest::newRow("close question: Yes keeps the window open")
+        << onUpdate << "select:Dagger;set:fldCost=13;answer:6;close"
+        << "The changes to Dagger could not be written to the world." << "sel=Dagger upd=1 add=0 del=1 mod=1";
+}
+
+// A write the database refuses is reported; nothing is half written and the form keeps the edits.
+void RecordEditorTest::writeRefused()
+{
+    QFETCH(QString, trigger);
+    QFETCH(QString, steps);
+    QFETCH(QString, message);
+    World world(standardWorld() + trigger);
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winWeapons>();
+    run(w, steps, dialogs, world);
+    QCOMPARE(dialogs.messages, QStringList{message});
+    QTEST(state(w), "state");
+    QVERIFY(w->isVisible());
+    QCOMPARE(world.values("select Name from Weapons order by Name"), QString("Club,Dagger,Longsword"));
+    QCOMPARE(world.value("select Cost from Weapons where Name='Dagger'"), QString("2"));
+    QCOMPARE(controlValue(w, "fldCost").isEmpty(), !steps.contains("fldCost"));
 }
 
 // ---- the record list -------------------------------------------------------------------------

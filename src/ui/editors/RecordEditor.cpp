@@ -568,8 +568,14 @@ bool RecordEditor::Store(bool rename, const QString &oldName)
         rs->Field(QStringLiteral("ModifiedBy")).setStringValue(App::currentUser());
     }
     StoreFields(*rs);
-    rs->Update();
+    const bool written = rs->Update();
     rs->Close();
+    if (!written) {
+        // The form keeps the edits and the mark, so that nothing typed is lost.
+        platform::MsgBox("The changes to " + m_name->text() + " could not be written to the world.");
+        m_storeRefused = true;
+        return false;
+    }
     if (rename)
         RenameSelectedRow();
     BeforeReread();
@@ -598,13 +604,21 @@ void RecordEditor::addClicked()
         m_storeRefused = true;
         return;
     }
-    m_list->setListIndex(-1);
     platform::DatabaseRecord record;
     record.Column(QStringLiteral("Name"), name);
     record.Column(QStringLiteral("dateAdded"), Globals::makeDate(QDate::currentDate()));
     record.Column(QStringLiteral("CreatedBy"), App::currentUser());
-    Globals::db->InsertRecord(m_table, record);
-    Store(false, name);
+    if (!Globals::db->InsertRecord(m_table, record)) {
+        platform::MsgBox(name + " could not be added to the world.");
+        m_storeRefused = true;
+        return;
+    }
+    m_list->setListIndex(-1);
+    if (!Store(false, name)) {
+        // Leave no half-written record behind: the name is new, so it names only this one.
+        Globals::db->SQLExecute("delete from " + quoted(m_table) + " where Name=?", {name});
+        return;
+    }
     ShowList();
     Globals::SetListbox(m_list, name);
     if (clearNamePreference()()) {
