@@ -170,6 +170,15 @@ protected:
     // Sets the modified mark (through Globals::ChangesMade when the options say so).
     void MarkChanged();
     void setDefaultButton(QPushButton *button);
+    // The name field's enabling of Update and Add, without touching the modified mark: an
+    // empty name disables both; with no row selected Add is enabled and default; with a row
+    // selected Update is enabled and default, and Add only while no row has the typed name.
+    void enableNameButtons();
+    // True when a row of the record list has the name (letter case ignored).
+    bool listHasName(const QString &name) const;
+    bool recordExists(const QString &name) const;
+    // A store the user asked for did not happen (the close question keeps the window open).
+    void storeRefused() { m_storeRefused = true; }
     // Calls a list filler of another open window, found by its title.
     static void RefreshWindow(const QString &title, const char *method);
 
@@ -189,9 +198,6 @@ private:
     void addClicked();
     void deleteClicked();
     void returnPressed();
-    void enableNameButtons();
-    bool listHasName(const QString &name) const;
-    bool recordExists(const QString &name) const;
     bool nameTaken(const QString &name, const QString &except) const;
     bool acceptName(const QString &name, const QString &except);
     void recordVanished(const QString &name);
