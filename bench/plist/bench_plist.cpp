@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 // Writes the test document and gives its number of keys.
 qint64 generate(const QString &path, qint64 targetBytes)

@@ -96,6 +96,8 @@ public:
     // Adds a key the caller knows to be absent.
     void append(const QByteArray &key, const V &value)
     {
+        if (m_items.capacity() == 0)
+            m_items.reserve(8); // most nodes are small: one allocation, not four
         m_items.push_back(Item{key, value});
         if (m_table) {
             if (m_items.size() * 2 > m_table->size())
@@ -148,8 +150,14 @@ public:
         return removed;
     }
 
-    // Gives back the room kept for further entries.
-    void squeeze() { m_items.shrink_to_fit(); }
+    // Gives back the room kept for further entries when it is more than a
+    // little.
+    void squeeze()
+    {
+        const size_t spare = m_items.capacity() - m_items.size();
+        if (spare > 2 && spare > m_items.size() / 4)
+            m_items.shrink_to_fit();
+    }
 
     QList<QByteArray> keys() const
     {

@@ -241,8 +241,11 @@ private:
         // Give back the room the node's lists kept for growth.
         n->types.squeeze();
         n->values.squeeze();
-        n->children.squeeze();
-        n->childrenNames.squeeze();
+        const qsizetype spare = n->children.capacity() - n->children.size();
+        if (spare > 2 && spare > n->children.size() / 4) {
+            n->children.squeeze();
+            n->childrenNames.squeeze();
+        }
     }
 
     // Stores a value for a scalar entry that already has its type.

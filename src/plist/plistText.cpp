@@ -14,7 +14,7 @@ namespace {
 
 inline char lower(char c)
 {
-    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+    return lowerAscii(c);
 }
 
 bool isAscii(QByteArrayView v)
@@ -98,26 +98,6 @@ qsizetype readReference(QByteArrayView text, qsizetype i, QByteArray &out)
 }
 
 } // namespace
-
-bool equalsCI(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
-
-bool startsWithCI(QByteArrayView text, QByteArrayView prefix)
-{
-    return text.size() >= prefix.size() && equalsCI(text.first(prefix.size()), prefix);
-}
-
-bool endsWithCI(QByteArrayView text, QByteArrayView suffix)
-{
-    return text.size() >= suffix.size() && equalsCI(text.last(suffix.size()), suffix);
-}
 
 qsizetype indexOfCI(QByteArrayView text, QByteArrayView needle, qsizetype from)
 {
@@ -218,19 +198,24 @@ QByteArray unescape(QByteArrayView text)
         return text.toByteArray();
     QByteArray out;
     out.reserve(text.size());
-    qsizetype i = 0;
+    const char *p = text.data();
     const qsizetype n = text.size();
+    qsizetype i = 0;
     while (i < n) {
-        const char c = text[i];
-        if (c == '&') {
-            const qsizetype used = readReference(text, i, out);
-            if (used > 0) {
-                i += used;
-                continue;
-            }
+        // Copy up to the next "&" in one piece.
+        const void *next = std::memchr(p + i, '&', size_t(n - i));
+        const qsizetype amp = next ? static_cast<const char *>(next) - p : n;
+        out.append(p + i, amp - i);
+        i = amp;
+        if (i >= n)
+            break;
+        const qsizetype used = readReference(text, i, out);
+        if (used > 0) {
+            i += used;
+        } else {
+            out.append('&');
+            ++i;
         }
-        out.append(c);
-        ++i;
     }
     return out;
 }

@@ -9,10 +9,31 @@
 
 namespace plistText {
 
+inline char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+}
+
 // ASCII comparisons without regard to letter case (tags and type names).
-bool equalsCI(QByteArrayView a, QByteArrayView b);
-bool startsWithCI(QByteArrayView text, QByteArrayView prefix);
-bool endsWithCI(QByteArrayView text, QByteArrayView suffix);
+inline bool equalsCI(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const char *x = a.data();
+    const char *y = b.data();
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (x[i] != y[i] && lowerAscii(x[i]) != lowerAscii(y[i]))
+            return false;
+    return true;
+}
+inline bool startsWithCI(QByteArrayView text, QByteArrayView prefix)
+{
+    return text.size() >= prefix.size() && equalsCI(text.first(prefix.size()), prefix);
+}
+inline bool endsWithCI(QByteArrayView text, QByteArrayView suffix)
+{
+    return text.size() >= suffix.size() && equalsCI(text.last(suffix.size()), suffix);
+}
 // Position of needle in text, ignoring ASCII letter case; -1 when absent.
 qsizetype indexOfCI(QByteArrayView text, QByteArrayView needle, qsizetype from = 0);
 
