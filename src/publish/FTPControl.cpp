@@ -91,6 +91,7 @@ void FTPControl::retire(QTcpSocket *socket)
     socket->setParent(nullptr);
     if (socket->state() == QAbstractSocket::ConnectedState) {
         socket->write("QUIT\r\n");
+        socket->flush();
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, socket, [socket] {
             socket->readAll();

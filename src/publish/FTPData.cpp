@@ -3,9 +3,18 @@
 #include "publish/FTPTimer.h"
 
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <sys/socket.h>
+#ifndef MSG_NOSIGNAL
+#define MSG_NOSIGNAL 0 // the socket layer keeps SIGPIPE away by a socket option there
+#endif
+#endif
 
 namespace {
 
@@ -17,6 +26,9 @@ bool sameAddress(const QHostAddress &a, const QHostAddress &b)
 // How long the data connection may stay open after the server's 226 while retrieving; servers
 // close it before they send 226, so this only guards against one that does not.
 constexpr int kRetrieveGrace = 2000;
+
+// The time-out timer is restarted at most this often (milliseconds) while data moves.
+constexpr qint64 kRestartEvery = 20;
 
 } // namespace
 
@@ -88,6 +100,8 @@ void FTPData::prepare()
     m_done = false;
     m_finishWanted = false;
     m_pumpQueued = false;
+    m_blockLength = m_blockOffset = 0;
+    m_sinceRestart.invalidate();
 }
 
 void FTPData::transferAccepted()
@@ -166,8 +180,8 @@ void FTPData::beginSending()
 {
     m_sending = true;
     // The first block goes out without a Progress event; every later one raises one.
-    if (!b.atEnd())
-        sendBlock(true);
+    if (!b.atEnd() && !takeBlock(true))
+        return;
     pump();
 }
 
@@ -179,20 +193,18 @@ void FTPData::pump()
     QElapsedTimer spent;
     spent.start();
     int blocks = 0;
-    // A block is read only when the previous one has left the socket (nothing waits to be
-    // written). Flushing hands each block to the system at once, so a fast connection does not
-    // need one pass of the event loop per block; the loop still yields now and then.
-    while (m_sending && m_socket && m_socket->bytesToWrite() == 0) {
+    // The next block is read only when the one held has left the socket. Blocks are handed to
+    // the system directly, so while it takes them the next one follows without a pass of the
+    // event loop; the loop still yields now and then.
+    while (m_sending && m_socket) {
+        if (m_socket->bytesToWrite() > 0 || !flushBlock())
+            break; // the held block has not left yet: bytesWritten or writability resumes
         if (b.atEnd()) {
             finishSending();
             break;
         }
-        sendBlock(false);
-        if (!m_sending || !m_socket)
-            break;
-        m_socket->flush();
         if (++blocks >= 64 && spent.elapsed() >= 20) {
-            if (m_socket->bytesToWrite() == 0 && !m_pumpQueued) {
+            if (!m_pumpQueued) {
                 m_pumpQueued = true;
                 QTimer::singleShot(0, this, [this] {
                     m_pumpQueued = false;
@@ -201,26 +213,102 @@ void FTPData::pump()
             }
             break;
         }
+        if (!takeBlock(false))
+            break;
     }
     m_pumping = false;
 }
 
-void FTPData::sendBlock(bool first)
+bool FTPData::takeBlock(bool first)
 {
-    const QByteArray block = b.read(bufferSize);
-    if (block.isEmpty()) {
+    if (m_block.size() != bufferSize)
+        m_block.resize(bufferSize);
+    const qint64 n = b.read(m_block.data(), bufferSize);
+    if (n <= 0) {
         // Not at the end yet nothing could be read: the file failed. Abort, so that the server
         // does not take a cut file for a whole one; the time-out tells the user.
-        m_sending = false;
-        b.close();
-        dropConnection();
-        return;
+        connectionLost();
+        return false;
     }
-    m_socket->write(block);
-    emit BlockSent(int(block.size()));
+    m_blockLength = n;
+    m_blockOffset = 0;
+    flushBlock();
+    if (!m_sending)
+        return false;
+    emit BlockSent(int(n));
     restartTimer();
     if (!first)
         emit Progress();
+    return m_sending;
+}
+
+bool FTPData::flushBlock()
+{
+    while (m_blockOffset < m_blockLength) {
+        const qint64 taken = writeNow(m_block.constData() + m_blockOffset, m_blockLength - m_blockOffset);
+        if (taken < 0) {
+            connectionLost();
+            return false;
+        }
+        if (taken == 0) {
+            waitUntilWritable();
+            return false;
+        }
+        m_blockOffset += taken;
+    }
+    return true;
+}
+
+qint64 FTPData::writeNow(const char *data, qint64 length)
+{
+#ifdef Q_OS_UNIX
+    // Straight to the system: what send takes has left the socket; nothing is buffered here.
+    const int fd = int(m_socket->socketDescriptor());
+    for (;;) {
+        const ssize_t sent = ::send(fd, data, size_t(length), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent >= 0)
+            return qint64(sent);
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        return -1;
+    }
+#else
+    // Elsewhere through the socket's own buffer: the block has left once bytesToWrite() is
+    // zero, and bytesWritten resumes the pump.
+    const qint64 written = m_socket->write(data, length);
+    m_socket->flush();
+    return written;
+#endif
+}
+
+void FTPData::waitUntilWritable()
+{
+    if (!m_writable) {
+        m_writable = new QSocketNotifier(m_socket->socketDescriptor(), QSocketNotifier::Write, this);
+        connect(m_writable, &QSocketNotifier::activated, this, [this] {
+            m_writable->setEnabled(false);
+            pump();
+        });
+    }
+    m_writable->setEnabled(true);
+}
+
+void FTPData::releaseNotifier()
+{
+    if (!m_writable)
+        return;
+    m_writable->setEnabled(false);
+    m_writable->deleteLater();
+    m_writable = nullptr;
+}
+
+void FTPData::connectionLost()
+{
+    m_sending = false;
+    b.close();
+    dropConnection();
 }
 
 void FTPData::finishSending()
@@ -230,6 +318,7 @@ void FTPData::finishSending()
     b.close();
     if (timeOut)
         timeOut->stop();
+    releaseNotifier();
     if (m_socket)
         m_socket->disconnectFromHost();
     emit SendCompleted();
@@ -270,6 +359,7 @@ void FTPData::onDisconnected()
         m_sending = false;
         b.close();
     }
+    releaseNotifier();
     m_socket = nullptr;
     s->deleteLater();
 }
@@ -309,6 +399,7 @@ void FTPData::completeRetrieve()
 
 void FTPData::dropConnection()
 {
+    releaseNotifier();
     if (!m_socket)
         return;
     QTcpSocket *s = m_socket;
@@ -321,6 +412,11 @@ void FTPData::dropConnection()
 
 void FTPData::restartTimer()
 {
+    // Restarting a timer costs a round through the event dispatcher; while blocks stream out,
+    // once every few milliseconds is as good as once per block.
+    if (m_sinceRestart.isValid() && m_sinceRestart.elapsed() < kRestartEvery)
+        return;
+    m_sinceRestart.start();
     if (timeOut)
         timeOut->setPeriod(transferPeriod);
 }

@@ -6,10 +6,12 @@
 // next block read only once the previous one has left the socket, or writes what arrives into
 // a new local file.
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QString>
 #include <QTcpSocket>
 
@@ -72,7 +74,12 @@ private:
     void acceptConnection(QTcpSocket *socket);
     void beginSending();
     void pump();
-    void sendBlock(bool first);
+    bool takeBlock(bool first);
+    bool flushBlock();
+    qint64 writeNow(const char *data, qint64 length);
+    void waitUntilWritable();
+    void releaseNotifier();
+    void connectionLost();
     void finishSending();
     void onReadyRead();
     void onDisconnected();
@@ -90,4 +97,9 @@ private:
     bool m_pumpQueued = false;
     bool m_done = false;       // the store or retrieve has finished
     bool m_finishWanted = false;
+    QElapsedTimer m_sinceRestart;
+    QByteArray m_block; // the one block held while sending
+    qint64 m_blockLength = 0;
+    qint64 m_blockOffset = 0; // bytes of it that have left
+    QPointer<QSocketNotifier> m_writable;
 };
