@@ -1,0 +1,453 @@
+#include "app/MenuBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+
+const char kAttached[] = "wendrelMenusAttached";
+
+MenuTarget *targetOf(QWidget *w)
+{
+    return w ? dynamic_cast<MenuTarget *>(w) : nullptr;
+}
+
+// Windows that offer isMenuItemEnabled / handleMenuItem instead of MenuTarget.
+bool hasInvokableHandlers(const QWidget *w)
+{
+    return w && w->metaObject()->indexOfMethod("handleMenuItem(QString)") >= 0;
+}
+
+bool invokableEnabled(QWidget *w, const QString &item)
+{
+    bool enabled = false;
+    if (w && w->metaObject()->indexOfMethod("isMenuItemEnabled(QString)") >= 0)
+        QMetaObject::invokeMethod(w, "isMenuItemEnabled", Qt::DirectConnection, Q_RETURN_ARG(bool, enabled),
+                                  Q_ARG(QString, item));
+    return enabled;
+}
+
+bool windowHandles(QWidget *w, const QString &item)
+{
+    if (MenuTarget *t = targetOf(w))
+        return t->menuHandlers().contains(item);
+    if (hasInvokableHandlers(w))
+        return invokableEnabled(w, item);
+    return false;
+}
+
+bool windowHandlesAnything(QWidget *w)
+{
+    if (MenuTarget *t = targetOf(w))
+        return !t->menuHandlers().isEmpty();
+    return hasInvokableHandlers(w);
+}
+
+// The text field that the editing items act on.
+QLineEdit *focusedLineEdit()
+{
+    QWidget *f = QApplication::focusWidget();
+    if (auto *le = qobject_cast<QLineEdit *>(f))
+        return le;
+    if (auto *combo = qobject_cast<QComboBox *>(f))
+        return combo->lineEdit();
+    return nullptr;
+}
+
+bool clipboardHasText()
+{
+    const QMimeData *data = QApplication::clipboard() ? QApplication::clipboard()->mimeData() : nullptr;
+    return data && data->hasText();
+}
+
+} // namespace
+
+MenuBar *MenuBar::instance()
+{
+    static QPointer<MenuBar> bar;
+    if (!bar)
+        bar = new MenuBar(QCoreApplication::instance());
+    return bar;
+}
+
+MenuBar::MenuBar(QObject *parent)
+    : QObject(parent)
+{
+    build();
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
+}
+
+void MenuBar::build()
+{
+    struct Row
+    {
+        const char *menu;
+        const char *item;
+        const char *caption; // nullptr for a separator
+        const char *shortcut;
+        bool autoEnable;
+    };
+    // The menu table. "Cmd" is Ctrl (Command on macOS, which QKeySequence maps by itself) and
+    // "Option" is Alt.
+    static const Row rows[] = {
+        {"&File", "FileNewWorld", "New World", "Ctrl+N", false},
+        {"&File", "FileOpenWorld", "Open World", "Ctrl+O", false},
+        {"&File", "FilePublish", "Publish", "Ctrl+P", true},
+        {"&File", "FileSave", "Save", "Ctrl+S", false},
+        {"&File", "FileAdd", "Add", "Ctrl+Alt+S", true},
+        {"&File", "FileClose", "Close", "Ctrl+W", true},
+        {"&File", "UntitledMenu1", nullptr, "", false},
+        {"&File", "FileQuit", "Quit", "Ctrl+Q", true},
+        {"&Edit", "EditUndo", "Undo", "Ctrl+Z", false},
+        {"&Edit", "UntitledMenu0", nullptr, "", false},
+        {"&Edit", "EditCut", "Cut", "Ctrl+X", false},
+        {"&Edit", "EditCopy", "Copy", "Ctrl+C", false},
+        {"&Edit", "EditPaste", "Paste", "Ctrl+V", false},
+        {"&Edit", "EditClear", "Clear", "", false},
+        {"&Edit", "EditDuplicate", "Duplicate", "Ctrl+D", true},
+        {"&Edit", "Preferences", "Preferences", "", true},
+        {"Editors", "EditorsRaces", "Races", "Ctrl+R", true},
+        {"Editors", "EditorsClasses", "Classes", "Ctrl+Shift+C", true},
+        {"Editors", "EditorsDeities", "Deities", "Ctrl+G", true},
+        {"Editors", "EditorsDomains", "Domains", "Ctrl+Shift+G", true},
+        {"Editors", "EditorsArmor", "Armor", "Ctrl+Shift+A", true},
+        {"Editors", "EditorsWeapons", "Weapons", "Ctrl+Shift+W", true},
+        {"Editors", "EditorsMisc", "Misc.", "Ctrl+M", true},
+        {"Editors", "EditorsFeats", "Feats", "Ctrl+F", true},
+        {"Editors", "EditorsSkills", "Skills", "Ctrl+S", true},
+        {"Editors", "EditorsLanguages", "Languages", "Ctrl+L", true},
+        {"Editors", "EditorsSpells", "Spells", "Ctrl+Shift+S", true},
+        {"Editors", "EditorsTables", "Tables", "Ctrl+T", true},
+        {"Editors", "UntitledItem", nullptr, "", true},
+        {"Editors", "EditorsTagsReference", "Tags Reference", "Ctrl+Shift+R", true},
+    };
+    for (const Row &r : rows) {
+        Entry e;
+        e.menu = QString::fromLatin1(r.menu);
+        e.item = QString::fromLatin1(r.item);
+        e.separator = r.caption == nullptr;
+        e.caption = e.separator ? QString() : QString::fromLatin1(r.caption);
+        e.shortcut = QKeySequence(QString::fromLatin1(r.shortcut));
+        e.autoEnable = r.autoEnable;
+        m_entries.append(e);
+        if (!m_menus.contains(e.menu))
+            m_menus << e.menu;
+
+        auto *a = new QAction(e.caption, this);
+        a->setObjectName(e.item);
+        if (e.separator) {
+            a->setSeparator(true);
+        } else {
+            a->setShortcut(e.shortcut);
+            a->setShortcutContext(Qt::WindowShortcut);
+            a->setMenuRole(e.item == QLatin1String("FileQuit")      ? QAction::QuitRole
+                               : e.item == QLatin1String("Preferences") ? QAction::PreferencesRole
+                                                                        : QAction::NoRole);
+            a->setEnabled(false);
+            const QString item = e.item;
+            // Carried out from the event loop, so that a command may close or replace the very
+            // window whose menu or shortcut sent it.
+            connect(a, &QAction::triggered, this, [this, item] {
+                QMetaObject::invokeMethod(this, [this, item] { dispatch(item); }, Qt::QueuedConnection);
+            });
+        }
+        m_actions.insert(e.item, a);
+        m_shortcuts.insert(e.item, e.shortcut);
+    }
+}
+
+QAction *MenuBar::action(const QString &item) const
+{
+    return m_actions.value(item, nullptr);
+}
+
+QStringList MenuBar::items() const
+{
+    QStringList list;
+    for (const Entry &e : m_entries)
+        list << e.item;
+    return list;
+}
+
+QStringList MenuBar::menuTitles() const
+{
+    return m_menus;
+}
+
+QStringList MenuBar::menuItems(const QString &title) const
+{
+    QStringList list;
+    for (const Entry &e : m_entries) {
+        if (e.menu == title)
+            list << e.item;
+    }
+    return list;
+}
+
+bool MenuBar::isAuto(const QString &item) const
+{
+    for (const Entry &e : m_entries) {
+        if (e.item == item)
+            return e.autoEnable;
+    }
+    return false;
+}
+
+void MenuBar::setApplicationTarget(MenuTarget *target)
+{
+    m_app = target;
+}
+
+QMenuBar *MenuBar::createMenuBar(QWidget *parent)
+{
+    auto *bar = new QMenuBar(parent);
+    bar->setObjectName(QStringLiteral("MenuBar1"));
+    for (const QString &title : std::as_const(m_menus)) {
+        QMenu *menu = bar->addMenu(title);
+        QString name = title;
+        name.remove(QLatin1Char('&'));
+        menu->setObjectName(name + QLatin1String("Menu"));
+        for (const Entry &e : std::as_const(m_entries)) {
+            if (e.menu == title)
+                menu->addAction(m_actions.value(e.item));
+        }
+        connect(menu, &QMenu::aboutToShow, this, &MenuBar::update);
+    }
+    return bar;
+}
+
+void MenuBar::attach(QWidget *window)
+{
+    if (!window || !window->isWindow() || window->property(kAttached).toBool())
+        return;
+    const Qt::WindowType type = window->windowType();
+    if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop
+        || qobject_cast<QMenu *>(window))
+        return;
+    window->setProperty(kAttached, true);
+
+    if (auto *main = qobject_cast<QMainWindow *>(window)) {
+        if (!main->menuWidget())
+            main->setMenuBar(createMenuBar(main));
+        return;
+    }
+    QList<QAction *> actions;
+    for (const Entry &e : std::as_const(m_entries)) {
+        if (!e.separator)
+            actions << m_actions.value(e.item);
+    }
+    if (qobject_cast<QDialog *>(window)) {
+        // Dialogs show no menu bar; those that handle menu items get their shortcuts.
+        if (windowHandlesAnything(window))
+            window->addActions(actions);
+        return;
+    }
+    if (window->layout() && !window->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly))
+        window->layout()->setMenuBar(createMenuBar(window));
+    else
+        window->addActions(actions);
+}
+
+QWidget *MenuBar::frontWindow() const
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget *active = QApplication::activeWindow())
+        return active->window();
+    if (m_lastFront && m_lastFront->isVisible())
+        return m_lastFront;
+    return nullptr;
+}
+
+bool MenuBar::isEditItem(const QString &item) const
+{
+    return item == QLatin1String("EditUndo") || item == QLatin1String("EditCut") || item == QLatin1String("EditCopy")
+        || item == QLatin1String("EditPaste") || item == QLatin1String("EditClear");
+}
+
+void MenuBar::enableEditItems(MenuState &state) const
+{
+    QWidget *f = QApplication::focusWidget();
+    if (QLineEdit *le = focusedLineEdit()) {
+        const bool ro = le->isReadOnly();
+        const bool shown = le->echoMode() == QLineEdit::Normal;
+        const bool sel = le->hasSelectedText();
+        state.enable(QStringLiteral("EditUndo"), le->isUndoAvailable() && !ro);
+        state.enable(QStringLiteral("EditCut"), sel && shown && !ro);
+        state.enable(QStringLiteral("EditCopy"), sel && shown);
+        state.enable(QStringLiteral("EditPaste"), !ro && clipboardHasText());
+        state.enable(QStringLiteral("EditClear"), sel && !ro);
+    } else if (auto *te = qobject_cast<QTextEdit *>(f)) {
+        const bool ro = te->isReadOnly();
+        const bool sel = te->textCursor().hasSelection();
+        state.enable(QStringLiteral("EditUndo"), te->document()->isUndoAvailable() && !ro);
+        state.enable(QStringLiteral("EditCut"), sel && !ro);
+        state.enable(QStringLiteral("EditCopy"), sel);
+        state.enable(QStringLiteral("EditPaste"), !ro && te->canPaste());
+        state.enable(QStringLiteral("EditClear"), sel && !ro);
+    } else if (auto *pe = qobject_cast<QPlainTextEdit *>(f)) {
+        const bool ro = pe->isReadOnly();
+        const bool sel = pe->textCursor().hasSelection();
+        state.enable(QStringLiteral("EditUndo"), pe->document()->isUndoAvailable() && !ro);
+        state.enable(QStringLiteral("EditCut"), sel && !ro);
+        state.enable(QStringLiteral("EditCopy"), sel);
+        state.enable(QStringLiteral("EditPaste"), !ro && pe->canPaste());
+        state.enable(QStringLiteral("EditClear"), sel && !ro);
+    }
+}
+
+void MenuBar::editCommand(const QString &item)
+{
+    QWidget *f = QApplication::focusWidget();
+    if (QLineEdit *le = focusedLineEdit()) {
+        if (item == QLatin1String("EditUndo"))
+            le->undo();
+        else if (item == QLatin1String("EditCut"))
+            le->cut();
+        else if (item == QLatin1String("EditCopy"))
+            le->copy();
+        else if (item == QLatin1String("EditPaste"))
+            le->paste();
+        else if (item == QLatin1String("EditClear"))
+            le->del();
+    } else if (auto *te = qobject_cast<QTextEdit *>(f)) {
+        if (item == QLatin1String("EditUndo"))
+            te->undo();
+        else if (item == QLatin1String("EditCut"))
+            te->cut();
+        else if (item == QLatin1String("EditCopy"))
+            te->copy();
+        else if (item == QLatin1String("EditPaste"))
+            te->paste();
+        else if (item == QLatin1String("EditClear"))
+            te->textCursor().removeSelectedText();
+    } else if (auto *pe = qobject_cast<QPlainTextEdit *>(f)) {
+        if (item == QLatin1String("EditUndo"))
+            pe->undo();
+        else if (item == QLatin1String("EditCut"))
+            pe->cut();
+        else if (item == QLatin1String("EditCopy"))
+            pe->copy();
+        else if (item == QLatin1String("EditPaste"))
+            pe->paste();
+        else if (item == QLatin1String("EditClear"))
+            pe->textCursor().removeSelectedText();
+    }
+}
+
+MenuState MenuBar::computeState(QWidget *front) const
+{
+    MenuState state;
+    // With a modal dialog in front, only the dialog's own commands act.
+    MenuTarget *app = QApplication::activeModalWidget() ? nullptr : m_app;
+    const QStringList appItems = app ? app->menuHandlers() : QStringList();
+    for (const Entry &e : m_entries) {
+        if (e.separator)
+            continue;
+        const bool handled = e.autoEnable && (windowHandles(front, e.item) || appItems.contains(e.item));
+        state.enable(e.item, handled);
+    }
+    enableEditItems(state);
+    if (app)
+        app->enableMenuItems(state);
+    if (MenuTarget *t = targetOf(front)) {
+        t->enableMenuItems(state);
+    } else if (hasInvokableHandlers(front)) {
+        for (const Entry &e : m_entries) {
+            if (!e.separator && !e.autoEnable && invokableEnabled(front, e.item))
+                state.enable(e.item);
+        }
+    }
+    state.enable(QStringLiteral("FileQuit"));
+    return state;
+}
+
+void MenuBar::update()
+{
+    const MenuState state = computeState(frontWindow());
+    for (const Entry &e : std::as_const(m_entries)) {
+        if (!e.separator)
+            m_actions.value(e.item)->setEnabled(state.isEnabled(e.item));
+    }
+    // "Skills" shares its shortcut with "Save": when both are enabled, the key saves.
+    QAction *skills = m_actions.value(QStringLiteral("EditorsSkills"));
+    const bool clash = state.isEnabled(QStringLiteral("FileSave")) && state.isEnabled(QStringLiteral("EditorsSkills"));
+    const QKeySequence wanted = clash ? QKeySequence() : m_shortcuts.value(QStringLiteral("EditorsSkills"));
+    if (skills->shortcut() != wanted)
+        skills->setShortcut(wanted);
+}
+
+bool MenuBar::dispatch(const QString &item)
+{
+    update();
+    QAction *a = action(item);
+    if (!a || a->isSeparator() || !a->isEnabled())
+        return false;
+    QWidget *front = frontWindow();
+    if (windowHandles(front, item)) {
+        if (MenuTarget *t = targetOf(front))
+            return t->menuAction(item);
+        bool done = false;
+        QMetaObject::invokeMethod(front, "handleMenuItem", Qt::DirectConnection, Q_RETURN_ARG(bool, done),
+                                  Q_ARG(QString, item));
+        return done;
+    }
+    if (item == QLatin1String("FileQuit")) {
+        if (m_quit)
+            m_quit();
+        else
+            QCoreApplication::quit();
+        return true;
+    }
+    if (isEditItem(item)) {
+        editCommand(item);
+        return true;
+    }
+    if (m_app && !QApplication::activeModalWidget() && m_app->menuHandlers().contains(item))
+        return m_app->menuAction(item);
+    return false;
+}
+
+bool MenuBar::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        if (watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow())
+                attach(w);
+        }
+        break;
+    case QEvent::WindowActivate:
+        if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+                m_lastFront = w;
+            update();
+        }
+        break;
+    case QEvent::ShortcutOverride: {
+        // Bring the enabling up to date just before a shortcut is matched.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            update();
+        break;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+// The main window's toolbar icons, drawn in code so that they are crisp at every scale and
+// need no image files: "Races", "Classes", "Deities", "Domains", "Equipment", "Feats",
+// "Skills", "Languages", "Spells", "Tables" (and "Weapons", "Armor", "Misc." for the
+// equipment menu).
+
+#include <QIcon>
+#include <QString>
+
+namespace ToolbarIcons {
+
+QIcon icon(const QString &name);
+
+} // namespace ToolbarIcons

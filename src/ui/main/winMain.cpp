@@ -1,0 +1,523 @@
+#include "ui/main/winMain.h"
+
+#include "app/Editors.h"
+#include "platform/Dialogs.h"
+#include "platform/Windows.h"
+#include "store/GlobalsUi.h"
+#include "ui/controls/ListBox.h"
+#include "ui/main/MainToolbar.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QComboBox *makePopup(QWidget *parent, const QString &name, const QStringList &items)
+{
+    auto *popup = new QComboBox(parent);
+    popup->setObjectName(name);
+    popup->addItems(items);
+    popup->setCurrentIndex(0);
+    popup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    return popup;
+}
+
+QStringList numbers(int from, int to)
+{
+    QStringList list;
+    for (int i = from; i <= to; ++i)
+        list << QString::number(i);
+    return list;
+}
+
+QLineEdit *makeField(QWidget *parent, const QString &name)
+{
+    auto *field = new QLineEdit(parent);
+    field->setObjectName(name);
+    return field;
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    return button;
+}
+
+} // namespace
+
+winMain::winMain(QWidget *parent)
+    : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("winMain"));
+    setWindowTitle(QStringLiteral("[*]"));
+
+    toolbar = new MainToolbar(this);
+    addToolBar(Qt::TopToolBarArea, toolbar);
+    connect(toolbar, &MainToolbar::openEditor, this, &winMain::openEditor);
+
+    auto *central = new QWidget(this);
+    auto *columns = new QHBoxLayout(central);
+    columns->setContentsMargins(12, 10, 12, 10);
+    columns->setSpacing(14);
+
+    auto *left = new QVBoxLayout;
+    left->setSpacing(10);
+    left->addWidget(buildGeneral());
+    auto *saveRow = new QHBoxLayout;
+    auto *note = new QLabel(QStringLiteral("To reorder Alignments or Abilities, drag-n-drop within the list box."),
+                            central);
+    note->setObjectName(QStringLiteral("lblReorderNote"));
+    note->setWordWrap(true);
+    QPalette notePalette = note->palette();
+    notePalette.setColor(QPalette::WindowText, notePalette.color(QPalette::PlaceholderText));
+    note->setPalette(notePalette);
+    butSaveChanges = makeButton(central, QStringLiteral("butSaveChanges"), QStringLiteral("Save Changes"));
+    saveRow->addWidget(note, 1);
+    saveRow->addWidget(butSaveChanges, 0, Qt::AlignBottom);
+    left->addStretch(1);
+    left->addLayout(saveRow);
+
+    auto *right = new QVBoxLayout;
+    right->setSpacing(10);
+    right->addWidget(buildAlignments(), 2);
+    right->addWidget(buildAbilities(), 3);
+
+    columns->addLayout(left, 0);
+    columns->addLayout(right, 1);
+    setCentralWidget(central);
+
+    alignmentTimer = new QTimer(this);
+    alignmentTimer->setObjectName(QStringLiteral("alignmentTimer"));
+    alignmentTimer->setInterval(10);
+    alignmentTimer->setSingleShot(true);
+    abilitiesTimer = new QTimer(this);
+    abilitiesTimer->setObjectName(QStringLiteral("abilitiesTimer"));
+    abilitiesTimer->setInterval(10);
+    abilitiesTimer->setSingleShot(true);
+
+    connectSettings();
+    setupLists();
+    connect(butSaveChanges, &QPushButton::clicked, this, [this] { SaveWorld(); });
+
+    resize(1080, 680);
+}
+
+winMain::~winMain()
+{
+    // Normally the close event has saved and released the world already; a window destroyed
+    // without closing still keeps what was done.
+    if (hasWorld()) {
+        SaveWorld(false);
+        releaseWorld();
+    }
+}
+
+QWidget *winMain::buildGeneral()
+{
+    auto *box = new QWidget(this);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+
+    auto *general = new QGroupBox(QStringLiteral("General"), box);
+    general->setObjectName(QStringLiteral("grpGeneral"));
+    auto *form = new QFormLayout(general);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    fldVersion = makeField(general, QStringLiteral("fldVersion"));
+    fldAbilityBonusLevel = makeField(general, QStringLiteral("fldAbilityBonusLevel"));
+    fldAbilityBonusValue = makeField(general, QStringLiteral("fldAbilityBonusValue"));
+    fldAbilityBonusLevel->setMaximumWidth(80);
+    fldAbilityBonusValue->setMaximumWidth(80);
+    form->addRow(QStringLiteral("Version:"), fldVersion);
+    form->addRow(QStringLiteral("Ability Bonus Level:"), fldAbilityBonusLevel);
+    form->addRow(QStringLiteral("Ability Bonus Value:"), fldAbilityBonusValue);
+    layout->addWidget(general);
+
+    auto *heading = new QLabel(QStringLiteral("Ability Bonuses"), box);
+    heading->setObjectName(QStringLiteral("lblAbilityBonuses"));
+    QFont headingFont = heading->font();
+    headingFont.setBold(true);
+    headingFont.setPointSizeF(headingFont.pointSizeF() * 1.1);
+    heading->setFont(headingFont);
+    layout->addWidget(heading);
+
+    auto *table = new QGroupBox(QStringLiteral("Bonus Table"), box);
+    table->setObjectName(QStringLiteral("grpBonusTable"));
+    auto *sentence = new QHBoxLayout(table);
+    popAbilStart = makePopup(table, QStringLiteral("popAbilStart"), numbers(-10, 10));
+    popAbilIncrease = makePopup(table, QStringLiteral("popAbilIncrease"), numbers(1, 10));
+    popAbilEvery = makePopup(table, QStringLiteral("popAbilEvery"), numbers(1, 10));
+    sentence->addWidget(new QLabel(QStringLiteral("The lowest modifier starts at"), table));
+    sentence->addWidget(popAbilStart);
+    sentence->addWidget(new QLabel(QStringLiteral("and increases by"), table));
+    sentence->addWidget(popAbilIncrease);
+    sentence->addWidget(new QLabel(QStringLiteral("every"), table));
+    sentence->addWidget(popAbilEvery);
+    sentence->addWidget(new QLabel(QStringLiteral("points"), table));
+    sentence->addStretch(1);
+    layout->addWidget(table);
+
+    auto *spells = new QGroupBox(QStringLiteral("Bonus Spells"), box);
+    spells->setObjectName(QStringLiteral("grpBonusSpells"));
+    auto *grid = new QGridLayout(spells);
+    grid->setHorizontalSpacing(4);
+    grid->addWidget(new QLabel(QStringLiteral("Start"), spells), 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("Inc."), spells), 2, 0);
+    const QStringList startItems = QStringList{QStringLiteral("--")} + numbers(1, 40);
+    const QStringList incItems = QStringList{QStringLiteral("--")} + numbers(1, 20);
+    for (int i = 0; i < 10; ++i) {
+        auto *label = new QLabel(QStringLiteral("Lev ") + QString::number(i), spells);
+        label->setAlignment(Qt::AlignCenter);
+        grid->addWidget(label, 0, i + 1);
+        QComboBox *start = makePopup(spells, QStringLiteral("spellStart_") + QString::number(i), startItems);
+        QComboBox *inc = makePopup(spells, QStringLiteral("spellInc_") + QString::number(i), incItems);
+        start->setProperty("index", i);
+        inc->setProperty("index", i);
+        spellStart << start;
+        spellInc << inc;
+        grid->addWidget(start, 1, i + 1);
+        grid->addWidget(inc, 2, i + 1);
+    }
+    layout->addWidget(spells);
+    return box;
+}
+
+QWidget *winMain::buildAlignments()
+{
+    auto *box = new QGroupBox(QStringLiteral("Alignments"), this);
+    box->setObjectName(QStringLiteral("grpAlignments"));
+    auto *layout = new QVBoxLayout(box);
+    lstAlignments = new ListBox(box);
+    lstAlignments->setObjectName(QStringLiteral("lstAlignments"));
+    layout->addWidget(lstAlignments, 1);
+    auto *row = new QHBoxLayout;
+    fldAlignment = makeField(box, QStringLiteral("fldAlignment"));
+    addAlignment = makeButton(box, QStringLiteral("addAlignment"), QStringLiteral("Add"));
+    deleteAlignment = makeButton(box, QStringLiteral("deleteAlignment"), QStringLiteral("Delete"));
+    row->addWidget(fldAlignment, 1);
+    row->addWidget(addAlignment);
+    row->addWidget(deleteAlignment);
+    layout->addLayout(row);
+    return box;
+}
+
+QWidget *winMain::buildAbilities()
+{
+    auto *box = new QGroupBox(QStringLiteral("Abilities"), this);
+    box->setObjectName(QStringLiteral("grpAbilities"));
+    auto *layout = new QGridLayout(box);
+    layout->setColumnStretch(0, 2);
+    layout->setColumnStretch(1, 3);
+
+    lstAbilities = new ListBox(box);
+    lstAbilities->setObjectName(QStringLiteral("lstAbilities"));
+    layout->addWidget(lstAbilities, 0, 0, 2, 1);
+
+    auto *form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    fldAbilName = makeField(box, QStringLiteral("fldAbilName"));
+    fldDescription = makeField(box, QStringLiteral("fldDescription"));
+    form->addRow(QStringLiteral("Name"), fldAbilName);
+    form->addRow(QStringLiteral("Description"), fldDescription);
+    layout->addLayout(form, 0, 1);
+
+    auto *applies = new QVBoxLayout;
+    applies->setSpacing(4);
+    applies->addWidget(new QLabel(QStringLiteral("Bonus Applies To"), box));
+    lstAppliesTo = new QListWidget(box);
+    lstAppliesTo->setObjectName(QStringLiteral("lstAppliesTo"));
+    lstAppliesTo->setSelectionMode(QAbstractItemView::MultiSelection);
+    lstAppliesTo->addItems({QStringLiteral("Nothing"), QStringLiteral("Hit Points"), QStringLiteral("Fortitude Saves"),
+                            QStringLiteral("Range Attacks"), QStringLiteral("Armor Class"), QStringLiteral("Reflex Saves"),
+                            QStringLiteral("# Languages"), QStringLiteral("Skill Points"), QStringLiteral("Melee Attack"),
+                            QStringLiteral("Melee Damage"), QStringLiteral("Will Save")});
+    applies->addWidget(lstAppliesTo, 1);
+    layout->addLayout(applies, 1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    butAbilUpdate = makeButton(box, QStringLiteral("butAbilUpdate"), QStringLiteral("Update"));
+    butAddAbil = makeButton(box, QStringLiteral("butAddAbil"), QStringLiteral("Add"));
+    butAbilDelete = makeButton(box, QStringLiteral("butAbilDelete"), QStringLiteral("Delete"));
+    buttons->addStretch(1);
+    buttons->addWidget(butAbilUpdate);
+    buttons->addWidget(butAddAbil);
+    buttons->addWidget(butAbilDelete);
+    layout->addLayout(buttons, 2, 0, 1, 2);
+    layout->setRowStretch(1, 1);
+    return box;
+}
+
+void winMain::connectSettings()
+{
+    for (QLineEdit *field : {fldVersion, fldAbilityBonusLevel, fldAbilityBonusValue})
+        connect(field, &QLineEdit::textChanged, this, &winMain::settingsChanged);
+    QList<QComboBox *> popups{popAbilStart, popAbilIncrease, popAbilEvery};
+    popups << QList<QComboBox *>(spellStart.begin(), spellStart.end())
+           << QList<QComboBox *>(spellInc.begin(), spellInc.end());
+    for (QComboBox *popup : std::as_const(popups))
+        connect(popup, &QComboBox::currentIndexChanged, this, &winMain::settingsChanged);
+}
+
+void winMain::settingsChanged()
+{
+    if (!init_)
+        CarbonDeclares::SetWindowModified(this, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening, loading and saving
+
+bool winMain::hasWorld() const
+{
+    return m_db && m_db->isConnected();
+}
+
+bool winMain::init(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(folder);
+    m_folder = clean;
+    setWindowTitle(QFileInfo(clean).fileName() + QStringLiteral("[*]"));
+    CarbonDeclares::SetWindowModified(this, false);
+
+    Globals::dbFile = QDir(clean).filePath(QStringLiteral("Database.wkdb"));
+    m_db = std::make_unique<platform::Database>();
+    Globals::db = m_db.get();
+    if (!m_db->Connect(Globals::dbFile)) {
+        releaseWorld();
+        platform::MsgBox(QStringLiteral("Could not connect to database."));
+        return false;
+    }
+    ShowGeneral();
+    show();
+    raise();
+    activateWindow();
+    return true;
+}
+
+void winMain::ShowGeneral()
+{
+    if (!hasWorld())
+        return;
+    init_ = true;
+    auto rs = m_db->SQLSelect(QStringLiteral("select * from miscdata"));
+    for (; !rs->isEOF(); rs->MoveNext()) {
+        const QString key = rs->Field(QStringLiteral("key")).StringValue();
+        const QString value = rs->Field(QStringLiteral("value")).StringValue();
+        auto is = [&key](const char *name) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+        if (is("abilityBonusLevel")) {
+            fldAbilityBonusLevel->setText(value);
+        } else if (is("abilityBonusValue")) {
+            fldAbilityBonusValue->setText(value);
+        } else if (is("version")) {
+            fldVersion->setText(value);
+        } else if (is("abilityModifier")) {
+            const QStringList parts = value.split(QLatin1Char(','));
+            Globals::SetPopup(popAbilStart, parts.value(0));
+            Globals::SetPopup(popAbilIncrease, parts.value(1));
+            Globals::SetPopup(popAbilEvery, parts.value(2));
+        } else if (is("bonusSpells")) {
+            const QStringList pairs = value.split(QLatin1Char('|'));
+            for (int i = 0; i < 10; ++i) {
+                const QStringList pair = pairs.value(i).split(QLatin1Char(','));
+                Globals::SetPopup(spellStart[i], pair.value(0));
+                Globals::SetPopup(spellInc[i], pair.value(1));
+            }
+        }
+    }
+    rs->Close();
+    loadAlignments();
+    loadAbilities();
+    init_ = false;
+}
+
+platform::Database::CommitResult winMain::SaveWorld(bool report)
+{
+    if (!hasWorld())
+        return platform::Database::CommitResult::NotConnected;
+    auto rs = m_db->SQLSelect(QStringLiteral("select * from MiscData"));
+    for (; !rs->isEOF(); rs->MoveNext()) {
+        const QString key = rs->Field(QStringLiteral("key")).StringValue();
+        auto is = [&key](const char *name) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+        QString value;
+        if (is("version")) {
+            value = fldVersion->text();
+        } else if (is("abilityBonusLevel")) {
+            value = fldAbilityBonusLevel->text();
+        } else if (is("abilityBonusValue")) {
+            value = fldAbilityBonusValue->text();
+        } else if (is("abilityModifier")) {
+            value = popAbilStart->currentText() + QLatin1Char(',') + popAbilIncrease->currentText() + QLatin1Char(',')
+                + popAbilEvery->currentText();
+        } else if (is("bonusSpells")) {
+            for (int i = 0; i < 10; ++i)
+                value += spellStart[i]->currentText() + QLatin1Char(',') + spellInc[i]->currentText() + QLatin1Char('|');
+        } else {
+            continue; // rows of other keys are left as they are
+        }
+        rs->Edit();
+        rs->Field(QStringLiteral("value")).setStringValue(value);
+        rs->Update();
+    }
+    const platform::Database::CommitResult result = m_db->Commit();
+    rs->Close();
+    if (result == platform::Database::CommitResult::Ok) {
+        CarbonDeclares::SetWindowModified(this, false);
+        return result;
+    }
+    CarbonDeclares::SetWindowModified(this, true);
+    if (result == platform::Database::CommitResult::RolledBack) {
+        // What the lists show is no longer stored: show what is.
+        const bool was = init_;
+        init_ = true;
+        loadAlignments();
+        loadAbilities();
+        init_ = was;
+    }
+    if (report)
+        platform::MsgBox(commitProblem(result));
+    return result;
+}
+
+QString winMain::commitProblem(platform::Database::CommitResult result) const
+{
+    const QString world = platform::windowTitle(this);
+    const QString reason = m_db && !m_db->lastError().isEmpty() ? QStringLiteral(" (") + m_db->lastError() + QLatin1Char(')')
+                                                                : QString();
+    if (result == platform::Database::CommitResult::RolledBack)
+        return QStringLiteral("The world ") + world + QStringLiteral(" could not be saved") + reason
+            + QStringLiteral(". The database discarded the changes made since the last save, so those changes are "
+                             "lost. The lists now show what is stored.");
+    return QStringLiteral("The world ") + world + QStringLiteral(" could not be saved") + reason
+        + QStringLiteral(". Another program may be using its database, or the disk may be full. Your changes are "
+                         "kept and have not been written; try saving again.");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+
+void winMain::closeEvent(QCloseEvent *event)
+{
+    if (!hasWorld()) {
+        // A window that holds no world has nothing to save.
+        event->accept();
+        return;
+    }
+    if (!closeEditorWindows() || !finishWorld()) {
+        event->ignore();
+        return;
+    }
+    releaseWorld();
+    event->accept();
+    Q_EMIT worldClosed();
+}
+
+bool winMain::closeEditorWindows()
+{
+    // Every other window of this world closes first, so that none outlives the connection.
+    // A window that refuses (its unsaved-changes question answered Cancel) cancels the close.
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (w == this || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip
+            || w->objectName() == QLatin1String("NoWorldWindow"))
+            continue;
+        const bool editor = dynamic_cast<MenuTarget *>(w) != nullptr;
+        if (!w->isVisible() && !editor)
+            continue;
+        if (!w->close())
+            return false;
+    }
+    return true;
+}
+
+bool winMain::finishWorld()
+{
+    for (;;) {
+        const platform::Database::CommitResult result = SaveWorld(false);
+        if (result == platform::Database::CommitResult::Ok || result == platform::Database::CommitResult::NotConnected)
+            return true;
+        const int answer = platform::MsgBox(
+            commitProblem(result)
+                + QStringLiteral("\n\nDo you want to try saving again? Choose No to close the world and discard the "
+                                 "changes that were not saved, or Cancel to keep the world open."),
+            platform::kYesNoCancel);
+        if (answer == platform::kYes)
+            continue;
+        return answer == platform::kNo;
+    }
+}
+
+void winMain::releaseWorld()
+{
+    if (m_db)
+        m_db->Close();
+    if (Globals::db == m_db.get()) {
+        Globals::db = nullptr;
+        Globals::dbFile.clear();
+    }
+    m_db.reset();
+}
+
+void winMain::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange) {
+        toolbar->updateAvailable();
+        toolbar->setEnabled(isActiveWindow());
+    }
+    QMainWindow::changeEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editors and menu commands
+
+void winMain::openEditor(const QString &title)
+{
+    Editors::open(title);
+}
+
+QStringList winMain::menuHandlers() const
+{
+    return QStringList{QStringLiteral("FilePublish")} + Editors::editorItems();
+}
+
+void winMain::enableMenuItems(MenuState &menus)
+{
+    menus.enable(QStringLiteral("FilePublish"), Editors::available(Editors::publishTitle()));
+    for (const QString &item : Editors::editorItems())
+        menus.enable(item, Editors::available(Editors::titleForItem(item)));
+}
+
+bool winMain::menuAction(const QString &item)
+{
+    if (item == QLatin1String("FilePublish")) {
+        QWidget *w = platform::WindowRegistry::open(Editors::publishTitle());
+        if (auto *dialog = qobject_cast<QDialog *>(w)) {
+            platform::ShowModal(dialog);
+        } else if (w) {
+            w->setWindowModality(Qt::ApplicationModal);
+            w->show();
+            w->raise();
+        }
+        return w != nullptr;
+    }
+    const QString title = Editors::titleForItem(item);
+    if (title.isEmpty())
+        return false;
+    openEditor(title);
+    return true;
+}

@@ -1,0 +1,335 @@
+// The main window's alignments and abilities: add, update, delete and drag-reorder, written to
+// the database at once (committed with the next save).
+
+#include "ui/main/winMain.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Windows.h"
+#include "store/GlobalsUi.h"
+#include "ui/controls/ListBox.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('\'') + Globals::AddSlashes(text) + QLatin1Char('\'');
+}
+
+// Calls a list filler of every open window with that title that has it. The editors are found
+// by title and reached through the meta-object system, so a closed editor, or one that does not
+// exist, is simply skipped.
+void refreshWindows(const QWidget *self, const QString &title, const char *method)
+{
+    const QByteArray signature = QByteArray(method) + "()";
+    const auto windows = platform::openWindows();
+    for (QWidget *w : windows) {
+        if (w == self || platform::windowTitle(w).compare(title, Qt::CaseInsensitive) != 0)
+            continue;
+        if (w->metaObject()->indexOfMethod(signature.constData()) >= 0)
+            QMetaObject::invokeMethod(w, method, Qt::DirectConnection);
+    }
+}
+
+} // namespace
+
+void winMain::setupLists()
+{
+    addAlignment->setEnabled(false);
+    lstAlignments->bindButton(deleteAlignment);
+    lstAlignments->setDragReorder(true);
+    lstAlignments->setDragReorderHandler([this](int, int) { return lstAlignments_DragReorderRows(); });
+    // Text dragged in from elsewhere is taken but not added.
+    lstAlignments->viewport()->installEventFilter(this);
+    connect(fldAlignment, &QLineEdit::textChanged, this, &winMain::fldAlignment_TextChange);
+    connect(addAlignment, &QPushButton::clicked, this, &winMain::addAlignment_Action);
+    connect(deleteAlignment, &QPushButton::clicked, this, &winMain::deleteAlignment_Action);
+    connect(alignmentTimer, &QTimer::timeout, this, &winMain::alignmentTimer_Action);
+
+    butAbilUpdate->setEnabled(false);
+    butAddAbil->setEnabled(false);
+    lstAbilities->bindButton(butAbilDelete);
+    lstAbilities->setDragReorder(true);
+    lstAbilities->setDragReorderHandler([this](int, int) { return lstAbilities_DragReorderRows(); });
+    connect(lstAbilities, &ListBox::Change, this, &winMain::lstAbilities_Change);
+    connect(fldAbilName, &QLineEdit::textChanged, this, &winMain::fldAbilName_TextChange);
+    connect(butAbilUpdate, &QPushButton::clicked, this, &winMain::butAbilUpdate_Action);
+    connect(butAddAbil, &QPushButton::clicked, this, &winMain::butAddAbil_Action);
+    connect(butAbilDelete, &QPushButton::clicked, this, &winMain::butAbilDelete_Action);
+    connect(abilitiesTimer, &QTimer::timeout, this, &winMain::abilitiesTimer_Action);
+}
+
+bool winMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lstAlignments->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *drag = static_cast<QDragMoveEvent *>(event);
+            if (drag->source() != lstAlignments && drag->mimeData()->hasText()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+            break;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            if (drop->source() != lstAlignments) {
+                drop->acceptProposedAction();
+                platform::MsgBox(QStringLiteral("Dropped"));
+                return true;
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool winMain::refuseName(const QString &name)
+{
+    if (!Globals::nameBreaksLists(name))
+        return false;
+    platform::MsgBox(QStringLiteral("The name ") + name
+                     + QStringLiteral(" cannot be used, because \"|\" separates the entries of the lists that "
+                                      "store names."));
+    return true;
+}
+
+void winMain::UpdateOtherAlignments()
+{
+    refreshWindows(this, QStringLiteral("Classes"), "ShowClassAlignmentList");
+    refreshWindows(this, QStringLiteral("Deities"), "ShowAlignments");
+}
+
+void winMain::UpdateOtherAbilities()
+{
+    refreshWindows(this, QStringLiteral("Races"), "ShowRacesAbilities");
+    refreshWindows(this, QStringLiteral("Deities"), "ShowAbilities");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Alignments
+
+void winMain::loadAlignments()
+{
+    lstAlignments->DeleteAllRows();
+    if (!hasWorld())
+        return;
+    auto rs = m_db->SQLSelect(QStringLiteral("select * from Alignments"));
+    for (; !rs->isEOF(); rs->MoveNext())
+        lstAlignments->AddRow(rs->Field(QStringLiteral("Name")).StringValue());
+    rs->Close();
+}
+
+void winMain::fldAlignment_TextChange()
+{
+    addAlignment->setEnabled(!fldAlignment->text().isEmpty());
+}
+
+void winMain::addAlignment_Action()
+{
+    const QString text = fldAlignment->text();
+    if (text.isEmpty() || !hasWorld())
+        return;
+    bool matched = false;
+    for (int r = 0; r < lstAlignments->ListCount(); ++r) {
+        if (lstAlignments->List(r).compare(text, Qt::CaseInsensitive) == 0) {
+            platform::MsgBox(QStringLiteral("The alignment of ") + text + QStringLiteral(" already exists."));
+            matched = true;
+        }
+    }
+    if (matched || refuseName(text))
+        return;
+    lstAlignments->AddRow(text);
+    CarbonDeclares::SetWindowModified(this, true);
+    m_db->SQLExecute(QStringLiteral("insert into Alignments (name) values (") + quoted(text) + QLatin1Char(')'));
+    UpdateOtherAlignments();
+}
+
+void winMain::deleteAlignment_Action()
+{
+    const int row = lstAlignments->ListIndex();
+    if (row < 0 || !hasWorld())
+        return;
+    const QString name = lstAlignments->Text();
+    if (platform::MsgBox(QStringLiteral("Delete ") + name + QStringLiteral("? Are you sure?"), platform::kYesNo)
+        != platform::kYes)
+        return;
+    m_db->SQLExecute(QStringLiteral("delete from alignments where Name=") + quoted(name));
+    // Deselect first, so that the buttons bound to the selection follow.
+    lstAlignments->setListIndex(-1);
+    lstAlignments->RemoveRow(row);
+    CarbonDeclares::SetWindowModified(this, true);
+    UpdateOtherAlignments();
+}
+
+bool winMain::lstAlignments_DragReorderRows()
+{
+    // Always allowed: the table is rewritten in the new order once the rows have moved.
+    alignmentTimer->start();
+    return false;
+}
+
+void winMain::alignmentTimer_Action()
+{
+    alignmentTimer->stop();
+    if (!hasWorld())
+        return;
+    m_db->SQLExecute(QStringLiteral("delete from Alignments"));
+    for (int r = 0; r < lstAlignments->ListCount(); ++r)
+        m_db->SQLExecute(QStringLiteral("insert into Alignments (name) values (") + quoted(lstAlignments->List(r))
+                         + QLatin1Char(')'));
+    CarbonDeclares::SetWindowModified(this, true);
+    UpdateOtherAlignments();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Abilities
+
+void winMain::loadAbilities()
+{
+    lstAbilities->DeleteAllRows();
+    if (!hasWorld())
+        return;
+    auto rs = m_db->SQLSelect(QStringLiteral("select * from Abilities order by position"));
+    for (; !rs->isEOF(); rs->MoveNext())
+        lstAbilities->AddRow(rs->Field(QStringLiteral("Name")).StringValue());
+    rs->Close();
+}
+
+void winMain::lstAbilities_Change()
+{
+    if (lstAbilities->ListIndex() < 0 || !hasWorld()) {
+        butAbilUpdate->setEnabled(false);
+        return;
+    }
+    auto rs = m_db->SQLSelect(QStringLiteral("select * from Abilities where Name=") + quoted(lstAbilities->Text()));
+    fldAbilName->setText(rs->Field(QStringLiteral("Name")).StringValue());
+    fldDescription->setText(rs->Field(QStringLiteral("Description")).StringValue());
+    lstAppliesTo->clearSelection();
+    const QStringList applies = Globals::barListItems(rs->Field(QStringLiteral("ApplyTo")).StringValue());
+    for (const QString &element : applies) {
+        for (int r = 0; r < lstAppliesTo->count(); ++r) {
+            if (lstAppliesTo->item(r)->text().compare(element, Qt::CaseInsensitive) == 0)
+                lstAppliesTo->item(r)->setSelected(true);
+        }
+    }
+    rs->Close();
+    butAbilUpdate->setEnabled(!fldAbilName->text().isEmpty());
+}
+
+void winMain::fldAbilName_TextChange()
+{
+    const bool named = !fldAbilName->text().isEmpty();
+    butAddAbil->setEnabled(named);
+    butAbilUpdate->setEnabled(named && lstAbilities->ListIndex() >= 0);
+}
+
+void winMain::UpdateAbility(const QString &oldName)
+{
+    if (!hasWorld())
+        return;
+    QString applies;
+    for (int r = 0; r < lstAppliesTo->count(); ++r) {
+        if (lstAppliesTo->item(r)->isSelected())
+            applies += lstAppliesTo->item(r)->text() + QLatin1Char('|');
+    }
+    m_db->SQLExecute(QStringLiteral("update Abilities set Name=") + quoted(fldAbilName->text())
+                     + QStringLiteral(", Description=") + quoted(fldDescription->text()) + QStringLiteral(", ApplyTo=")
+                     + quoted(applies) + QStringLiteral(" where Name=") + quoted(oldName));
+}
+
+void winMain::butAbilUpdate_Action()
+{
+    const int row = lstAbilities->ListIndex();
+    const QString name = fldAbilName->text();
+    if (row < 0 || name.isEmpty() || !hasWorld())
+        return;
+    // Renaming onto another ability's name would leave two rows that every statement by name
+    // reaches at once.
+    if (Globals::duplicateEntry(lstAbilities, name)) {
+        platform::MsgBox(QStringLiteral("The ability of ") + name + QStringLiteral(" already exits."));
+        return;
+    }
+    if (refuseName(name))
+        return;
+    UpdateAbility(lstAbilities->Text());
+    lstAbilities->setCell(row, 0, name);
+    UpdateOtherAbilities();
+}
+
+void winMain::butAddAbil_Action()
+{
+    const QString name = fldAbilName->text();
+    if (name.isEmpty() || !hasWorld())
+        return;
+    for (int r = 0; r < lstAbilities->ListCount(); ++r) {
+        if (lstAbilities->List(r).compare(name, Qt::CaseInsensitive) == 0) {
+            platform::MsgBox(QStringLiteral("The ability of ") + name + QStringLiteral(" already exits."));
+            return;
+        }
+    }
+    if (refuseName(name))
+        return;
+    lstAbilities->AddRow(name);
+    // The new ability goes last: its position is the number of rows, or past the highest stored
+    // position when a delete has left gaps, so that it never shares a position.
+    int position = lstAbilities->ListCount();
+    auto rs = m_db->SQLSelect(QStringLiteral("select max(cast(Position as integer)) from Abilities"));
+    if (!rs->isEOF())
+        position = qMax(position, rs->value(0).toInt() + 1);
+    rs->Close();
+    m_db->SQLExecute(QStringLiteral("insert into abilities (Name,Position) values (") + quoted(name)
+                     + QStringLiteral(",'") + QString::number(position) + QStringLiteral("')"));
+    UpdateAbility(name);
+    UpdateOtherAbilities();
+}
+
+void winMain::butAbilDelete_Action()
+{
+    const int row = lstAbilities->ListIndex();
+    if (row < 0 || !hasWorld())
+        return;
+    if (platform::MsgBox(QStringLiteral("Deleiting an ability WILL make racial, deity, and class ability requirements "
+                                        "and modifiers inaccurate. Are you sure you wish to do this?"),
+                         platform::kYesNo)
+        != platform::kYes)
+        return;
+    m_db->SQLExecute(QStringLiteral("delete from abilities where name=") + quoted(lstAbilities->Text()));
+    lstAbilities->setListIndex(-1);
+    lstAbilities->RemoveRow(row);
+    UpdateOtherAbilities();
+}
+
+bool winMain::lstAbilities_DragReorderRows()
+{
+    if (platform::MsgBox(QStringLiteral("Reordering abilities WILL make racial, deity, and class ability requirements "
+                                        "and modifiers inaccurate. Are you sure you wish to do this?"),
+                         platform::kYesNo)
+        != platform::kYes)
+        return true;
+    abilitiesTimer->start();
+    return false;
+}
+
+void winMain::abilitiesTimer_Action()
+{
+    abilitiesTimer->stop();
+    if (!hasWorld())
+        return;
+    for (int i = 0; i < lstAbilities->ListCount(); ++i)
+        m_db->SQLExecute(QStringLiteral("update Abilities set position=") + QString::number(i + 1)
+                         + QStringLiteral(" where name=") + quoted(lstAbilities->List(i)));
+    CarbonDeclares::SetWindowModified(this, true);
+    UpdateOtherAbilities();
+}

@@ -1,0 +1,781 @@
+// The main window: loading and saving the general settings, the alignments and abilities with
+// their edge cases, the refresh of other editors, and the toolbar.
+
+#include "support/TestSupport.h"
+
+#include "app/Editors.h"
+#include "platform/Windows.h"
+#include "store/GlobalsUi.h"
+#include "ui/controls/ListBox.h"
+#include "ui/main/MainToolbar.h"
+#include "ui/main/winMain.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using testsupport::FixtureWorld;
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+const char kSettings[] = "INSERT INTO MiscData (key, value) VALUES ('version', '3.2');\n"
+                         "INSERT INTO MiscData (key, value) VALUES ('abilityBonusLevel', '4');\n"
+                         "INSERT INTO MiscData (key, value) VALUES ('abilityBonusValue', '1');\n"
+                         "INSERT INTO MiscData (key, value) VALUES ('abilityModifier', '-5,1,2');\n"
+                         "INSERT INTO MiscData (key, value) VALUES ('houseRule', 'kept');\n";
+
+const char kBonusSpells[] = "INSERT INTO MiscData (key, value) VALUES ('bonusSpells', "
+                            "'--,--|1,4|2,4|3,4|4,4|5,4|6,4|7,4|8,4|9,4|');\n";
+
+const char kLists[] = "INSERT INTO Alignments (Name) VALUES ('Lawful Good');\n"
+                      "INSERT INTO Alignments (Name) VALUES ('Neutral Good');\n"
+                      "INSERT INTO Alignments (Name) VALUES ('Neutral');\n"
+                      "INSERT INTO Alignments (Name) VALUES ('Chaotic Neutral');\n"
+                      "INSERT INTO Alignments (Name) VALUES ('Chaotic Evil');\n"
+                      "INSERT INTO Abilities (Name, Description, ApplyTo, Position) VALUES "
+                      "('Charisma', 'Presence', '', 6);\n"
+                      "INSERT INTO Abilities (Name, Description, ApplyTo, Position) VALUES "
+                      "('Strength', 'Muscle', 'melee attack|Melee Damage|', 1);\n"
+                      "INSERT INTO Abilities (Name, Description, ApplyTo, Position) VALUES "
+                      "('Dexterity', 'Aim', 'Range Attacks|Armor Class|', 2);\n"
+                      "INSERT INTO Abilities (Name, Description, ApplyTo, Position) VALUES "
+                      "('Constitution', 'Health', 'Hit Points|', 3);\n"
+                      "INSERT INTO Abilities (Name, Description, ApplyTo, Position) VALUES "
+                      "('Intelligence', 'Wits', '# Languages|Skill Points|', 4);\n"
+                      "INSERT INTO Abilities (Name, Description, ApplyTo, Position) VALUES "
+                      "('Wisdom', 'Sense', 'Will Save|', 5);\n";
+
+QStringList rows(const ListBox *list)
+{
+    QStringList names;
+    for (int r = 0; r < list->ListCount(); ++r)
+        names << list->List(r);
+    return names;
+}
+
+QStringList selectedAppliesTo(const winMain *w)
+{
+    QStringList names;
+    for (int r = 0; r < w->lstAppliesTo->count(); ++r) {
+        if (w->lstAppliesTo->item(r)->isSelected())
+            names << w->lstAppliesTo->item(r)->text();
+    }
+    return names;
+}
+
+// An editor window that counts the calls of its list fillers.
+class RefreshProbe : public QWidget
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+    Q_INVOKABLE void ShowClassAlignmentList() { calls << QStringLiteral("ShowClassAlignmentList"); }
+    Q_INVOKABLE void ShowAlignments() { calls << QStringLiteral("ShowAlignments"); }
+    Q_INVOKABLE void ShowAbilities() { calls << QStringLiteral("ShowAbilities"); }
+    Q_INVOKABLE void ShowRacesAbilities() { calls << QStringLiteral("ShowRacesAbilities"); }
+};
+
+// Closes the main window while its world and the scripted dialogs still exist.
+struct CloseAtEnd
+{
+    ~CloseAtEnd()
+    {
+        if (winMain *w = platform::WindowRegistry::find<winMain>()) {
+            w->close();
+            delete w;
+        }
+    }
+};
+
+} // namespace
+
+class TestWinMain : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+
+    void loadShowsTheWorld();
+    void saveRoundTrip();
+    void shortBonusSpells();
+    void settingNotInPopup_data();
+    void settingNotInPopup();
+    void noSettingsRows();
+
+    void addAlignment_data();
+    void addAlignment();
+    void deleteAlignment();
+    void reorderAlignments();
+    void droppedTextIsNotAdded();
+
+    void selectAbility();
+    void addAbilityPositions();
+    void abilityWithApostrophe();
+    void abilityDuplicates();
+    void reorderAbilities_data();
+    void reorderAbilities();
+    void otherEditorsRefreshed();
+
+    void toolbarButtons();
+    void toolbarFollowsActivation();
+    void toolbarDisplayModes();
+    void toolbarOpensOfferedEditors();
+
+private:
+    winMain *open(FixtureWorld &world);
+    QString positions(const FixtureWorld &world) const;
+};
+
+winMain *TestWinMain::open(FixtureWorld &world)
+{
+    if (!world.isValid())
+        qWarning("fixture: %s", qPrintable(world.error()));
+    winMain *w = platform::WindowRegistry::get<winMain>();
+    if (!w->init(world.folder()))
+        return nullptr;
+    return w;
+}
+
+QString TestWinMain::positions(const FixtureWorld &world) const
+{
+    return testsupport::queryValue(world.file(), QStringLiteral("select group_concat(p, ',') from (select "
+                                                                "Name || '=' || Position as p from Abilities "
+                                                                "order by Position)"));
+}
+
+void TestWinMain::cleanup()
+{
+    if (winMain *w = platform::WindowRegistry::find<winMain>()) {
+        w->close();
+        delete w;
+    }
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (w->isVisible())
+            w->close();
+    }
+    QVERIFY(Globals::db == nullptr);
+}
+
+void TestWinMain::loadShowsTheWorld()
+{
+    FixtureWorld world(QString::fromLatin1(kSettings) + kBonusSpells + kLists);
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    QCOMPARE(platform::windowTitle(w), QStringLiteral("Fixture"));
+    QCOMPARE(w->fldVersion->text(), QStringLiteral("3.2"));
+    QCOMPARE(w->fldAbilityBonusLevel->text(), QStringLiteral("4"));
+    QCOMPARE(w->fldAbilityBonusValue->text(), QStringLiteral("1"));
+    QCOMPARE(w->popAbilStart->currentText(), QStringLiteral("-5"));
+    QCOMPARE(w->popAbilIncrease->currentText(), QStringLiteral("1"));
+    QCOMPARE(w->popAbilEvery->currentText(), QStringLiteral("2"));
+    QCOMPARE(w->popAbilStart->count(), 21);
+    QCOMPARE(w->spellStart.size(), 10);
+    QCOMPARE(w->spellStart[0]->objectName(), QStringLiteral("spellStart_0"));
+    QCOMPARE(w->spellInc[9]->objectName(), QStringLiteral("spellInc_9"));
+    QCOMPARE(w->spellStart[0]->count(), 41);
+    QCOMPARE(w->spellInc[0]->count(), 21);
+    QCOMPARE(w->spellStart[0]->currentText(), QStringLiteral("--"));
+    QCOMPARE(w->spellInc[0]->currentText(), QStringLiteral("--"));
+    QCOMPARE(w->spellStart[9]->currentText(), QStringLiteral("9"));
+    QCOMPARE(w->spellInc[9]->currentText(), QStringLiteral("4"));
+    QCOMPARE(rows(w->lstAlignments), (QStringList{"Lawful Good", "Neutral Good", "Neutral", "Chaotic Neutral", "Chaotic Evil"}));
+    QCOMPARE(rows(w->lstAbilities),
+             (QStringList{"Strength", "Dexterity", "Constitution", "Intelligence", "Wisdom", "Charisma"}));
+    QVERIFY(!CarbonDeclares::GetWindowModified(w));
+    QVERIFY(!w->addAlignment->isEnabled());
+    QVERIFY(!w->deleteAlignment->isEnabled());
+    QVERIFY(!w->butAbilUpdate->isEnabled());
+    QVERIFY(!w->butAddAbil->isEnabled());
+    QVERIFY(!w->butAbilDelete->isEnabled());
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestWinMain::saveRoundTrip()
+{
+    FixtureWorld world(QString::fromLatin1(kSettings) + kBonusSpells + kLists);
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    w->fldVersion->setText(QStringLiteral("3.3 \"Winter's\" edition & more"));
+    QVERIFY(CarbonDeclares::GetWindowModified(w));
+    w->fldAbilityBonusLevel->setText(QStringLiteral("5"));
+    w->fldAbilityBonusValue->setText(QStringLiteral("2"));
+    w->popAbilStart->setCurrentText(QStringLiteral("-3"));
+    w->popAbilIncrease->setCurrentText(QStringLiteral("2"));
+    w->popAbilEvery->setCurrentText(QStringLiteral("10"));
+    w->spellStart[0]->setCurrentText(QStringLiteral("40"));
+    w->spellInc[9]->setCurrentText(QStringLiteral("--"));
+    w->butSaveChanges->click();
+    QVERIFY(!CarbonDeclares::GetWindowModified(w));
+    const auto setting = [&](const char *key) {
+        return testsupport::queryValue(world.file(), QStringLiteral("select value from MiscData where key='%1'").arg(key));
+    };
+    QCOMPARE(setting("version"), QStringLiteral("3.3 \"Winter's\" edition & more"));
+    QCOMPARE(setting("abilityBonusLevel"), QStringLiteral("5"));
+    QCOMPARE(setting("abilityBonusValue"), QStringLiteral("2"));
+    QCOMPARE(setting("abilityModifier"), QStringLiteral("-3,2,10"));
+    QCOMPARE(setting("bonusSpells"), QStringLiteral("40,--|1,4|2,4|3,4|4,4|5,4|6,4|7,4|8,4|9,--|"));
+    QCOMPARE(setting("houseRule"), QStringLiteral("kept"));
+    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select count(*) from MiscData")), QStringLiteral("6"));
+
+    // Reopened, the window shows what was saved.
+    w->close();
+    delete w;
+    w = open(world);
+    QCOMPARE(w->fldVersion->text(), QStringLiteral("3.3 \"Winter's\" edition & more"));
+    QCOMPARE(w->popAbilEvery->currentText(), QStringLiteral("10"));
+    QCOMPARE(w->spellStart[0]->currentText(), QStringLiteral("40"));
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestWinMain::shortBonusSpells()
+{
+    FixtureWorld world(QString::fromLatin1(kSettings)
+                       + "INSERT INTO MiscData (key, value) VALUES ('bonusSpells', '--,--|1,4|');\n");
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    QVERIFY(dialogs.messages.isEmpty());
+    QCOMPARE(w->spellStart[1]->currentText(), QStringLiteral("1"));
+    QCOMPARE(w->spellInc[1]->currentText(), QStringLiteral("4"));
+    for (int i = 2; i < 10; ++i) {
+        QCOMPARE(w->spellStart[i]->currentText(), QStringLiteral("--"));
+        QCOMPARE(w->spellInc[i]->currentText(), QStringLiteral("--"));
+    }
+    QCOMPARE(w->SaveWorld(), platform::Database::CommitResult::Ok);
+    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select value from MiscData where key='bonusSpells'")),
+             QStringLiteral("--,--|1,4|--,--|--,--|--,--|--,--|--,--|--,--|--,--|--,--|"));
+}
+
+void TestWinMain::settingNotInPopup_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("increase out of range") << "abilityModifier" << "-5,11,2"
+                                           << QStringList{"Could not find an entry for 11 in popAbilIncrease"}
+                                           << "popAbilIncrease" << "1";
+    QTest::newRow("start with blanks") << "abilityModifier" << " -5,1,2"
+                                       << QStringList{"Could not find an entry for  -5 in popAbilStart"} << "popAbilStart"
+                                       << "-10";
+    QTest::newRow("spell start too high") << "bonusSpells" << "--,--|50,4|"
+                                          << QStringList{"Could not find an entry for 50 in spellStart_1"}
+                                          << "spellStart_1" << "--";
+    QTest::newRow("not a list") << "bonusSpells" << "lots"
+                                << QStringList{"Could not find an entry for lots in spellStart_0"} << "spellStart_0"
+                                << "--";
+    QTest::newRow("empty modifier") << "abilityModifier" << "" << QStringList() << "popAbilStart" << "-10";
+    QTest::newRow("one element") << "abilityModifier" << "3" << QStringList() << "popAbilIncrease" << "1";
+}
+
+void TestWinMain::settingNotInPopup()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, control);
+    QFETCH(QString, shown);
+    FixtureWorld world(QStringLiteral("INSERT INTO MiscData (key, value) VALUES ('%1', '%2');\n").arg(key, value));
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    QCOMPARE(dialogs.shown, messages);
+    auto *popup = w->findChild<QComboBox *>(control);
+    QVERIFY(popup);
+    QCOMPARE(popup->currentText(), shown);
+    QVERIFY(!CarbonDeclares::GetWindowModified(w));
+}
+
+void TestWinMain::noSettingsRows()
+{
+    FixtureWorld world(QString::fromLatin1(kLists));
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    QCOMPARE(w->fldVersion->text(), QString());
+    QCOMPARE(w->popAbilStart->currentText(), QStringLiteral("-10"));
+    w->fldVersion->setText(QStringLiteral("9"));
+    QCOMPARE(w->SaveWorld(), platform::Database::CommitResult::Ok);
+    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select count(*) from MiscData")), QStringLiteral("0"));
+}
+
+void TestWinMain::addAlignment_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("added");
+    QTest::newRow("new") << "True Neutral" << QStringList() << true;
+    QTest::newRow("apostrophe") << "Kel'Vor's Way" << QStringList() << true;
+    QTest::newRow("non-ASCII") << "Ärger & Óð" << QStringList() << true;
+    QTest::newRow("same in other case") << "lawful good" << QStringList{"The alignment of lawful good already exists."}
+                                        << false;
+    QTest::newRow("non-ASCII case") << "NEUTRAL GOOD" << QStringList{"The alignment of NEUTRAL GOOD already exists."}
+                                    << false;
+    QTest::newRow("bar") << "Good|Evil"
+                         << QStringList{"The name Good|Evil cannot be used, because \"|\" separates the entries of the "
+                                        "lists that store names."}
+                         << false;
+}
+
+void TestWinMain::addAlignment()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, added);
+    FixtureWorld world(QString::fromLatin1(kSettings) + kLists);
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    QVERIFY(!w->addAlignment->isEnabled());
+    // Typed where the test keyboard can (ASCII), set otherwise.
+    bool ascii = true;
+    for (QChar c : name)
+        ascii = ascii && c.unicode() < 128;
+    if (ascii)
+        QTest::keyClicks(w->fldAlignment, name);
+    else
+        w->fldAlignment->setText(name);
+    QVERIFY(w->addAlignment->isEnabled());
+    w->addAlignment->click();
+    QCOMPARE(dialogs.messages, messages);
+    QCOMPARE(w->fldAlignment->text(), name);
+    const QString count = testsupport::queryValue(world.file(), QStringLiteral("select count(*) from Alignments"));
+    if (added) {
+        QCOMPARE(w->lstAlignments->ListCount(), 6);
+        QCOMPARE(w->lstAlignments->List(5), name);
+        QVERIFY(CarbonDeclares::GetWindowModified(w));
+        QCOMPARE(w->SaveWorld(), platform::Database::CommitResult::Ok);
+        QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select Name from Alignments where rowid=(select max(rowid) from Alignments)")),
+                 name);
+    } else {
+        QCOMPARE(w->lstAlignments->ListCount(), 5);
+        QVERIFY(!CarbonDeclares::GetWindowModified(w));
+        w->SaveWorld();
+        QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select count(*) from Alignments")), QStringLiteral("5"));
+    }
+    Q_UNUSED(count);
+    w->fldAlignment->clear();
+    QVERIFY(!w->addAlignment->isEnabled());
+}
+
+void TestWinMain::deleteAlignment()
+{
+    FixtureWorld world(QString::fromLatin1(kSettings) + kLists
+                       + "INSERT INTO Alignments (Name) VALUES ('Ol'' Tricksy');\n");
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    w->lstAlignments->setListIndex(5);
+    QVERIFY(w->deleteAlignment->isEnabled());
+    dialogs.answer(platform::kNo);
+    w->deleteAlignment->click();
+    QCOMPARE(dialogs.questions, QStringList{"Delete Ol' Tricksy? Are you sure?"});
+    QCOMPARE(dialogs.codes, QList<int>{platform::kYesNo});
+    QCOMPARE(w->lstAlignments->ListCount(), 6);
+    QVERIFY(!CarbonDeclares::GetWindowModified(w));
+
+    dialogs.answer(platform::kYes);
+    w->deleteAlignment->click();
+    QCOMPARE(w->lstAlignments->ListCount(), 5);
+    QVERIFY(CarbonDeclares::GetWindowModified(w));
+    QVERIFY(!w->deleteAlignment->isEnabled());
+    w->SaveWorld();
+    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select count(*) from Alignments where Name like 'Ol%'")),
+             QStringLiteral("0"));
+    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select count(*) from Alignments")), QStringLiteral("5"));
+}
+
+void TestWinMain::reorderAlignments()
+{
+    FixtureWorld world(QString::fromLatin1(kSettings) + kLists);
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    QVERIFY(w->lstAlignments->MoveRow(2, 0));
+    QVERIFY(w->alignmentTimer->isActive());
+    QVERIFY(w->alignmentTimer->isSingleShot());
+    QCOMPARE(w->alignmentTimer->interval(), 10);
+    QTRY_VERIFY(CarbonDeclares::GetWindowModified(w));
+    QVERIFY(!w->alignmentTimer->isActive());
+    w->SaveWorld();
+    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select group_concat(Name, ',') from Alignments")),
+             QStringLiteral("Neutral,Lawful Good,Neutral Good,Chaotic Neutral,Chaotic Evil"));
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestWinMain::droppedTextIsNotAdded()
+{
+    FixtureWorld world(QString::fromLatin1(kLists));
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    QMimeData data;
+    data.setText(QStringLiteral("Dragged From Elsewhere"));
+    QWidget *viewport = w->lstAlignments->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    QCOMPARE(dialogs.messages, QStringList{"Dropped"});
+    QCOMPARE(w->lstAlignments->ListCount(), 5);
+    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select count(*) from Alignments")), QStringLiteral("5"));
+}
+
+void TestWinMain::selectAbility()
+{
+    FixtureWorld world(QString::fromLatin1(kLists));
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    w->lstAbilities->setListIndex(0);
+    QCOMPARE(w->fldAbilName->text(), QStringLiteral("Strength"));
+    QCOMPARE(w->fldDescription->text(), QStringLiteral("Muscle"));
+    // Stored elements match the rows without regard to case.
+    QCOMPARE(selectedAppliesTo(w), (QStringList{"Melee Attack", "Melee Damage"}));
+    QVERIFY(w->butAbilUpdate->isEnabled());
+    QVERIFY(w->butAddAbil->isEnabled());
+    QVERIFY(w->butAbilDelete->isEnabled());
+
+    w->lstAbilities->setListIndex(5);
+    QCOMPARE(w->fldAbilName->text(), QStringLiteral("Charisma"));
+    QVERIFY(selectedAppliesTo(w).isEmpty());
+
+    // Update renames the row and stores the form.
+    w->fldAbilName->setText(QStringLiteral("Presence"));
+    w->fldDescription->setText(QStringLiteral("Force of personality"));
+    w->lstAppliesTo->item(0)->setSelected(true);
+    w->lstAppliesTo->item(10)->setSelected(true);
+    w->butAbilUpdate->click();
+    QCOMPARE(w->lstAbilities->List(5), QStringLiteral("Presence"));
+    w->SaveWorld();
+    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select Description || '/' || ApplyTo || '/' || "
+                                                                  "Position from Abilities where Name='Presence'")),
+             QStringLiteral("Force of personality/Nothing|Will Save|/6"));
+
+    w->fldAbilName->clear();
+    QVERIFY(!w->butAbilUpdate->isEnabled());
+    QVERIFY(!w->butAddAbil->isEnabled());
+    w->lstAbilities->setListIndex(-1);
+    QVERIFY(!w->butAbilUpdate->isEnabled());
+    QVERIFY(!w->butAbilDelete->isEnabled());
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void TestWinMain::addAbilityPositions()
+{
+    FixtureWorld world(QString::fromLatin1(kLists));
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    w->fldAbilName->setText(QStringLiteral("Luck"));
+    w->fldDescription->setText(QStringLiteral("Fortune"));
+    w->lstAppliesTo->item(4)->setSelected(true);
+    w->butAddAbil->click();
+    QCOMPARE(rows(w->lstAbilities).last(), QStringLiteral("Luck"));
+    w->SaveWorld();
+    QCOMPARE(positions(world),
+             QStringLiteral("Strength=1,Dexterity=2,Constitution=3,Intelligence=4,Wisdom=5,Charisma=6,Luck=7"));
+    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select Description || '/' || ApplyTo from Abilities "
+                                                                  "where Name='Luck'")),
+             QStringLiteral("Fortune/Armor Class|"));
+
+    // Deleting leaves a gap until the next reorder.
+    w->lstAbilities->setListIndex(1);
+    dialogs.answer(platform::kYes);
+    w->butAbilDelete->click();
+    QCOMPARE(dialogs.questions,
+             QStringList{"Deleiting an ability WILL make racial, deity, and class ability requirements and modifiers "
+                         "inaccurate. Are you sure you wish to do this?"});
+    w->SaveWorld();
+    QCOMPARE(positions(world), QStringLiteral("Strength=1,Constitution=3,Intelligence=4,Wisdom=5,Charisma=6,Luck=7"));
+
+    // The next ability goes after the last one, never onto a position already taken.
+    w->fldAbilName->setText(QStringLiteral("Sanity"));
+    w->butAddAbil->click();
+    w->SaveWorld();
+    QCOMPARE(positions(world),
+             QStringLiteral("Strength=1,Constitution=3,Intelligence=4,Wisdom=5,Charisma=6,Luck=7,Sanity=8"));
+    QCOMPARE(rows(w->lstAbilities).last(), QStringLiteral("Sanity"));
+}
+
+void TestWinMain::abilityWithApostrophe()
+{
+    FixtureWorld world(QString::fromLatin1(kLists));
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    w->fldAbilName->setText(QStringLiteral("Hero's Will"));
+    w->butAddAbil->click();
+    w->lstAbilities->setListIndex(6);
+    QCOMPARE(w->fldAbilName->text(), QStringLiteral("Hero's Will"));
+    w->fldAbilName->setText(QStringLiteral("Heroes' Will"));
+    w->fldDescription->setText(QStringLiteral("It's \"grit\""));
+    w->butAbilUpdate->click();
+    w->SaveWorld();
+    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select Description from Abilities where Name='Heroes'' Will'")),
+             QStringLiteral("It's \"grit\""));
+    dialogs.answer(platform::kYes);
+    w->butAbilDelete->click();
+    w->SaveWorld();
+    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select count(*) from Abilities")), QStringLiteral("6"));
+    QCOMPARE(dialogs.messages, QStringList());
+}
+
+void TestWinMain::abilityDuplicates()
+{
+    FixtureWorld world(QString::fromLatin1(kLists));
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    w->fldAbilName->setText(QStringLiteral("wisdom"));
+    w->butAddAbil->click();
+    QCOMPARE(dialogs.messages, QStringList{"The ability of wisdom already exits."});
+    QCOMPARE(w->lstAbilities->ListCount(), 6);
+
+    // Renaming onto another ability's name is refused: both rows would answer to it.
+    w->lstAbilities->setListIndex(0);
+    w->fldAbilName->setText(QStringLiteral("DEXTERITY"));
+    w->butAbilUpdate->click();
+    QCOMPARE(dialogs.messages.last(), QStringLiteral("The ability of DEXTERITY already exits."));
+    QCOMPARE(w->lstAbilities->List(0), QStringLiteral("Strength"));
+    // A change of case of the ability's own name is allowed.
+    w->fldAbilName->setText(QStringLiteral("STRENGTH"));
+    w->butAbilUpdate->click();
+    QCOMPARE(w->lstAbilities->List(0), QStringLiteral("STRENGTH"));
+    w->SaveWorld();
+    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select count(*) from Abilities where Name='STRENGTH'")),
+             QStringLiteral("1"));
+    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select count(*) from Abilities")), QStringLiteral("6"));
+}
+
+void TestWinMain::reorderAbilities_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("yes") << int(platform::kYes);
+    QTest::newRow("no") << int(platform::kNo);
+}
+
+void TestWinMain::reorderAbilities()
+{
+    QFETCH(int, answer);
+    FixtureWorld world(QString::fromLatin1(kLists) + "DELETE FROM Abilities WHERE Name='Dexterity';\n");
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    const QString before = positions(world);
+    dialogs.answer(answer);
+    const bool moved = w->lstAbilities->MoveRow(4, 0);
+    QCOMPARE(dialogs.questions,
+             QStringList{"Reordering abilities WILL make racial, deity, and class ability requirements and modifiers "
+                         "inaccurate. Are you sure you wish to do this?"});
+    QCOMPARE(dialogs.codes, QList<int>{platform::kYesNo});
+    if (answer == platform::kNo) {
+        QVERIFY(!moved);
+        QVERIFY(!w->abilitiesTimer->isActive());
+        QCOMPARE(rows(w->lstAbilities).first(), QStringLiteral("Strength"));
+        QVERIFY(!CarbonDeclares::GetWindowModified(w));
+        w->SaveWorld();
+        QCOMPARE(positions(world), before);
+        return;
+    }
+    QVERIFY(moved);
+    QVERIFY(w->abilitiesTimer->isSingleShot());
+    QCOMPARE(w->abilitiesTimer->interval(), 10);
+    QTRY_VERIFY(CarbonDeclares::GetWindowModified(w));
+    w->SaveWorld();
+    // Renumbered 1 to n in the new order, closing the gap.
+    QCOMPARE(positions(world), QStringLiteral("Charisma=1,Strength=2,Constitution=3,Intelligence=4,Wisdom=5"));
+}
+
+void TestWinMain::otherEditorsRefreshed()
+{
+    FixtureWorld world(QString::fromLatin1(kLists));
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    RefreshProbe classes, deities, races, feats;
+    classes.setWindowTitle(QStringLiteral("Classes"));
+    deities.setWindowTitle(QStringLiteral("Deities"));
+    races.setWindowTitle(QStringLiteral("Races"));
+    feats.setWindowTitle(QStringLiteral("Feats"));
+    for (QWidget *probe : {static_cast<QWidget *>(&classes), static_cast<QWidget *>(&deities),
+                           static_cast<QWidget *>(&races), static_cast<QWidget *>(&feats)})
+        probe->show();
+
+    w->fldAlignment->setText(QStringLiteral("Unaligned"));
+    w->addAlignment->click();
+    QCOMPARE(classes.calls, QStringList{"ShowClassAlignmentList"});
+    QCOMPARE(deities.calls, QStringList{"ShowAlignments"});
+    QVERIFY(races.calls.isEmpty());
+
+    w->fldAbilName->setText(QStringLiteral("Luck"));
+    w->butAddAbil->click();
+    QCOMPARE(races.calls, QStringList{"ShowRacesAbilities"});
+    QCOMPARE(deities.calls, (QStringList{"ShowAlignments", "ShowAbilities"}));
+    QCOMPARE(classes.calls.size(), 1);
+    QVERIFY(feats.calls.isEmpty());
+
+    // A closed editor is not called.
+    deities.close();
+    w->lstAlignments->MoveRow(0, 1);
+    QTRY_COMPARE(classes.calls.size(), 2);
+    QCOMPARE(deities.calls.size(), 2);
+}
+
+void TestWinMain::toolbarButtons()
+{
+    FixtureWorld world(QString::fromLatin1(kLists));
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    QStringList captions, help;
+    for (QAction *a : w->toolbar->actions()) {
+        if (a->isSeparator() || !a->isVisible())
+            continue;
+        captions << a->text();
+        help << a->toolTip();
+        QVERIFY2(!a->icon().isNull(), qPrintable(a->text()));
+    }
+    QCOMPARE(captions, (QStringList{"Races", "Classes", "Deities", "Domains", "Equipment", "Feats", "Skills", "Languages",
+                                    "Spells", "Tables"}));
+    QCOMPARE(help, (QStringList{"Edit Races", "Edit Classes", "Edit Deities", "Edit Domains", "Edit Equipment",
+                                "Edit Feats", "Edit Skills", "Edit Languages", "Edit Spells", "Edit Tables"}));
+    QStringList equipment;
+    for (QAction *a : w->toolbar->equipmentMenu()->actions())
+        equipment << a->text();
+    QCOMPARE(equipment, (QStringList{"Weapons", "Armor", "Misc."}));
+    QVERIFY(w->toolbar->equipmentButton());
+    QCOMPARE(w->toolbar->equipmentButton()->popupMode(), QToolButton::InstantPopup);
+}
+
+void TestWinMain::toolbarFollowsActivation()
+{
+    FixtureWorld world(QString::fromLatin1(kLists));
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTRY_VERIFY(w->toolbar->isEnabled());
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Elsewhere"));
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QTRY_VERIFY(!w->toolbar->isEnabled());
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QTRY_VERIFY(w->toolbar->isEnabled());
+
+    // The bar spans the window's width as the window is resized.
+    w->resize(1400, 700);
+    QTRY_VERIFY(w->toolbar->width() >= w->width() - 4);
+    w->resize(900, 600);
+    QTRY_VERIFY(w->toolbar->width() >= w->width() - 4 && w->toolbar->width() <= w->width());
+}
+
+void TestWinMain::toolbarDisplayModes()
+{
+    FixtureWorld world(QString::fromLatin1(kLists));
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    QCOMPARE(w->toolbar->contextMenuPolicy(), Qt::CustomContextMenu);
+    QMenu *menu = w->toolbar->displayMenu();
+    QStringList choices;
+    for (QAction *a : menu->actions())
+        choices << a->objectName();
+    QCOMPARE(choices, (QStringList{"displayIconAndText", "displayIconOnly", "displayTextOnly"}));
+    menu->actions().at(1)->trigger();
+    QCOMPARE(w->toolbar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    QVERIFY(menu->actions().at(1)->isChecked());
+    menu->actions().at(2)->trigger();
+    QCOMPARE(w->toolbar->toolButtonStyle(), Qt::ToolButtonTextOnly);
+    QVERIFY(!menu->actions().at(1)->isChecked());
+    menu->actions().at(0)->trigger();
+    QCOMPARE(w->toolbar->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    QCOMPARE(w->toolbar->equipmentButton()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+}
+
+void TestWinMain::toolbarOpensOfferedEditors()
+{
+    // "Feats" and "Armor" offered by this test; "Weapons" and "Equipment" are not.
+    static QPointer<QWidget> feats;
+    static QPointer<QWidget> armor;
+    platform::WindowRegistry::registerFactory(QStringLiteral("Feats"), [] {
+        if (!feats) {
+            feats = new QWidget;
+            feats->setWindowTitle(QStringLiteral("Feats"));
+            feats->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        return feats.data();
+    });
+    platform::WindowRegistry::registerFactory(QStringLiteral("Armor"), [] {
+        if (!armor) {
+            armor = new QWidget;
+            armor->setWindowTitle(QStringLiteral("Armor"));
+            armor->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        return armor.data();
+    });
+    FixtureWorld world(QString::fromLatin1(kLists));
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    w->toolbar->updateAvailable();
+    const bool offeredBeforeThisTest = Editors::available(QStringLiteral("Races"));
+    QCOMPARE(w->toolbar->button(QStringLiteral("Races"))->isEnabled(), offeredBeforeThisTest);
+    QVERIFY(w->toolbar->button(QStringLiteral("Feats"))->isEnabled());
+    QVERIFY(w->toolbar->button(QStringLiteral("Armor"))->isEnabled());
+    QVERIFY(w->toolbar->button(QStringLiteral("Equipment"))->isEnabled());
+    QCOMPARE(w->toolbar->button(QStringLiteral("Misc."))->isEnabled(), Editors::available(QStringLiteral("Equipment")));
+
+    w->toolbar->button(QStringLiteral("Feats"))->trigger();
+    QVERIFY(feats && feats->isVisible());
+    w->toolbar->button(QStringLiteral("Armor"))->trigger();
+    QVERIFY(armor && armor->isVisible());
+    QVERIFY(Globals::windowOpen(QStringLiteral("Armor")));
+
+    // Closing the world closes the editors first.
+    QVERIFY(w->close());
+    QTRY_VERIFY(!feats && !armor);
+}
+
+QTEST_MAIN(TestWinMain)
+#include "test_winmain.moc"
