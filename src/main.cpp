@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "ui/main/ToolbarIcons.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -49,6 +50,7 @@ int main(int argc, char **argv)
     // No world open is a state of its own (the menu bar stays available); the application
     // ends when asked to.
     QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setWindowIcon(ToolbarIcons::icon(QStringLiteral("App")));
 
     App app;
     QObject::connect(&app, &App::quitRequested, &qapp, &QCoreApplication::quit, Qt::QueuedConnection);

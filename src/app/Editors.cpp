@@ -1,6 +1,9 @@
 #include "app/Editors.h"
 
+#include "app/MenuBar.h"
 #include "platform/Windows.h"
+#include "publish/winPublish.h"
+#include "ui/editors/Registry.h"
 
 #include <QWidget>
 
@@ -8,8 +11,24 @@ namespace Editors {
 
 void registerWindows()
 {
-    // One line per window: platform::WindowRegistry::registerFactory(title, factory), where the
-    // factory gives the single instance (platform::WindowRegistry::get<winX>()).
+    using platform::WindowRegistry;
+    // Each window: WindowRegistry::registerFactory(title, factory), where the factory gives the
+    // single instance (WindowRegistry::get<winX>()).
+    registerEditorWindows();
+
+    WindowRegistry::registerFactory(publishTitle(), [] { return WindowRegistry::get<winPublish>(); });
+    MenuBar::instance()->addWindowHandlers(
+        &winPublish::staticMetaObject,
+        [](QWidget *w, const QString &item) { return static_cast<winPublish *>(w)->isMenuItemEnabled(item); },
+        [](QWidget *w, const QString &item) { return static_cast<winPublish *>(w)->handleMenuItem(item); });
+}
+
+bool showPublish(QWidget *mainWindow)
+{
+    if (!available(publishTitle()))
+        return false;
+    winPublish::Show(mainWindow);
+    return true;
 }
 
 namespace {

@@ -39,22 +39,6 @@ bool invokableEnabled(QWidget *w, const QString &item)
     return enabled;
 }
 
-bool windowHandles(QWidget *w, const QString &item)
-{
-    if (MenuTarget *t = targetOf(w))
-        return t->menuHandlers().contains(item);
-    if (hasInvokableHandlers(w))
-        return invokableEnabled(w, item);
-    return false;
-}
-
-bool windowHandlesAnything(QWidget *w)
-{
-    if (MenuTarget *t = targetOf(w))
-        return !t->menuHandlers().isEmpty();
-    return hasInvokableHandlers(w);
-}
-
 // The text field that the editing items act on.
 QLineEdit *focusedLineEdit()
 {
@@ -167,6 +151,67 @@ void MenuBar::build()
         m_actions.insert(e.item, a);
         m_shortcuts.insert(e.item, e.shortcut);
     }
+}
+
+void MenuBar::addWindowHandlers(const QMetaObject *type, HandlerFn enabled, HandlerFn handle)
+{
+    for (Adapter &a : m_adapters) {
+        if (a.type == type) {
+            a.enabled = std::move(enabled);
+            a.handle = std::move(handle);
+            return;
+        }
+    }
+    m_adapters.append({type, std::move(enabled), std::move(handle)});
+}
+
+const MenuBar::Adapter *MenuBar::adapterFor(const QWidget *w) const
+{
+    if (!w)
+        return nullptr;
+    for (const Adapter &a : m_adapters) {
+        if (w->metaObject()->inherits(a.type))
+            return &a;
+    }
+    return nullptr;
+}
+
+// Whether the window has a handler for the item: MenuTarget's list, else (for the other two
+// ways) whether it reports the item enabled.
+bool MenuBar::windowHandles(QWidget *w, const QString &item) const
+{
+    if (MenuTarget *t = targetOf(w))
+        return t->menuHandlers().contains(item);
+    return windowEnables(w, item);
+}
+
+bool MenuBar::windowEnables(QWidget *w, const QString &item) const
+{
+    if (!w)
+        return false;
+    if (const Adapter *a = adapterFor(w))
+        return a->enabled(w, item);
+    if (hasInvokableHandlers(w))
+        return invokableEnabled(w, item);
+    return false;
+}
+
+bool MenuBar::windowHandlesAnything(QWidget *w) const
+{
+    if (MenuTarget *t = targetOf(w))
+        return !t->menuHandlers().isEmpty();
+    return adapterFor(w) || hasInvokableHandlers(w);
+}
+
+bool MenuBar::windowAct(QWidget *w, const QString &item) const
+{
+    if (MenuTarget *t = targetOf(w))
+        return t->menuAction(item);
+    if (const Adapter *a = adapterFor(w))
+        return a->handle(w, item);
+    bool done = false;
+    QMetaObject::invokeMethod(w, "handleMenuItem", Qt::DirectConnection, Q_RETURN_ARG(bool, done), Q_ARG(QString, item));
+    return done;
 }
 
 QAction *MenuBar::action(const QString &item) const
@@ -365,9 +410,9 @@ MenuState MenuBar::computeState(QWidget *front) const
         app->enableMenuItems(state);
     if (MenuTarget *t = targetOf(front)) {
         t->enableMenuItems(state);
-    } else if (hasInvokableHandlers(front)) {
+    } else if (windowHandlesAnything(front)) {
         for (const Entry &e : m_entries) {
-            if (!e.separator && !e.autoEnable && invokableEnabled(front, e.item))
+            if (!e.separator && !e.autoEnable && windowEnables(front, e.item))
                 state.enable(e.item);
         }
     }
@@ -397,14 +442,8 @@ bool MenuBar::dispatch(const QString &item)
     if (!a || a->isSeparator() || !a->isEnabled())
         return false;
     QWidget *front = frontWindow();
-    if (windowHandles(front, item)) {
-        if (MenuTarget *t = targetOf(front))
-            return t->menuAction(item);
-        bool done = false;
-        QMetaObject::invokeMethod(front, "handleMenuItem", Qt::DirectConnection, Q_RETURN_ARG(bool, done),
-                                  Q_ARG(QString, item));
-        return done;
-    }
+    if (windowHandles(front, item))
+        return windowAct(front, item);
     if (item == QLatin1String("FileQuit")) {
         if (m_quit)
             m_quit();

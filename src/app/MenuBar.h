@@ -6,7 +6,8 @@
 // A command goes to the frontmost window when that window handles the item, otherwise to the
 // application, otherwise nowhere. A window handles items by implementing MenuTarget; a window
 // may instead offer the invokable methods isMenuItemEnabled(QString) -> bool and
-// handleMenuItem(QString) -> bool, and then handles exactly the items it reports enabled.
+// handleMenuItem(QString) -> bool, or have such functions registered for its class with
+// addWindowHandlers, and then handles exactly the items it reports enabled.
 //
 // Enabling runs whenever a menu is about to show, whenever the active window changes and just
 // before a key shortcut is matched: items marked auto are enabled when the frontmost window or
@@ -48,6 +49,12 @@ public:
 
     // The application's handlers; nullptr removes them.
     void setApplicationTarget(MenuTarget *target);
+    // Menu handlers of a window class that neither implements MenuTarget nor has invokable
+    // handlers: enabled(window, item) says whether the window handles the item now, handle(window,
+    // item) carries it out.
+    using HandlerFn = std::function<bool(QWidget *, const QString &)>;
+    void addWindowHandlers(const QMetaObject *type, HandlerFn enabled, HandlerFn handle);
+
     // Called for File > Quit.
     void setQuitHandler(std::function<void()> handler) { m_quit = std::move(handler); }
 
@@ -92,6 +99,19 @@ private:
     void editCommand(const QString &item);
     void enableEditItems(MenuState &state) const;
 
+    struct Adapter
+    {
+        const QMetaObject *type;
+        HandlerFn enabled;
+        HandlerFn handle;
+    };
+    const Adapter *adapterFor(const QWidget *w) const;
+    bool windowHandles(QWidget *w, const QString &item) const;
+    bool windowHandlesAnything(QWidget *w) const;
+    bool windowEnables(QWidget *w, const QString &item) const;
+    bool windowAct(QWidget *w, const QString &item) const;
+
+    QVector<Adapter> m_adapters;
     QVector<Entry> m_entries;
     QStringList m_menus;
     QHash<QString, QAction *> m_actions;

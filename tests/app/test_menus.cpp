@@ -7,6 +7,7 @@
 #include "app/Editors.h"
 #include "app/MenuBar.h"
 #include "platform/Windows.h"
+#include "publish/winPublish.h"
 #include "store/GlobalsUi.h"
 #include "ui/main/winMain.h"
 
@@ -125,6 +126,7 @@ private slots:
     void editorFront();
     void shortcutsFollowTheFrontWindow();
     void invokableHandlers();
+    void publishWindowHandlers();
     void editingItemsActOnTheFocusedField();
     void applicationCommands();
 };
@@ -423,6 +425,27 @@ void TestMenus::invokableHandlers()
     QVERIFY(menus->dispatch(QStringLiteral("FileSave")));
     QVERIFY(menus->dispatch(QStringLiteral("EditorsTagsReference")));
     QCOMPARE(tags.handled, (QStringList{"FileSave", "EditorsTagsReference"}));
+}
+
+void TestMenus::publishWindowHandlers()
+{
+    Installation inst;
+    Dialogs dialogs;
+    App app;
+    QVERIFY(Editors::available(QStringLiteral("Publish")));
+    auto *publish = new winPublish;
+    publish->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<winPublish> guard(publish);
+    activate(publish);
+    MenuBar *menus = MenuBar::instance();
+    menus->update();
+    QVERIFY(menus->action(QStringLiteral("FileClose"))->isEnabled());
+    QVERIFY(!menus->action(QStringLiteral("FileSave"))->isEnabled());
+    QVERIFY(!menus->action(QStringLiteral("EditorsFeats"))->isEnabled());
+    // Its shortcuts work although a dialog shows no menu bar.
+    QVERIFY(publish->actions().contains(menus->action(QStringLiteral("FileClose"))));
+    QVERIFY(menus->dispatch(QStringLiteral("FileClose")));
+    QTRY_VERIFY(!guard);
 }
 
 void TestMenus::editingItemsActOnTheFocusedField()

@@ -428,8 +428,42 @@ void misc(QPainter &p)
     p.drawRect(QRectF(22, 5.5, 5, 2.8));
 }
 
+void application(QPainter &p)
+{
+    // A twenty-sided die: the outline of the icosahedron with its front face.
+    QPolygonF hex;
+    for (int i = 0; i < 6; ++i) {
+        const qreal a = qDegreesToRadians(-90.0 + i * 60.0);
+        hex << QPointF(16 + qCos(a) * 14.5, 16.5 + qSin(a) * 14.5);
+    }
+    p.setPen(outline(QColor(0x5a, 0x12, 0x16), 1.3));
+    p.setBrush(vertical(2, 31, QColor(0xe0, 0x4a, 0x4f), QColor(0x9c, 0x1c, 0x22)));
+    p.drawPolygon(hex);
+    const QPointF top(16, 8.2), left(8.6, 21.2), right(23.4, 21.2);
+    p.setBrush(vertical(8, 22, QColor(0xf6, 0x7a, 0x7e), QColor(0xd0, 0x3a, 0x40)));
+    p.drawPolygon(QPolygonF{top, right, left});
+    p.setPen(outline(QColor(0x5a, 0x12, 0x16), 0.9));
+    p.drawLine(top, hex[0]);
+    p.drawLine(top, hex[1]);
+    p.drawLine(top, hex[5]);
+    p.drawLine(left, hex[5]);
+    p.drawLine(left, hex[4]);
+    p.drawLine(left, hex[3]);
+    p.drawLine(right, hex[1]);
+    p.drawLine(right, hex[2]);
+    p.drawLine(right, hex[3]);
+    QFont f;
+    f.setPixelSize(7);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(0xff, 0xf4, 0xe0));
+    p.drawText(QRectF(8.6, 12.5, 14.8, 9), Qt::AlignCenter, QStringLiteral("20"));
+}
+
 Glyph glyphFor(const QString &name)
 {
+    if (name == QLatin1String("App"))
+        return application;
     if (name == QLatin1String("Races"))
         return races;
     if (name == QLatin1String("Classes"))

@@ -3,7 +3,7 @@
 // The main window's toolbar icons, drawn in code so that they are crisp at every scale and
 // need no image files: "Races", "Classes", "Deities", "Domains", "Equipment", "Feats",
 // "Skills", "Languages", "Spells", "Tables" (and "Weapons", "Armor", "Misc." for the
-// equipment menu).
+// equipment menu, "App" for the application's own icon).
 
 #include <QIcon>
 #include <QString>

@@ -6,11 +6,11 @@
 #include "store/GlobalsUi.h"
 #include "ui/controls/ListBox.h"
 #include "ui/main/MainToolbar.h"
+#include "ui/main/ToolbarIcons.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -72,34 +72,32 @@ winMain::winMain(QWidget *parent)
     connect(toolbar, &MainToolbar::openEditor, this, &winMain::openEditor);
 
     auto *central = new QWidget(this);
-    auto *columns = new QHBoxLayout(central);
-    columns->setContentsMargins(12, 10, 12, 10);
+    auto *outer = new QVBoxLayout(central);
+    outer->setContentsMargins(12, 10, 12, 10);
+    outer->setSpacing(10);
+    auto *columns = new QHBoxLayout;
     columns->setSpacing(14);
 
+    // Left: the general settings and the alignments; right: the abilities.
     auto *left = new QVBoxLayout;
     left->setSpacing(10);
     left->addWidget(buildGeneral());
+    left->addWidget(buildAlignments(), 1);
+    columns->addLayout(left, 0);
+    columns->addWidget(buildAbilities(), 1);
+    outer->addLayout(columns, 1);
+
     auto *saveRow = new QHBoxLayout;
     auto *note = new QLabel(QStringLiteral("To reorder Alignments or Abilities, drag-n-drop within the list box."),
                             central);
     note->setObjectName(QStringLiteral("lblReorderNote"));
-    note->setWordWrap(true);
     QPalette notePalette = note->palette();
     notePalette.setColor(QPalette::WindowText, notePalette.color(QPalette::PlaceholderText));
     note->setPalette(notePalette);
     butSaveChanges = makeButton(central, QStringLiteral("butSaveChanges"), QStringLiteral("Save Changes"));
     saveRow->addWidget(note, 1);
-    saveRow->addWidget(butSaveChanges, 0, Qt::AlignBottom);
-    left->addStretch(1);
-    left->addLayout(saveRow);
-
-    auto *right = new QVBoxLayout;
-    right->setSpacing(10);
-    right->addWidget(buildAlignments(), 2);
-    right->addWidget(buildAbilities(), 3);
-
-    columns->addLayout(left, 0);
-    columns->addLayout(right, 1);
+    saveRow->addWidget(butSaveChanges);
+    outer->addLayout(saveRow);
     setCentralWidget(central);
 
     alignmentTimer = new QTimer(this);
@@ -115,7 +113,8 @@ winMain::winMain(QWidget *parent)
     setupLists();
     connect(butSaveChanges, &QPushButton::clicked, this, [this] { SaveWorld(); });
 
-    resize(1080, 680);
+    setWindowIcon(ToolbarIcons::icon(QStringLiteral("App")));
+    resize(1100, 700);
 }
 
 winMain::~winMain()
@@ -504,17 +503,8 @@ void winMain::enableMenuItems(MenuState &menus)
 
 bool winMain::menuAction(const QString &item)
 {
-    if (item == QLatin1String("FilePublish")) {
-        QWidget *w = platform::WindowRegistry::open(Editors::publishTitle());
-        if (auto *dialog = qobject_cast<QDialog *>(w)) {
-            platform::ShowModal(dialog);
-        } else if (w) {
-            w->setWindowModality(Qt::ApplicationModal);
-            w->show();
-            w->raise();
-        }
-        return w != nullptr;
-    }
+    if (item == QLatin1String("FilePublish"))
+        return Editors::showPublish(this);
     const QString title = Editors::titleForItem(item);
     if (title.isEmpty())
         return false;
