@@ -73,6 +73,12 @@ winPublish::winPublish(QWidget *parent)
     ChasingArrows1->setRange(0, 0); // turns without a measure
     ChasingArrows1->setTextVisible(false);
     ChasingArrows1->setFixedWidth(48);
+    {
+        // The status text keeps its place when the indicator hides.
+        QSizePolicy policy = ChasingArrows1->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        ChasingArrows1->setSizePolicy(policy);
+    }
     butPublish = new QPushButton(QStringLiteral("Publish"), this);
     butPublish->setObjectName(QStringLiteral("butPublish"));
     butPublish->setEnabled(false);
@@ -133,6 +139,7 @@ winPublish::winPublish(QWidget *parent)
 
 winPublish::~winPublish()
 {
+    TCPSocket1->disconnect(this);
     if (m_pending)
         m_pending->abort();
 }

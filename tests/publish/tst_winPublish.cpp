@@ -6,6 +6,7 @@
 
 #include "app/App.h"
 #include "platform/Paths.h"
+#include "platform/Windows.h"
 #include "publish/FTPControl.h"
 #include "publish/FTPData.h"
 #include "publish/FTPTimer.h"
@@ -473,6 +474,18 @@ void tst_winPublish::openedFromMainWindow()
     // Cancel closes the window.
     QTest::mouseClick(win.w->PushButton1, Qt::LeftButton);
     QTRY_VERIFY(win.w.isNull());
+
+    // File > Publish opens it modally, already asking the server about the world.
+    QString shownFor;
+    dialogs.modal([&](QDialog *d) {
+        auto *w = qobject_cast<winPublish *>(d);
+        shownFor = w ? w->worldName + "|" + w->version + "|" + w->status() : QString();
+        d->reject();
+    });
+    winPublish::Show(&main);
+    QCOMPARE(shownFor, kWorld + "|2.5|Contacting server...");
+    QCOMPARE(dialogs.modalsShown.size(), 1);
+    QTRY_VERIFY(!platform::WindowRegistry::find<winPublish>());
 }
 
 QTEST_MAIN(tst_winPublish)
