@@ -161,9 +161,13 @@ void FTPControl::startTransfer(const QString &file, FTPTimer *timer, const QStri
     m_portPending = true;
     m_portAnswered = false;
     m_typeSent = false;
-    const QString address = QHostAddress(v4).toString().replace(QLatin1Char('.'), QLatin1Char(','));
-    sendCommand(QStringLiteral("PORT "), address + QLatin1Char(',') + QString::number(dataPort / 256) +
-                                             QLatin1Char(',') + QString::number(dataPort % 256));
+    sendCommand(QStringLiteral("PORT "), portArgument(QHostAddress(v4), dataPort));
+}
+
+QString FTPControl::portArgument(const QHostAddress &local, int port)
+{
+    return local.toString().replace(QLatin1Char('.'), QLatin1Char(',')) + QLatin1Char(',') +
+           QString::number(port / 256) + QLatin1Char(',') + QString::number(port % 256);
 }
 
 void FTPControl::sendCommand(const QString &command, const QString &argument)
@@ -213,7 +217,8 @@ void FTPControl::handleReply(const FTPReply &reply)
             m_typeSent = true;
             sendCommand(QStringLiteral("TYPE I"));
         } else if (named(reply.rest, "TYPE")) {
-            sendTransferCommand();
+            if (!fItem.isEmpty())
+                sendTransferCommand();
         } else if (m_portPending) {
             // A server that connects as soon as it accepts PORT answers with the connection's
             // notice instead of naming PORT. Its connection is then already waiting; otherwise

@@ -7,6 +7,7 @@
 
 #include "publish/FTPReplyReader.h"
 
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -42,6 +43,9 @@ public:
     void GetFile(const QString &file, FTPTimer *timer);
     // Asks whether a remote file exists: answered by FileExits() or FileDoesNotExist().
     void FileExits(const QString &name);
+
+    // The argument of PORT: the address with "," for ".", then the port's high and low byte.
+    static QString portArgument(const QHostAddress &local, int port);
 
     // The connection to the server (nullptr before the first Login).
     QTcpSocket *socket() const { return m_socket; }

@@ -94,6 +94,8 @@ private slots:
     void protocolReplyKind_data();
     void protocolReplyKind();
     void protocolForms();
+    void portArgument_data();
+    void portArgument();
     void protocolArchiveArguments();
     void protocolProgress_data();
     void protocolProgress();
@@ -266,6 +268,25 @@ void tst_ftp::protocolForms()
     QCOMPARE(body.count('&'), 5);
     QCOMPARE(publish::parseForm(body), update);
     QCOMPARE(publish::formBody(publish::queryForm("Ann", "W")), QByteArray("owner=Ann&mode=query&world=W"));
+}
+
+void tst_ftp::portArgument_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("argument");
+    QTest::newRow("10.0.1.5:5000") << "10.0.1.5" << 5000 << "10,0,1,5,19,136";
+    QTest::newRow("low port") << "127.0.0.1" << 1025 << "127,0,0,1,4,1";
+    QTest::newRow("zero low byte") << "192.168.0.10" << 2048 << "192,168,0,10,8,0";
+    QTest::newRow("highest") << "127.0.0.1" << 11024 << "127,0,0,1,43,16";
+}
+
+void tst_ftp::portArgument()
+{
+    QFETCH(QString, address);
+    QFETCH(int, port);
+    QFETCH(QString, argument);
+    QCOMPARE(FTPControl::portArgument(QHostAddress(address), port), argument);
 }
 
 void tst_ftp::protocolArchiveArguments()
