@@ -1,8 +1,10 @@
 #include "app/Editors.h"
 
+#include "app/App.h"
 #include "app/MenuBar.h"
 #include "platform/Windows.h"
 #include "publish/winPublish.h"
+#include "ui/editors/RecordEditor.h"
 #include "ui/editors/Registry.h"
 
 #include <QWidget>
@@ -15,6 +17,8 @@ void registerWindows()
     // Each window: WindowRegistry::registerFactory(title, factory), where the factory gives the
     // single instance (WindowRegistry::get<winX>()).
     registerEditorWindows();
+    // The editors' Add reads "clearName" from the preferences document.
+    RecordEditor::clearNamePreference() = [] { return App::prefBoolean(QStringLiteral("clearName"), false); };
 
     WindowRegistry::registerFactory(publishTitle(), [] { return WindowRegistry::get<winPublish>(); });
     MenuBar::instance()->addWindowHandlers(

@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 
 #include "app/App.h"
+#include "app/MenuBar.h"
 #include "platform/Windows.h"
 #include "store/Globals.h"
 #include "ui/controls/ListBox.h"
@@ -77,6 +78,7 @@ private slots:
     void cancelCreatesNothing();
 
     void preferences();
+    void clearNameReachesTheEditors();
     void statusWindows();
 };
 
@@ -341,6 +343,45 @@ void TestDialogs::preferences()
     app.OpenWorld(true);
     QVERIFY(inst.prefsText().contains("<key>clearName</key>"));
     QVERIFY(inst.prefsText().contains("<true/>"));
+}
+
+void TestDialogs::clearNameReachesTheEditors()
+{
+    Installation inst;
+    QVERIFY(inst.addWorld(QStringLiteral("Alpha")));
+    inst.writePrefs(QStringLiteral("Alpha"));
+    Dialogs dialogs;
+    App app;
+    app.Open();
+    winMain *w = app.mainWindow();
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(MenuBar::instance()->dispatch(QStringLiteral("EditorsArmor")));
+    QWidget *armor = platform::findWindowByTitle(QStringLiteral("Armor"));
+    QVERIFY(armor);
+    auto *name = armor->findChild<QLineEdit *>(QStringLiteral("fldArmorName"));
+    auto *add = armor->findChild<QPushButton *>(QStringLiteral("butAddArmor"));
+    auto *list = armor->findChild<ListBox *>(QStringLiteral("lstArmors"));
+    QVERIFY(name && add && list);
+
+    // Without the preference the added item stays in the form.
+    name->setText(QStringLiteral("Padded Vest"));
+    add->click();
+    QCOMPARE(name->text(), QStringLiteral("Padded Vest"));
+
+    // Ticked and confirmed with Ok: the next Add leaves an empty name and no selection.
+    dialogs.modal([](QDialog *d) {
+        auto *p = qobject_cast<winPrefs *>(d);
+        p->clearName->setChecked(true);
+        p->butOk->click();
+    });
+    app.ShowPreferences();
+    name->setText(QStringLiteral("Chain Shirt"));
+    add->click();
+    QCOMPARE(name->text(), QString());
+    QCOMPARE(list->ListIndex(), -1);
+    QVERIFY(dialogs.messages.isEmpty());
 }
 
 void TestDialogs::statusWindows()

@@ -112,6 +112,7 @@ private slots:
     void settingNotInPopup_data();
     void settingNotInPopup();
     void noSettingsRows();
+    void lostChangesAreReported();
 
     void addAlignment_data();
     void addAlignment();
@@ -318,6 +319,34 @@ void TestWinMain::noSettingsRows()
     w->fldVersion->setText(QStringLiteral("9"));
     QCOMPARE(w->SaveWorld(), platform::Database::CommitResult::Ok);
     QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select count(*) from MiscData")), QStringLiteral("0"));
+}
+
+void TestWinMain::lostChangesAreReported()
+{
+    FixtureWorld world(QString::fromLatin1(kSettings) + kLists
+                       + "CREATE TABLE Tokens (n INTEGER UNIQUE);\nINSERT INTO Tokens VALUES (1);\n");
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    w->fldAlignment->setText(QStringLiteral("Short-Lived"));
+    w->addAlignment->click();
+    QCOMPARE(w->lstAlignments->ListCount(), 6);
+    // A statement that makes the engine abandon the whole transaction.
+    QVERIFY(!Globals::db->SQLExecute(QStringLiteral("insert or rollback into Tokens values (1)")));
+    w->fldVersion->setText(QStringLiteral("4.0"));
+
+    QCOMPARE(w->SaveWorld(), platform::Database::CommitResult::RolledBack);
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY(dialogs.messages.first().contains(QStringLiteral("lost")));
+    QVERIFY(CarbonDeclares::GetWindowModified(w));
+    // The list shows what is stored again; the settings written after the loss are kept.
+    QCOMPARE(rows(w->lstAlignments).contains(QStringLiteral("Short-Lived")), false);
+    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select count(*) from Alignments")), QStringLiteral("5"));
+    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select value from MiscData where key='version'")),
+             QStringLiteral("4.0"));
+    QCOMPARE(w->SaveWorld(), platform::Database::CommitResult::Ok);
+    QVERIFY(!CarbonDeclares::GetWindowModified(w));
 }
 
 void TestWinMain::addAlignment_data()
