@@ -136,5 +136,9 @@ int main(int argc, char **argv)
     const double b = median(curl);
     std::printf("20 MB upload, active mode, median of %d: client %.0f ms, curl %.0f ms\n", kRounds, a, b);
     std::printf("ratio client/curl: %.2f (goal: at most 3)\n", a / b);
+    std::printf("the client sends %lld blocks of 512 bytes, one send each, the next read only after the last has\n"
+                "left the socket; curl writes 16 KB or more at a time (about %lld writes). The gap is the cost of\n"
+                "the small sends and of the server waking up for smaller pieces.\n",
+                kSize / 512, kSize / (16 * 1024));
     return 0;
 }
