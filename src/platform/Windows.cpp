@@ -42,7 +42,7 @@ QList<QWidget *> openWindows()
     const auto all = QApplication::topLevelWidgets();
     for (QWidget *w : all) {
         if (w->isVisible() && !windows.contains(w) && w->isWindow() && !w->windowTitle().isNull()
-            && !(w->windowFlags() & Qt::Popup) && w->windowType() != Qt::ToolTip)
+            && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
             windows << w;
     }
     return windows;

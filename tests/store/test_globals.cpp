@@ -1,0 +1,314 @@
+// The shared record-editing helpers.
+
+#include "app/App.h"
+#include "platform/Windows.h"
+#include "store/GlobalsUi.h"
+#include "support/TestSupport.h"
+#include "ui/controls/ListBox.h"
+#include "ui/dialogs/winUpdateAdd.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using testsupport::ScriptedDialogs;
+
+class TestGlobals : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void textHelpers_data();
+    void textHelpers();
+    void makeDate_data();
+    void makeDate();
+    void barListRule_data();
+    void barListRule();
+    void setPopup_data();
+    void setPopup();
+    void comboListboxAndCheckbox();
+    void duplicateEntry_data();
+    void duplicateEntry();
+    void windowOpenAndChangesMade();
+    void checkChanges_data();
+    void checkChanges();
+    void duplicateRecordCopiesEveryColumn();
+};
+
+void TestGlobals::textHelpers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("slashed");
+    QTest::addColumn<QString>("likeEscaped");
+    QTest::newRow("plain") << "Longsword" << "Longsword" << "Longsword";
+    QTest::newRow("apostrophes") << "O'Brien's" << "O''Brien''s" << "O'Brien's";
+    QTest::newRow("wildcards") << "50%_off\\" << "50%_off\\" << "50\\%\\_off\\\\";
+    QTest::newRow("empty") << "" << "" << "";
+}
+
+void TestGlobals::textHelpers()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, slashed);
+    QFETCH(QString, likeEscaped);
+    QCOMPARE(Globals::AddSlashes(text), slashed);
+    QCOMPARE(Globals::LikeEscape(text), likeEscaped);
+}
+
+void TestGlobals::makeDate_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("single digits") << QDate(2004, 3, 5) << "2004-03-05";
+    QTest::newRow("double digits") << QDate(2004, 12, 25) << "2004-12-25";
+}
+
+void TestGlobals::makeDate()
+{
+    QFETCH(QDate, date);
+    QFETCH(QString, text);
+    QCOMPARE(Globals::makeDate(date), text);
+}
+
+void TestGlobals::barListRule_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("contained");
+    QTest::newRow("whole entry") << "Elf|Dwarf|" << "Dwarf" << true;
+    QTest::newRow("case") << "Elf|Dwarf|" << "dwarf" << true;
+    QTest::newRow("suffix is not a match") << "Half-Elf|" << "Elf" << false;
+    QTest::newRow("Half-Elf itself") << "Half-Elf|" << "Half-Elf" << true;
+    QTest::newRow("empty list") << "" << "Elf" << false;
+    QTest::newRow("no trailing bar") << "Elf|Gnome" << "Gnome" << true;
+    QTest::newRow("non-ASCII case") << QString::fromUtf8("Ærvin|") << QString::fromUtf8("ærvin") << true;
+}
+
+void TestGlobals::barListRule()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, name);
+    QFETCH(bool, contained);
+    QCOMPARE(Globals::barListContains(stored, name), contained);
+    // writing the items back gives the stored form
+    if (stored.endsWith('|') || stored.isEmpty())
+        QCOMPARE(Globals::barList(Globals::barListItems(stored)), stored);
+}
+
+void TestGlobals::setPopup_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expectedIndex");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("match") << "Medium" << 1 << QStringList();
+    QTest::newRow("other case, last match wins") << "LIGHT" << 3 << QStringList();
+    QTest::newRow("missing") << "Tower" << 2
+                             << QStringList{"Could not find an entry for Tower in popType"};
+    QTest::newRow("empty changes nothing") << "" << 2 << QStringList();
+}
+
+void TestGlobals::setPopup()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expectedIndex);
+    QFETCH(QStringList, messages);
+    ScriptedDialogs dialogs;
+    QComboBox popup;
+    popup.setObjectName("popType");
+    popup.addItems({"Light", "Medium", "Heavy", "light"});
+    popup.setCurrentIndex(2);
+    Globals::SetPopup(&popup, text);
+    QCOMPARE(popup.currentIndex(), expectedIndex);
+    QCOMPARE(dialogs.messages, messages);
+    QCOMPARE(Globals::exists(&popup, "heavy"), true);
+    QCOMPARE(Globals::exists(&popup, "Tower"), false);
+}
+
+void TestGlobals::comboListboxAndCheckbox()
+{
+    QComboBox combo;
+    combo.setEditable(true);
+    combo.addItems({"Common", "Elven"});
+    Globals::SetComboBox(&combo, "elven");
+    QCOMPARE(combo.currentIndex(), 1);
+    Globals::SetComboBox(&combo, "Dwarven");
+    QCOMPARE(combo.currentIndex(), -1);
+
+    ListBox list;
+    for (const char *n : {"Dagger", "Longsword", "longsword", "Mace"})
+        list.AddRow(n);
+    QSignalSpy change(&list, &ListBox::Change);
+    Globals::SetListbox(&list, "LONGSWORD");
+    QCOMPARE(list.ListIndex(), 2);
+    QCOMPARE(change.count(), 1);
+    Globals::SetListbox(&list, "Axe");
+    QCOMPARE(list.ListIndex(), -1);
+    QCOMPARE(change.count(), 2);
+
+    QCheckBox box;
+    Globals::SetCheckbox(&box, "1");
+    QCOMPARE(Globals::getCheckbox(&box), QString("1"));
+    Globals::SetCheckbox(&box, "yes");
+    QCOMPARE(Globals::getCheckbox(&box), QString("0"));
+}
+
+void TestGlobals::duplicateEntry_data()
+{
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("duplicate");
+    QTest::newRow("update keeps own name") << 1 << "Longsword" << false;
+    QTest::newRow("update onto another, other case") << 1 << "dagger" << true;
+    QTest::newRow("add: every row counts") << -1 << "LONGSWORD" << true;
+    QTest::newRow("new name") << -1 << "Flail" << false;
+}
+
+void TestGlobals::duplicateEntry()
+{
+    QFETCH(int, selected);
+    QFETCH(QString, name);
+    QFETCH(bool, duplicate);
+    ListBox list;
+    for (const char *n : {"Dagger", "Longsword", "Mace"})
+        list.AddRow(n);
+    list.setListIndex(selected);
+    QLineEdit field(name);
+    QCOMPARE(Globals::duplicateEntry(&list, &field), duplicate);
+}
+
+void TestGlobals::windowOpenAndChangesMade()
+{
+    auto *w = new QWidget;
+    w->setWindowTitle("Races");
+    QVERIFY(!Globals::windowOpen("Races"));
+    w->show();
+    QVERIFY(Globals::windowOpen("races"));
+    CarbonDeclares::SetWindowModified(w, true);
+    QVERIFY(Globals::windowOpen("Races")); // the mark is not part of the title
+    QVERIFY(CarbonDeclares::GetWindowModified(w));
+
+    auto *list = new ListBox(w);
+    list->AddRow("Elf");
+    auto *update = new QPushButton(w);
+    update->setEnabled(false);
+    CarbonDeclares::SetWindowModified(w, false);
+    Globals::ChangesMade(w, update, list);
+    QVERIFY(CarbonDeclares::GetWindowModified(w));
+    QVERIFY(!update->isEnabled());
+    list->setListIndex(0);
+    Globals::ChangesMade(w, update, list);
+    QVERIFY(update->isEnabled());
+    w->close();
+    delete w;
+    QVERIFY(!Globals::windowOpen("Races"));
+}
+
+void TestGlobals::checkChanges_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("updateOn");
+    QTest::addColumn<bool>("addOn");
+    QTest::addColumn<int>("answer");       // 0: no question expected
+    QTest::addColumn<QString>("dialogButton"); // button of winUpdateAdd, "" when it must not show
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<QString>("pushed");
+
+    QTest::newRow("not modified") << false << "Elf" << true << true << 0 << "" << false << "";
+    QTest::newRow("empty name") << true << "" << true << true << 0 << "" << false << "";
+    QTest::newRow("cancel") << true << "Elf" << true << false << int(platform::kCancel) << "" << true << "";
+    QTest::newRow("no") << true << "Elf" << true << false << int(platform::kNo) << "" << false << "";
+    QTest::newRow("yes, update only") << true << "Elf" << true << false << int(platform::kYes) << "" << false << "update";
+    QTest::newRow("yes, add only") << true << "Elf" << false << true << int(platform::kYes) << "" << false << "add";
+    QTest::newRow("yes, both, choose add") << true << "Elf" << true << true << int(platform::kYes) << "butAdd" << false << "add";
+    QTest::newRow("yes, both, choose update") << true << "Elf" << true << true << int(platform::kYes) << "butUpdate" << false << "update";
+    QTest::newRow("yes, both, cancel") << true << "Elf" << true << true << int(platform::kYes) << "butCancel" << true << "";
+    QTest::newRow("yes, neither, cancel") << true << "Elf" << false << false << int(platform::kYes) << "butCancel" << true << "";
+}
+
+void TestGlobals::checkChanges()
+{
+    QFETCH(bool, modified);
+    QFETCH(QString, name);
+    QFETCH(bool, updateOn);
+    QFETCH(bool, addOn);
+    QFETCH(int, answer);
+    QFETCH(QString, dialogButton);
+    QFETCH(bool, cancelled);
+    QFETCH(QString, pushed);
+
+    ScriptedDialogs dialogs;
+    if (answer)
+        dialogs.answer(answer);
+    if (!dialogButton.isEmpty())
+        dialogs.click(dialogButton);
+    QWidget window;
+    window.setWindowTitle("Races");
+    CarbonDeclares::SetWindowModified(&window, modified);
+    QPushButton update, add;
+    update.setEnabled(updateOn);
+    add.setEnabled(addOn);
+    QString clicked;
+    connect(&update, &QPushButton::clicked, [&] { clicked = "update"; });
+    connect(&add, &QPushButton::clicked, [&] { clicked = "add"; });
+
+    QCOMPARE(Globals::checkChanges(&window, &add, &update, name), cancelled);
+    QCOMPARE(clicked, pushed);
+    if (answer) {
+        QCOMPARE(dialogs.questions, QStringList{"Do you wish to save your changes to " + name + "?"});
+        QCOMPARE(dialogs.codes, QList<int>{platform::kYesNoCancel});
+    } else {
+        QVERIFY(dialogs.questions.isEmpty());
+    }
+    QCOMPARE(dialogs.modalsShown, dialogButton.isEmpty() ? QStringList() : QStringList{"winUpdateAdd"});
+    QVERIFY(dialogs.unexpected.isEmpty());
+}
+
+void TestGlobals::duplicateRecordCopiesEveryColumn()
+{
+    testsupport::FixtureWorld world(
+        "insert into Languages (Name, Races, Classes, dateAdded, CreatedBy, dateModified, ModifiedBy) values "
+        "('Elven''s', 'Elf|Half-Elf|', 'Bard|', '2001-01-01', 'Maker', '2002-02-02', 'Editor');",
+        true);
+    QVERIFY2(world.isValid(), qPrintable(world.error()));
+    platform::Database db;
+    QVERIFY(db.Connect(world.file()));
+    Globals::db = &db;
+    App::setCurrentUser("Tester");
+
+    ListBox list;
+    list.AddRow("Elven's");
+    list.AddRow("Abyssal");
+    list.setListIndex(0);
+    Globals::DuplicateRecord(&list, "Languages");
+    QCOMPARE(list.ListCount(), 3);
+    QCOMPARE(list.Text(), QString("Elven's copy"));
+
+    const QStringList columns = db.columns("Languages");
+    auto source = db.SQLSelect("select * from Languages where Name=?", {"Elven's"});
+    auto copy = db.SQLSelect("select * from Languages where Name=?", {"Elven's copy"});
+    QVERIFY(!copy->isEOF());
+    for (const QString &c : columns) {
+        const QString lower = c.toLower();
+        if (lower == "name")
+            continue;
+        if (lower == "createdby")
+            QCOMPARE(copy->value(c), QString("Tester"));
+        else if (lower == "dateadded")
+            QCOMPARE(copy->value(c), Globals::makeDate(QDate::currentDate()));
+        else
+            QCOMPARE(copy->value(c), source->value(c));
+    }
+    // a second copy of the same record gets a free name
+    list.setListIndex(0);
+    Globals::DuplicateRecord(&list, "Languages");
+    QCOMPARE(list.Text(), QString("Elven's copy 2"));
+    QCOMPARE(db.SQLSelect("select count(*) from Languages where Name like 'Elven''s copy%'")->value(0), QString("2"));
+    Globals::db = nullptr;
+}
+
+QTEST_MAIN(TestGlobals)
+#include "test_globals.moc"
