@@ -39,6 +39,7 @@ NoWorldWindow::NoWorldWindow(QWidget *parent)
     layout->addLayout(buttons);
     open->setDefault(true);
     setCentralWidget(central);
+    resize(420, 190);
 
     // Queued, so that the world opening may close this window.
     connect(open, &QPushButton::clicked, this, [] {
