@@ -128,7 +128,7 @@ protected:
     // A label after a control on its row ("lbs.").
     QLabel *textBeside(QWidget *anchor, const QString &text);
     void placeBeside(QWidget *anchor, QWidget *widget);
-    // Makes the control's edits set the modified mark (the helpers above do it themselves).
+    // Makes the control's edits set the modified mark (the functions above do it themselves).
     void track(QWidget *control);
 
     QFormLayout *form() const { return m_form; }
