@@ -16,6 +16,73 @@ QString toQString(const unsigned char *text, int bytes)
 {
     return text ? QString::fromUtf8(reinterpret_cast<const char *>(text), bytes) : QString();
 }
+
+// Statements address rows by quoted names ("... where Name='Elf'"), so their text differs from
+// call to call and each would be parsed anew. The quoted texts after the top-level WHERE are
+// lifted out as bound parameters, so that the statement is parsed once and kept; the result is
+// the same, since a bound text compares exactly as the quoted one. Gives false when there is
+// nothing to lift.
+bool liftWhereLiterals(const QString &sql, QString *out, QVariantList *params)
+{
+    const int n = sql.size();
+    bool afterWhere = false;
+    bool lifted = false;
+    QString text;
+    text.reserve(n);
+    for (int i = 0; i < n;) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') && afterWhere) {
+            QString value;
+            int j = i + 1;
+            for (; j < n; ++j) {
+                if (sql.at(j) == QLatin1Char('\'')) {
+                    if (j + 1 < n && sql.at(j + 1) == QLatin1Char('\'')) {
+                        value += QLatin1Char('\'');
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+                value += sql.at(j);
+            }
+            if (j >= n)
+                return false; // unterminated: leave the statement to fail as written
+            *params << value;
+            text += QLatin1Char('?');
+            lifted = true;
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            int j = sql.indexOf(close, i + 1);
+            while (j >= 0 && close != QLatin1Char(']') && j + 1 < n && sql.at(j + 1) == close)
+                j = sql.indexOf(close, j + 2);
+            if (j < 0)
+                return false;
+            text += sql.mid(i, j - i + 1);
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-'))
+            return false; // comments: leave the statement as written
+        if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*'))
+            return false;
+        if (!afterWhere && (c == QLatin1Char('w') || c == QLatin1Char('W')) && i + 5 <= n
+            && sql.mid(i, 5).compare(QLatin1String("where"), Qt::CaseInsensitive) == 0
+            && (i == 0 || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char('_')))
+            && (i + 5 == n || !(sql.at(i + 5).isLetterOrNumber() || sql.at(i + 5) == QLatin1Char('_')))) {
+            afterWhere = true;
+        }
+        text += c;
+        ++i;
+    }
+    if (!lifted)
+        return false;
+    *out = text;
+    return true;
+}
+
 } // namespace
 
 // The open handle, shared with the record sets so that a record set outliving its connection
@@ -356,6 +423,19 @@ bool Database::bind(sqlite3_stmt *stmt, const QVariantList &params)
 
 std::unique_ptr<RecordSet> Database::SQLSelect(const QString &sql, const QVariantList &params)
 {
+    QString liftedSql;
+    QVariantList lifted;
+    if (params.isEmpty() && liftWhereLiterals(sql, &liftedSql, &lifted)) {
+        bool prepared = false;
+        auto set = runSelect(liftedSql, lifted, &prepared);
+        if (prepared)
+            return set;
+    }
+    return runSelect(sql, params, nullptr);
+}
+
+std::unique_ptr<RecordSet> Database::runSelect(const QString &sql, const QVariantList &params, bool *prepared)
+{
     std::unique_ptr<RecordSet> set(new RecordSet);
     if (!isConnected()) {
         m_lastError = "not connected";
@@ -398,6 +478,8 @@ std::unique_ptr<RecordSet> Database::SQLSelect(const QString &sql, const QVarian
         stmt = prepare(sql);
     if (!stmt)
         return set;
+    if (prepared)
+        *prepared = true;
     if (!bind(stmt, params)) {
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
@@ -443,9 +525,27 @@ std::unique_ptr<RecordSet> Database::SQLSelect(const QString &sql, const QVarian
 
 bool Database::SQLExecute(const QString &sql, const QVariantList &params)
 {
-    sqlite3_stmt *stmt = prepare(sql);
+    sqlite3_stmt *stmt = nullptr;
+    QString liftedSql;
+    QVariantList lifted;
+    if (params.isEmpty() && liftWhereLiterals(sql, &liftedSql, &lifted)) {
+        const QString savedError = m_lastError;
+        const int savedCode = m_lastErrorCode;
+        stmt = prepare(liftedSql);
+        if (stmt) {
+            return runStatement(liftedSql, stmt, lifted);
+        }
+        m_lastError = savedError;
+        m_lastErrorCode = savedCode;
+    }
+    stmt = prepare(sql);
     if (!stmt)
         return false;
+    return runStatement(sql, stmt, params);
+}
+
+bool Database::runStatement(const QString &sql, sqlite3_stmt *stmt, const QVariantList &params)
+{
     // Transaction control belongs to Commit alone.
     static const QRegularExpression control(QStringLiteral("^\\s*(begin|commit|end|rollback|savepoint|release)\\b"),
                                             QRegularExpression::CaseInsensitiveOption);

@@ -145,6 +145,8 @@ public:
 
 private:
     sqlite3_stmt *prepare(const QString &sql);
+    std::unique_ptr<RecordSet> runSelect(const QString &sql, const QVariantList &params, bool *prepared);
+    bool runStatement(const QString &sql, sqlite3_stmt *stmt, const QVariantList &params);
     bool bind(sqlite3_stmt *stmt, const QVariantList &params);
     void noteError();
     void checkTransaction();

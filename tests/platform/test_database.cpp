@@ -72,6 +72,8 @@ private Q_SLOTS:
     void selectsInInsertionOrderAndMatchesNamesWithoutCase();
     void awkwardValuesSurvive_data();
     void awkwardValuesSurvive();
+    void quotedTextsInStatements_data();
+    void quotedTextsInStatements();
     void updateWritesOnlyTheCurrentRow();
     void updateOfKeywordColumnsAndUnassignedColumns();
     void insertRecordAndSchemas();
@@ -183,6 +185,54 @@ void TestDatabase::awkwardValuesSurvive()
     QVERIFY(db.hasTable("Alignments"));
     QCOMPARE(db.Commit(), Database::CommitResult::Ok);
     QCOMPARE(queryValue(file, "select count(*) from Alignments"), QString("1"));
+}
+
+void TestDatabase::quotedTextsInStatements_data()
+{
+    // Statements as the editors write them, quoted texts and all; the first column of the
+    // first row of the final select is compared.
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("select");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("doubled quotes in set and where")
+        << QStringList{"update Abilities set Description='it''s' where Name='Elf''s Bane'"}
+        << "select Description from Abilities where Name='Elf''s Bane'" << "it's";
+    QTest::newRow("where inside a quoted text")
+        << QStringList{"update Abilities set Description='where ''x''' where Name='Elf''s Bane'"}
+        << "select Description from Abilities where Name='Elf''s Bane'" << "where 'x'";
+    QTest::newRow("quoted identifiers")
+        << QStringList{"update Abilities set \"Description\"='d' where \"Name\"='Elf''s Bane'"}
+        << "select \"Description\" from Abilities where Name='elf''s bane'" << "d";
+    QTest::newRow("like with escaped wildcards")
+        << QStringList{"insert into Alignments (name) values ('100%_sure')",
+                       "insert into Alignments (name) values ('100 times')"}
+        << "select count(*) from Alignments where Name like '100\\%\\_%' escape '\\'" << "1";
+    QTest::newRow("quoted text as a result column keeps its name")
+        << QStringList{} << "select 'lit' as c from Abilities where Name='Elf''s Bane'" << "lit";
+    QTest::newRow("comment in a statement")
+        << QStringList{"delete from Abilities where Name='Elf''s Bane' -- gone"}
+        << "select count(*) from Abilities /* all */ where Name='Elf''s Bane'" << "0";
+    QTest::newRow("number unquoted")
+        << QStringList{"update Abilities set position=7 where name='Elf''s Bane'"}
+        << "select Position from Abilities where Position=7" << "7";
+}
+
+void TestDatabase::quotedTextsInStatements()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, select);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir, "insert into Abilities values ('Elf''s Bane', '', '', 1);");
+    Database db;
+    QVERIFY(db.Connect(file));
+    for (const QString &sql : statements)
+        QVERIFY2(db.SQLExecute(sql), qPrintable(sql + ": " + db.lastError()));
+    auto rs = db.SQLSelect(select);
+    QVERIFY2(!rs->isEOF(), qPrintable(db.lastError()));
+    QCOMPARE(rs->value(0), expected);
+    if (select.contains(" as c "))
+        QCOMPARE(rs->columnName(0), QString("c"));
 }
 
 void TestDatabase::updateWritesOnlyTheCurrentRow()
