@@ -27,6 +27,7 @@ private Q_SLOTS:
     void typeToSelect_data();
     void typeToSelect();
     void blankTogglesCheckBox();
+    void removingRowsKeepsSelectionTrue();
     void saveChangesDialog_data();
     void saveChangesDialog();
     void updateAddDialog_data();
@@ -213,6 +214,28 @@ void TestControls::blankTogglesCheckBox()
     now += 100;
     list.KeyDown("a");
     QCOMPARE(list.ListIndex(), -1);
+}
+
+void TestControls::removingRowsKeepsSelectionTrue()
+{
+    ListBox list;
+    auto *button = new QPushButton(&list);
+    list.bindButton(button);
+    for (const char *n : {"Air", "Earth", "Fire", "Water"})
+        list.AddRow(n);
+    list.setListIndex(2);
+    QVERIFY(button->isEnabled());
+    QSignalSpy change(&list, &ListBox::Change);
+    // a row above the selection: the same record stays selected, no change
+    list.RemoveRow(0);
+    QCOMPARE(list.Text(), QString("Fire"));
+    QCOMPARE(change.count(), 0);
+    // the selected row itself: nothing is selected, Change fires, the bound button follows
+    list.RemoveRow(list.ListIndex());
+    QCOMPARE(list.ListIndex(), -1);
+    QCOMPARE(change.count(), 1);
+    QVERIFY(!button->isEnabled());
+    QCOMPARE(list.ListCount(), 2);
 }
 
 void TestControls::saveChangesDialog_data()

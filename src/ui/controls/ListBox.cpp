@@ -129,7 +129,12 @@ void ListBox::RemoveRow(int row)
 {
     if (row < 0 || row >= rowCount())
         return;
+    const bool removingSelected = row == m_selected;
+    if (removingSelected)
+        selectionModel()->clear(); // fires Change: nothing is selected any more
     removeRow(row);
+    // a row above the selected one moves it up without changing what is selected
+    m_selected = ListIndex();
 }
 
 void ListBox::DeleteAllRows()
