@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -116,14 +115,6 @@ void resetPeak()
         f.write("5");
 }
 
-double best(const std::function<double()> &run)
-{
-    double b = 1e300;
-    for (int i = 0; i < kRuns; ++i)
-        b = std::min(b, run());
-    return b;
-}
-
 const char *const kPythonTiming = R"(
 import plistlib, sys, time, json
 path, out = sys.argv[1], sys.argv[2]
@@ -138,14 +129,87 @@ for i in range(3):
 print(json.dumps({"load": min(loads), "dump": min(dumps)}))
 )";
 
+// One measurement in a fresh process, so that every reader starts from the
+// same empty heap: "--ours FILE OUT" prints our load and save times in seconds
+// and the peak memory above the process's size before loading, in kB;
+// "--libplist FILE" prints libplist's parse and write times.
+int measureOurs(const QString &input, const QString &output)
+{
+    const qint64 baseKB = procStatusKB("VmRSS:");
+    resetPeak();
+    QElapsedTimer t;
+    t.start();
+    auto doc = std::make_unique<plist>(input);
+    const double load = t.nsecsElapsed() / 1e9;
+    if (doc->error) {
+        std::fprintf(stderr, "load failed: %s\n", qPrintable(doc->errorMessage));
+        return 1;
+    }
+    doc->savePath = output;
+    t.restart();
+    doc->Save();
+    const double save = t.nsecsElapsed() / 1e9;
+    if (doc->error) {
+        std::fprintf(stderr, "save failed: %s\n", qPrintable(doc->errorMessage));
+        return 1;
+    }
+    std::printf("%.6f %.6f %lld\n", load, save, static_cast<long long>(procStatusKB("VmHWM:") - baseKB));
+    return 0;
+}
+
+int measureLibplist(const QString &input)
+{
+    QFile f(input);
+    if (!f.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray text = f.readAll();
+    plist_t node = nullptr;
+    QElapsedTimer t;
+    t.start();
+    plist_from_xml(text.constData(), uint32_t(text.size()), &node);
+    const double load = t.nsecsElapsed() / 1e9;
+    if (!node)
+        return 1;
+    char *xml = nullptr;
+    uint32_t length = 0;
+    t.restart();
+    plist_to_xml(node, &xml, &length);
+    const double save = t.nsecsElapsed() / 1e9;
+    plist_to_xml_free(xml);
+    plist_free(node);
+    std::printf("%.6f %.6f\n", load, save);
+    return 0;
+}
+
+QList<double> runChild(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(-1);
+    QList<double> out;
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(args.join(' ')), p.readAllStandardError().constData());
+        return out;
+    }
+    for (const QByteArray &field : p.readAllStandardOutput().simplified().split(' '))
+        out.append(field.toDouble());
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() >= 4 && args[1] == QLatin1String("--ours"))
+        return measureOurs(args[2], args[3]);
+    if (args.size() >= 3 && args[1] == QLatin1String("--libplist"))
+        return measureLibplist(args[2]);
+
     QTemporaryDir tmp;
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
-    const QString python = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("/usr/bin/python3");
+    const QString folder = args.size() > 1 ? args[1] : tmp.path();
+    const QString python = args.size() > 2 ? args[2] : QStringLiteral("/usr/bin/python3");
     const QString input = QDir(folder).filePath(QStringLiteral("bench.plist"));
     const QString ours = QDir(folder).filePath(QStringLiteral("bench-ours.plist"));
     const QString theirs = QDir(folder).filePath(QStringLiteral("bench-plistlib.plist"));
@@ -158,30 +222,20 @@ int main(int argc, char **argv)
     }
     std::printf("document: %.1f MB, %lld keys\n", size / 1e6, static_cast<long long>(keys));
 
-    // Our reader and writer. Peak memory is measured over the first load and save.
-    const qint64 baseKB = procStatusKB("VmRSS:");
-    resetPeak();
-    double ourLoad = 1e300, ourSave = 1e300;
-    qint64 peakKB = 0;
+    // Ours and libplist take turns, each run in a fresh process; the best run counts.
+    const QString self = app.applicationFilePath();
+    double ourLoad = 1e300, ourSave = 1e300, cLoad = 1e300, cSave = 1e300;
+    double peakKB = 0;
     for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer t;
-        t.start();
-        auto doc = std::make_unique<plist>(input);
-        ourLoad = std::min(ourLoad, t.nsecsElapsed() / 1e9);
-        if (doc->error) {
-            std::fprintf(stderr, "load failed: %s\n", qPrintable(doc->errorMessage));
+        const QList<double> o = runChild(self, {QStringLiteral("--ours"), input, ours});
+        const QList<double> c = runChild(self, {QStringLiteral("--libplist"), input});
+        if (o.size() < 3 || c.size() < 2)
             return 1;
-        }
-        doc->savePath = ours;
-        t.restart();
-        doc->Save();
-        ourSave = std::min(ourSave, t.nsecsElapsed() / 1e9);
-        if (doc->error) {
-            std::fprintf(stderr, "save failed: %s\n", qPrintable(doc->errorMessage));
-            return 1;
-        }
-        if (i == 0)
-            peakKB = procStatusKB("VmHWM:");
+        ourLoad = std::min(ourLoad, o[0]);
+        ourSave = std::min(ourSave, o[1]);
+        peakKB = std::max(peakKB, o[2]);
+        cLoad = std::min(cLoad, c[0]);
+        cSave = std::min(cSave, c[1]);
     }
 
     // plistlib, timed inside Python.
@@ -191,38 +245,14 @@ int main(int argc, char **argv)
     const QJsonObject py = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
     const double pyLoad = py.value(QStringLiteral("load")).toDouble(-1);
     const double pyDump = py.value(QStringLiteral("dump")).toDouble(-1);
-    if (pyLoad <= 0)
+    if (pyLoad <= 0) {
         std::fprintf(stderr, "plistlib timing failed: %s\n", p.readAllStandardError().constData());
+        return 1;
+    }
 
-    // libplist's XML parser and writer, on the text in memory.
-    QFile f(input);
-    f.open(QIODevice::ReadOnly);
-    const QByteArray text = f.readAll();
-    plist_t node = nullptr;
-    const double cLoad = best([&] {
-        if (node)
-            plist_free(node);
-        node = nullptr;
-        QElapsedTimer t;
-        t.start();
-        plist_from_xml(text.constData(), uint32_t(text.size()), &node);
-        return t.nsecsElapsed() / 1e9;
-    });
-    const double cSave = best([&] {
-        char *xml = nullptr;
-        uint32_t length = 0;
-        QElapsedTimer t;
-        t.start();
-        plist_to_xml(node, &xml, &length);
-        const double s = t.nsecsElapsed() / 1e9;
-        plist_to_xml_free(xml);
-        return s;
-    });
-    if (node)
-        plist_free(node);
-
-    const double peakMB = (peakKB - baseKB) / 1024.0;
-    std::printf("\n%-22s %10s %12s %12s\n", "", "ours (s)", "plistlib (s)", "libplist (s)");
+    const double peakRatio = peakKB * 1024 / size;
+    std::printf("\nbest of %d runs, each in a fresh process (plistlib: best of 3 in one process)\n", kRuns);
+    std::printf("%-22s %10s %12s %12s\n", "", "ours (s)", "plistlib (s)", "libplist (s)");
     std::printf("%-22s %10.3f %12.3f %12.3f\n", "load", ourLoad, pyLoad, cLoad);
     std::printf("%-22s %10.3f %12.3f %12.3f\n", "save", ourSave, pyDump, cSave);
     std::printf("\nratios (ours / baseline):\n");
@@ -231,9 +261,8 @@ int main(int argc, char **argv)
     std::printf("  load / libplist parse  %6.3f   (goal <= 1.0)  %s\n", ourLoad / cLoad,
                 ourLoad / cLoad <= 1.0 ? "met" : "MISSED");
     std::printf("  save / plistlib dump   %6.3f\n", ourSave / pyDump);
-    std::printf("  save / libplist write  %6.3f\n", ourSave / cSave);
-    std::printf("peak memory of our load and save: %.1f MB above the %.1f MB at start = %.2f x the file size "
-                "(goal <= 4)  %s\n",
-                peakMB, baseKB / 1024.0, peakMB * 1024 * 1024 / size, peakMB * 1024 * 1024 / size <= 4 ? "met" : "MISSED");
+    std::printf("  save / libplist write  %6.3f   (ours includes writing the file)\n", ourSave / cSave);
+    std::printf("peak memory of our load and save: %.1f MB = %.2f x the file size (goal <= 4)  %s\n",
+                peakKB / 1024, peakRatio, peakRatio <= 4 ? "met" : "MISSED");
     return 0;
 }

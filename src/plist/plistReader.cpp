@@ -12,6 +12,7 @@
 #include "plist/plistStream.h"
 #include "plist/plistText.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -37,7 +38,11 @@ public:
             return QByteArray();
         if (text.size() > m_maxLength)
             return text.toByteArray();
-        QByteArray &slot = m_slots[qHashBits(text.data(), size_t(text.size())) & (kSlots - 1)];
+        // FNV-1a: cheap for short texts; a poor spread only costs sharing.
+        uint32_t h = 2166136261u;
+        for (char c : text)
+            h = (h ^ uchar(c)) * 16777619u;
+        QByteArray &slot = m_slots[(h ^ (h >> 15)) & (kSlots - 1)];
         if (slot.size() != text.size() || std::memcmp(slot.constData(), text.data(), size_t(text.size())) != 0)
             slot = text.toByteArray();
         return slot;
@@ -74,7 +79,7 @@ QByteArray typeName(QByteArrayView tag)
     static const QByteArray *const known[] = {&kString, &kInteger, &kReal, &kBoolean,
                                               &kDate,   &kData,    &kDict, &kArray};
     for (const QByteArray *k : known)
-        if (tag == QByteArrayView(*k))
+        if (tag.size() == k->size() && tag[0] == k->at(0) && std::memcmp(tag.data(), k->constData(), size_t(tag.size())) == 0)
             return *k;
     return tag.toByteArray();
 }
