@@ -1,4 +1,5 @@
 #include "app/App.h"
+#include "plist/gui/plistControls.h"
 #include "ui/main/ToolbarIcons.h"
 
 #include <QApplication>
@@ -52,6 +53,8 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ToolbarIcons::icon(QStringLiteral("App")));
 
+    // Property-list errors of a document in debug mode are shown in a message box.
+    InstallPlistMessageBox();
     App app;
     QObject::connect(&app, &App::quitRequested, &qapp, &QCoreApplication::quit, Qt::QueuedConnection);
     watchTerminationSignals(&app);
