@@ -3,6 +3,7 @@
 #include "plist/plistDocument.h"
 #include "plist/plistStream.h"
 #include "plist/plistText.h"
+#include "plist/plistTypeNames.h"
 
 #include <QRegularExpression>
 
@@ -12,28 +13,22 @@
 #include <vector>
 
 using namespace plistText;
+using namespace plistTypeNames;
 
 namespace {
-
-const QByteArray kString = QByteArrayLiteral("string");
-const QByteArray kInteger = QByteArrayLiteral("integer");
-const QByteArray kReal = QByteArrayLiteral("real");
-const QByteArray kBoolean = QByteArrayLiteral("boolean");
-const QByteArray kDate = QByteArrayLiteral("date");
-const QByteArray kData = QByteArrayLiteral("data");
-const QByteArray kDict = QByteArrayLiteral("dict");
-const QByteArray kArray = QByteArrayLiteral("array");
-const QByteArray kTrue = QByteArrayLiteral("true");
-const QByteArray kFalse = QByteArrayLiteral("false");
 
 inline QByteArray K(const QString &key)
 {
     return key.toUtf8();
 }
 
-inline bool isContainer(QByteArrayView type)
+// A date entry read as a number is a type mismatch, reported on the document.
+bool dateReadAsNumber(const plistDict &node, const QString &key, const QByteArray &k)
 {
-    return equalsCI(type, "dict") || equalsCI(type, "array");
+    if (!equalsCI(node.types.value(k), "date"))
+        return false;
+    node.SetError(true, QStringLiteral("Type Mismatch: ") + key + QStringLiteral(" is a date"));
+    return true;
 }
 
 QByteArray dateText(const QDateTime &d)
@@ -379,10 +374,8 @@ qint64 plistDict::GetInteger(const QString &key, qint64 defaultValue)
         SetInteger(key, double(defaultValue));
     if (!TypeOK(key))
         return 0;
-    if (equalsCI(types.value(k), "date")) {
-        SetError(true, QStringLiteral("Type Mismatch: ") + key + QStringLiteral(" is a date"));
+    if (dateReadAsNumber(*this, key, k))
         return -1;
-    }
     GetValue(key);
     return toWhole(leadingNumber(values.value(k)));
 }
@@ -400,10 +393,8 @@ double plistDict::GetDouble(const QString &key, double defaultValue)
         SetDouble(key, defaultValue);
     if (!TypeOK(key))
         return 0;
-    if (equalsCI(types.value(k), "date")) {
-        SetError(true, QStringLiteral("Type Mismatch: ") + key + QStringLiteral(" is a date"));
+    if (dateReadAsNumber(*this, key, k))
         return -1;
-    }
     GetValue(key);
     return leadingNumber(values.value(k));
 }

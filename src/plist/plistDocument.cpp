@@ -3,6 +3,7 @@
 #include "plist/plistBinary.h"
 #include "plist/plistStream.h"
 #include "plist/plistText.h"
+#include "plist/plistTypeNames.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <vector>
 
 using namespace plistText;
+using namespace plistTypeNames;
 
 namespace {
 
@@ -264,7 +266,7 @@ void plist::ClearSearch(plistDict *node)
         if (!n)
             continue;
         for (const auto &item : n->types) {
-            if (equalsCI(item.value, "dict") || equalsCI(item.value, "array"))
+            if (isContainer(item.value))
                 pending.push_back(n->childByName(item.key));
             else
                 n->searched.insert(item.key, false);
@@ -299,7 +301,7 @@ bool plist::ReadStructure(plistDict *node, const QString &text, const QString &k
         const auto &item = n->types.at(f.next++);
         const QByteArray key = item.key;
         const QByteArray type = item.value;
-        if (equalsCI(type, "dict") || equalsCI(type, "array")) {
+        if (isContainer(type)) {
             if (plistDict *c = n->childByName(key)) {
                 c->MoveFirst();
                 stack.push_back(Frame{c, 0});

@@ -11,6 +11,7 @@
 #include "plist/plistDocument.h"
 #include "plist/plistStream.h"
 #include "plist/plistText.h"
+#include "plist/plistTypeNames.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <vector>
 
 using namespace plistText;
+using namespace plistTypeNames;
 
 namespace {
 
@@ -62,17 +64,6 @@ private:
     std::vector<QByteArray> m_slots;
 };
 
-const QByteArray kString = QByteArrayLiteral("string");
-const QByteArray kInteger = QByteArrayLiteral("integer");
-const QByteArray kReal = QByteArrayLiteral("real");
-const QByteArray kBoolean = QByteArrayLiteral("boolean");
-const QByteArray kDate = QByteArrayLiteral("date");
-const QByteArray kData = QByteArrayLiteral("data");
-const QByteArray kDict = QByteArrayLiteral("dict");
-const QByteArray kArray = QByteArrayLiteral("array");
-const QByteArray kTrue = QByteArrayLiteral("true");
-const QByteArray kFalse = QByteArrayLiteral("false");
-
 // The type name for an element name, sharing the storage of the usual names.
 QByteArray typeName(QByteArrayView tag)
 {
@@ -82,11 +73,6 @@ QByteArray typeName(QByteArrayView tag)
         if (tag.size() == k->size() && tag[0] == k->at(0) && std::memcmp(tag.data(), k->constData(), size_t(tag.size())) == 0)
             return *k;
     return tag.toByteArray();
-}
-
-inline bool isContainer(QByteArrayView type)
-{
-    return equalsCI(type, "dict") || equalsCI(type, "array");
 }
 
 // Position of "</" + name in text, ignoring letter case; -1 when absent.
