@@ -7,9 +7,15 @@
 
 #include "platform/Paths.h"
 
+#include "platform/Windows.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 
 namespace apptest {
 
@@ -121,5 +127,40 @@ public:
         return ScriptedDialogs::selectFolder(title, prompt, action, start);
     }
 };
+
+// Data rows of world names with blanks, quotes, an ampersand and non-ASCII letters, for a
+// test whose first column is the QString "name".
+inline void unusualNameRows()
+{
+    QTest::newRow("blanks") << QStringLiteral("The Far Reaches");
+    QTest::newRow("quotes") << QStringLiteral("Vel'Dorn \"Prime\"");
+    QTest::newRow("ampersand") << QStringLiteral("Salt & Iron");
+    QTest::newRow("non-ASCII") << QStringLiteral("Ærøskøbing Ünterwelt");
+}
+
+// Closes every window a test left open (a test's cleanup).
+inline void closeVisibleWindows()
+{
+    const auto windows = QApplication::topLevelWidgets();
+    for (QWidget *w : windows) {
+        if (w->isVisible())
+            w->close();
+    }
+}
+
+// Offers a window of type W under the title: the window registry makes one on request and
+// keeps it in `window` until it closes (and deletes itself).
+template<class W>
+void offerWindow(const QString &title, QPointer<W> &window)
+{
+    platform::WindowRegistry::registerFactory(title, [title, &window]() -> QWidget * {
+        if (!window) {
+            window = new W;
+            window->setWindowTitle(title);
+            window->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        return window.data();
+    });
+}
 
 } // namespace apptest

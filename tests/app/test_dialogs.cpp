@@ -89,11 +89,7 @@ void TestDialogs::init()
 
 void TestDialogs::cleanup()
 {
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *w : windows) {
-        if (w->isVisible())
-            w->close();
-    }
+    apptest::closeVisibleWindows();
 }
 
 void TestDialogs::offersOnlyWorlds()
@@ -126,10 +122,7 @@ void TestDialogs::copyOfAWorld_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("plain") << QStringLiteral("Gamma");
-    QTest::newRow("blanks") << QStringLiteral("The Far Reaches");
-    QTest::newRow("quotes") << QStringLiteral("Vel'Dorn \"Prime\"");
-    QTest::newRow("ampersand") << QStringLiteral("Salt & Iron");
-    QTest::newRow("non-ASCII") << QStringLiteral("Ærøskøbing Ünterwelt");
+    apptest::unusualNameRows();
 }
 
 void TestDialogs::copyOfAWorld()

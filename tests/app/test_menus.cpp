@@ -102,6 +102,12 @@ public:
 
 QPointer<QWidget> g_feats;
 
+// Whether the item is enabled on the shared menu bar.
+bool enabled(const char *item)
+{
+    return MenuBar::instance()->action(QString::fromLatin1(item))->isEnabled();
+}
+
 void activate(QWidget *w)
 {
     w->show();
@@ -133,23 +139,12 @@ private slots:
 
 void TestMenus::initTestCase()
 {
-    platform::WindowRegistry::registerFactory(QStringLiteral("Feats"), [] {
-        if (!g_feats) {
-            g_feats = new QWidget;
-            g_feats->setWindowTitle(QStringLiteral("Feats"));
-            g_feats->setAttribute(Qt::WA_DeleteOnClose);
-        }
-        return g_feats.data();
-    });
+    apptest::offerWindow(QStringLiteral("Feats"), g_feats);
 }
 
 void TestMenus::cleanup()
 {
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *w : windows) {
-        if (w->isVisible())
-            w->close();
-    }
+    apptest::closeVisibleWindows();
 }
 
 void TestMenus::menuTable_data()
@@ -274,7 +269,6 @@ void TestMenus::mainWindowFront()
     MenuBar *menus = MenuBar::instance();
     QCOMPARE(menus->frontWindow(), w);
     menus->update();
-    auto enabled = [menus](const char *item) { return menus->action(QString::fromLatin1(item))->isEnabled(); };
     QVERIFY(enabled("FileNewWorld"));
     QVERIFY(enabled("FileOpenWorld"));
     QVERIFY(enabled("Preferences"));
@@ -313,11 +307,11 @@ void TestMenus::windowWithoutHandlers()
     menus->update();
     for (const QString &item : Editors::editorItems())
         QVERIFY2(!menus->action(item)->isEnabled(), qPrintable(item));
-    QVERIFY(!menus->action(QStringLiteral("FilePublish"))->isEnabled());
-    QVERIFY(!menus->action(QStringLiteral("FileClose"))->isEnabled());
-    QVERIFY(menus->action(QStringLiteral("FileNewWorld"))->isEnabled());
-    QVERIFY(menus->action(QStringLiteral("FileOpenWorld"))->isEnabled());
-    QVERIFY(menus->action(QStringLiteral("Preferences"))->isEnabled());
+    QVERIFY(!enabled("FilePublish"));
+    QVERIFY(!enabled("FileClose"));
+    QVERIFY(enabled("FileNewWorld"));
+    QVERIFY(enabled("FileOpenWorld"));
+    QVERIFY(enabled("Preferences"));
 
     QVERIFY(!menus->dispatch(QStringLiteral("EditorsFeats")));
     QVERIFY(!g_feats);
@@ -343,27 +337,27 @@ void TestMenus::editorFront()
     activate(editor);
     MenuBar *menus = MenuBar::instance();
     menus->update();
-    QVERIFY(menus->action(QStringLiteral("FileClose"))->isEnabled());
-    QVERIFY(!menus->action(QStringLiteral("FileAdd"))->isEnabled());
-    QVERIFY(!menus->action(QStringLiteral("FileSave"))->isEnabled());
-    QVERIFY(!menus->action(QStringLiteral("EditDuplicate"))->isEnabled());
-    QVERIFY(!menus->action(QStringLiteral("EditorsFeats"))->isEnabled());
-    QVERIFY(!menus->action(QStringLiteral("EditorsTagsReference"))->isEnabled());
+    QVERIFY(enabled("FileClose"));
+    QVERIFY(!enabled("FileAdd"));
+    QVERIFY(!enabled("FileSave"));
+    QVERIFY(!enabled("EditDuplicate"));
+    QVERIFY(!enabled("EditorsFeats"));
+    QVERIFY(!enabled("EditorsTagsReference"));
     QVERIFY(!menus->dispatch(QStringLiteral("FileAdd")));
 
     editor->fldName->setText(QStringLiteral("Fireball"));
     editor->selected = true;
     editor->butUpdate->setEnabled(true);
     menus->update();
-    QVERIFY(menus->action(QStringLiteral("FileAdd"))->isEnabled());
-    QVERIFY(menus->action(QStringLiteral("FileSave"))->isEnabled());
-    QVERIFY(menus->action(QStringLiteral("EditDuplicate"))->isEnabled());
+    QVERIFY(enabled("FileAdd"));
+    QVERIFY(enabled("FileSave"));
+    QVERIFY(enabled("EditDuplicate"));
     QVERIFY(menus->dispatch(QStringLiteral("FileSave")));
     QVERIFY(menus->dispatch(QStringLiteral("FileAdd")));
     QVERIFY(menus->dispatch(QStringLiteral("EditDuplicate")));
     QCOMPARE(editor->log, (QStringList{"update", "add", "duplicate"}));
     // The application's commands still reach the application.
-    QVERIFY(menus->action(QStringLiteral("FileOpenWorld"))->isEnabled());
+    QVERIFY(enabled("FileOpenWorld"));
 
     QVERIFY(menus->dispatch(QStringLiteral("FileClose")));
     QTRY_VERIFY(!guard);
@@ -372,14 +366,7 @@ void TestMenus::editorFront()
 void TestMenus::shortcutsFollowTheFrontWindow()
 {
     static QPointer<QWidget> skills;
-    platform::WindowRegistry::registerFactory(QStringLiteral("Skills"), [] {
-        if (!skills) {
-            skills = new QWidget;
-            skills->setWindowTitle(QStringLiteral("Skills"));
-            skills->setAttribute(Qt::WA_DeleteOnClose);
-        }
-        return skills.data();
-    });
+    apptest::offerWindow(QStringLiteral("Skills"), skills);
     Installation inst;
     QVERIFY(inst.addWorld(QStringLiteral("Alpha")));
     inst.writePrefs(QStringLiteral("Alpha"));
@@ -417,10 +404,10 @@ void TestMenus::invokableHandlers()
     activate(&tags);
     MenuBar *menus = MenuBar::instance();
     menus->update();
-    QVERIFY(menus->action(QStringLiteral("FileClose"))->isEnabled());
-    QVERIFY(menus->action(QStringLiteral("EditorsTagsReference"))->isEnabled());
-    QVERIFY(!menus->action(QStringLiteral("FileSave"))->isEnabled());
-    QVERIFY(!menus->action(QStringLiteral("EditorsRaces"))->isEnabled());
+    QVERIFY(enabled("FileClose"));
+    QVERIFY(enabled("EditorsTagsReference"));
+    QVERIFY(!enabled("FileSave"));
+    QVERIFY(!enabled("EditorsRaces"));
     tags.canSave = true;
     QVERIFY(menus->dispatch(QStringLiteral("FileSave")));
     QVERIFY(menus->dispatch(QStringLiteral("EditorsTagsReference")));
@@ -439,9 +426,9 @@ void TestMenus::publishWindowHandlers()
     activate(publish);
     MenuBar *menus = MenuBar::instance();
     menus->update();
-    QVERIFY(menus->action(QStringLiteral("FileClose"))->isEnabled());
-    QVERIFY(!menus->action(QStringLiteral("FileSave"))->isEnabled());
-    QVERIFY(!menus->action(QStringLiteral("EditorsFeats"))->isEnabled());
+    QVERIFY(enabled("FileClose"));
+    QVERIFY(!enabled("FileSave"));
+    QVERIFY(!enabled("EditorsFeats"));
     // Its shortcuts work although a dialog shows no menu bar.
     QVERIFY(publish->actions().contains(menus->action(QStringLiteral("FileClose"))));
     QVERIFY(menus->dispatch(QStringLiteral("FileClose")));
@@ -465,7 +452,7 @@ void TestMenus::editingItemsActOnTheFocusedField()
     field->setText(QStringLiteral("Magic Missile"));
     MenuBar *menus = MenuBar::instance();
     menus->update();
-    QVERIFY(!menus->action(QStringLiteral("EditCopy"))->isEnabled());
+    QVERIFY(!enabled("EditCopy"));
     field->setSelection(0, 5);
     QVERIFY(menus->dispatch(QStringLiteral("EditCut")));
     QCOMPARE(field->text(), QStringLiteral(" Missile"));
@@ -482,9 +469,9 @@ void TestMenus::editingItemsActOnTheFocusedField()
     field->setText(QStringLiteral("fixed"));
     field->selectAll();
     menus->update();
-    QVERIFY(menus->action(QStringLiteral("EditCopy"))->isEnabled());
-    QVERIFY(!menus->action(QStringLiteral("EditCut"))->isEnabled());
-    QVERIFY(!menus->action(QStringLiteral("EditClear"))->isEnabled());
+    QVERIFY(enabled("EditCopy"));
+    QVERIFY(!enabled("EditCut"));
+    QVERIFY(!enabled("EditClear"));
 }
 
 void TestMenus::applicationCommands()

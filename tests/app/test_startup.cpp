@@ -81,11 +81,7 @@ void TestStartup::init()
 
 void TestStartup::cleanup()
 {
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *w : windows) {
-        if (w->isVisible())
-            w->close();
-    }
+    apptest::closeVisibleWindows();
     QVERIFY(Globals::db == nullptr);
 }
 
@@ -396,14 +392,7 @@ void TestStartup::closedMainWindowKeepsSettings()
 
 void TestStartup::refusingEditorCancelsSwitch()
 {
-    platform::WindowRegistry::registerFactory(QStringLiteral("Races"), [] {
-        if (!g_editor) {
-            g_editor = new FakeEditor;
-            g_editor->setWindowTitle(QStringLiteral("Races"));
-            g_editor->setAttribute(Qt::WA_DeleteOnClose);
-        }
-        return static_cast<QWidget *>(g_editor.data());
-    });
+    apptest::offerWindow(QStringLiteral("Races"), g_editor);
     Installation inst;
     QVERIFY(inst.addWorld(QStringLiteral("Alpha")));
     QVERIFY(inst.addWorld(QStringLiteral("Beta")));
@@ -499,10 +488,7 @@ void TestStartup::quitClosesTheWorld()
 void TestStartup::unusualWorldNames_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("blanks") << QStringLiteral("The Far Reaches");
-    QTest::newRow("quotes") << QStringLiteral("Vel'Dorn \"Prime\"");
-    QTest::newRow("ampersand") << QStringLiteral("Salt & Iron");
-    QTest::newRow("non-ASCII") << QStringLiteral("Ærøskøbing Ünterwelt");
+    apptest::unusualNameRows();
 }
 
 void TestStartup::unusualWorldNames()

@@ -1,6 +1,7 @@
 // The main window: loading and saving the general settings, the alignments and abilities with
 // their edge cases, the refresh of other editors, and the toolbar.
 
+#include "AppFixture.h"
 #include "support/TestSupport.h"
 
 #include "app/Editors.h"
@@ -86,16 +87,19 @@ public:
     Q_INVOKABLE void ShowRacesAbilities() { calls << QStringLiteral("ShowRacesAbilities"); }
 };
 
+// Closes the main window, when one is open, and deletes it at once.
+void closeMainWindow()
+{
+    if (winMain *w = platform::WindowRegistry::find<winMain>()) {
+        w->close();
+        delete w;
+    }
+}
+
 // Closes the main window while its world and the scripted dialogs still exist.
 struct CloseAtEnd
 {
-    ~CloseAtEnd()
-    {
-        if (winMain *w = platform::WindowRegistry::find<winMain>()) {
-            w->close();
-            delete w;
-        }
-    }
+    ~CloseAtEnd() { closeMainWindow(); }
 };
 
 } // namespace
@@ -157,15 +161,8 @@ QString TestWinMain::positions(const FixtureWorld &world) const
 
 void TestWinMain::cleanup()
 {
-    if (winMain *w = platform::WindowRegistry::find<winMain>()) {
-        w->close();
-        delete w;
-    }
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *w : windows) {
-        if (w->isVisible())
-            w->close();
-    }
+    closeMainWindow();
+    apptest::closeVisibleWindows();
     QVERIFY(Globals::db == nullptr);
 }
 
@@ -766,22 +763,8 @@ void TestWinMain::toolbarOpensOfferedEditors()
     // "Feats" and "Armor" offered by this test; "Weapons" and "Equipment" are not.
     static QPointer<QWidget> feats;
     static QPointer<QWidget> armor;
-    platform::WindowRegistry::registerFactory(QStringLiteral("Feats"), [] {
-        if (!feats) {
-            feats = new QWidget;
-            feats->setWindowTitle(QStringLiteral("Feats"));
-            feats->setAttribute(Qt::WA_DeleteOnClose);
-        }
-        return feats.data();
-    });
-    platform::WindowRegistry::registerFactory(QStringLiteral("Armor"), [] {
-        if (!armor) {
-            armor = new QWidget;
-            armor->setWindowTitle(QStringLiteral("Armor"));
-            armor->setAttribute(Qt::WA_DeleteOnClose);
-        }
-        return armor.data();
-    });
+    apptest::offerWindow(QStringLiteral("Feats"), feats);
+    apptest::offerWindow(QStringLiteral("Armor"), armor);
     FixtureWorld world(QString::fromLatin1(kLists));
     ScriptedDialogs dialogs;
     CloseAtEnd closer;
