@@ -1,6 +1,7 @@
 // The FTP client against a scripted server (the exact exchanges) and against a real FTP server
 // (pyftpdlib), plus the reply reader, the publishing protocol helpers and the settings file.
 
+#include "PublishTestUtil.h"
 #include "PyFtpServer.h"
 #include "ScriptedFtpServer.h"
 
@@ -13,36 +14,13 @@
 #include "publish/PublishSettings.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace publishtest;
+
 namespace {
-
-const QString kUser = QStringLiteral("tolvane");
-const QString kPassword = QStringLiteral("dragons");
-
-QByteArray randomBytes(qsizetype n, quint32 seed)
-{
-    QByteArray b(n, Qt::Uninitialized);
-    QRandomGenerator gen(seed);
-    for (qsizetype i = 0; i < n; ++i)
-        b[i] = char(gen.bounded(256));
-    return b;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The client's side of one exchange: control and data connection, a timer, and a log of the
 // events in the order they came.

@@ -2,6 +2,7 @@
 // 127.0.0.1, a world folder in a temporary installation folder, scripted message boxes.
 
 #include "MiniHttpServer.h"
+#include "PublishTestUtil.h"
 #include "PyFtpServer.h"
 
 #include "app/App.h"
@@ -24,42 +25,19 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 
+using namespace publishtest;
+
 namespace {
 
-const QString kUser = QStringLiteral("tolvane");
-const QString kPassword = QStringLiteral("dragons");
 const QString kMe = QStringLiteral("Ann Author");
 // Blanks, quotes, "$", "&" and a non-ASCII letter: none of them may reach a shell.
 const QString kWorld = QStringLiteral("Ann's \"Big\" $World & R\u00e9alm");
 const QString kTimedOut = QStringLiteral("File transfer timed out.");
 const QString kOwned = QStringLiteral("We are sorry, but this world already exists and is owned by someone else.");
-
-QByteArray randomBytes(qsizetype n, quint32 seed)
-{
-    QByteArray b(n, Qt::Uninitialized);
-    QRandomGenerator gen(seed);
-    for (qsizetype i = 0; i < n; ++i)
-        b[i] = char(gen.bounded(256));
-    return b;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QStringList zipListing(const QString &archive)
 {
