@@ -100,6 +100,8 @@ private slots:
 private:
     // Logs the client in against the scripted server.
     bool scriptedLoginAs(ScriptedFtpServer &server, Client &client);
+    // Greets the client and answers USER; PASS gets the given reply.
+    bool scriptedLoginReplying(ScriptedFtpServer &server, Client &client, const QByteArray &passReply);
 
     QStringList m_messages;
     QTemporaryDir m_dir;
@@ -329,7 +331,7 @@ void tst_ftp::settingsFile()
 
 // --- scripted server ---------------------------------------------------------------------------
 
-bool tst_ftp::scriptedLoginAs(ScriptedFtpServer &server, Client &client)
+bool tst_ftp::scriptedLoginReplying(ScriptedFtpServer &server, Client &client, const QByteArray &passReply)
 {
     client.control.Login("127.0.0.1", kUser, kPassword, &client.data, server.port());
     if (!server.waitForClient())
@@ -340,8 +342,13 @@ bool tst_ftp::scriptedLoginAs(ScriptedFtpServer &server, Client &client)
     server.send("331 Password required\r\n");
     if (!server.waitForCommands(2))
         return false;
-    server.send("230 Logged in\r\n");
-    return client.waitFor("LoginOK");
+    server.send(passReply);
+    return true;
+}
+
+bool tst_ftp::scriptedLoginAs(ScriptedFtpServer &server, Client &client)
+{
+    return scriptedLoginReplying(server, client, "230 Logged in\r\n") && client.waitFor("LoginOK");
 }
 
 void tst_ftp::scriptedLogin()
@@ -383,13 +390,7 @@ void tst_ftp::scriptedLoginRefused()
     ScriptedFtpServer server;
     QVERIFY(server.listen());
     Client client;
-    client.control.Login("127.0.0.1", kUser, kPassword, &client.data, server.port());
-    QVERIFY(server.waitForClient());
-    server.send("220 Ready\r\n");
-    QVERIFY(server.waitForCommands(1));
-    server.send("331 Password required\r\n");
-    QVERIFY(server.waitForCommands(2));
-    server.send(refusal);
+    QVERIFY(scriptedLoginReplying(server, client, refusal));
     QVERIFY(client.waitFor("LoginFailed"));
     // Nothing more is sent after a refusal.
     server.send("250 sync\r\n");
