@@ -342,6 +342,9 @@ void App::NewWorld()
 void App::ShowPreferences()
 {
     winPrefs *w = platform::WindowRegistry::get<winPrefs>();
+    // The box shows what is stored each time the window opens: a window left with an
+    // unconfirmed tick (Cancel, File > Close) may not have been destroyed yet.
+    w->load();
     platform::ShowModal(w);
 }
 

@@ -78,6 +78,8 @@ private slots:
     void cancelCreatesNothing();
 
     void preferences();
+    void preferencesReopen_data();
+    void preferencesReopen();
     void clearNameReachesTheEditors();
     void statusWindows();
 };
@@ -336,6 +338,48 @@ void TestDialogs::preferences()
     app.OpenWorld(true);
     QVERIFY(inst.prefsText().contains("<key>clearName</key>"));
     QVERIFY(inst.prefsText().contains("<true/>"));
+}
+
+void TestDialogs::preferencesReopen_data()
+{
+    QTest::addColumn<QString>("button"); // how the window is left after ticking the box
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("Ok") << "butOk" << true;
+    QTest::newRow("Cancel") << "butCancel" << false;
+    QTest::newRow("File > Close") << "FileClose" << false;
+}
+
+void TestDialogs::preferencesReopen()
+{
+    // The window shows what is stored each time it opens, whatever was left in the box before.
+    QFETCH(QString, button);
+    QFETCH(bool, stored);
+    Installation inst;
+    Dialogs dialogs;
+    App app;
+    app.LoadPrefs();
+    dialogs.modal([button](QDialog *d) {
+        auto *p = qobject_cast<winPrefs *>(d);
+        QVERIFY(p);
+        QVERIFY(!p->clearName->isChecked());
+        p->clearName->setChecked(true);
+        if (button == QLatin1String("FileClose"))
+            p->menuAction(button);
+        else
+            p->findChild<QPushButton *>(button)->click();
+    });
+    app.ShowPreferences();
+    QCOMPARE(App::prefBoolean(QStringLiteral("clearName"), false), stored);
+
+    bool ticked = !stored;
+    dialogs.modal([&ticked](QDialog *d) {
+        auto *p = qobject_cast<winPrefs *>(d);
+        QVERIFY(p);
+        ticked = p->clearName->isChecked();
+        p->butCancel->click();
+    });
+    app.ShowPreferences();
+    QCOMPARE(ticked, stored);
 }
 
 void TestDialogs::clearNameReachesTheEditors()
