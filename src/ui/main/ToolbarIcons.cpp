@@ -32,6 +32,20 @@ QLinearGradient vertical(qreal top, qreal bottom, const QColor &a, const QColor 
     return g;
 }
 
+// A closed outline of straight lines through the points.
+QPainterPath closedPath(std::initializer_list<QPointF> points)
+{
+    QPainterPath path;
+    for (const QPointF &pt : points) {
+        if (path.elementCount() == 0)
+            path.moveTo(pt);
+        else
+            path.lineTo(pt);
+    }
+    path.closeSubpath();
+    return path;
+}
+
 void person(QPainter &p, qreal x, qreal y, qreal s, const QColor &light, const QColor &dark, bool pointedEar)
 {
     // Head and shoulders, centred on x, with the top of the head at y.
@@ -44,11 +58,8 @@ void person(QPainter &p, qreal x, qreal y, qreal s, const QColor &light, const Q
     p.setBrush(vertical(y + 12 * s, y + 22 * s, light, dark));
     p.drawPath(body);
     if (pointedEar) {
-        QPainterPath ear;
-        ear.moveTo(x + 3.5 * s, y + 4 * s);
-        ear.lineTo(x + 8.5 * s, y + 1 * s);
-        ear.lineTo(x + 4 * s, y + 7 * s);
-        ear.closeSubpath();
+        const QPainterPath ear =
+            closedPath({{x + 3.5 * s, y + 4 * s}, {x + 8.5 * s, y + 1 * s}, {x + 4 * s, y + 7 * s}});
         p.setBrush(QColor(0xf1, 0xc2, 0x9a));
         p.drawPath(ear);
     }
@@ -86,13 +97,7 @@ void classes(QPainter &p)
     p.save();
     p.translate(16, 16);
     p.rotate(-40);
-    QPainterPath blade;
-    blade.moveTo(0, -15);
-    blade.lineTo(2.2, -11.5);
-    blade.lineTo(2.2, 5);
-    blade.lineTo(-2.2, 5);
-    blade.lineTo(-2.2, -11.5);
-    blade.closeSubpath();
+    const QPainterPath blade = closedPath({{0, -15}, {2.2, -11.5}, {2.2, 5}, {-2.2, 5}, {-2.2, -11.5}});
     QLinearGradient steel(-2.2, 0, 2.2, 0);
     steel.setColorAt(0, QColor(0xf4, 0xf6, 0xf8));
     steel.setColorAt(0.5, QColor(0xc3, 0xcb, 0xd3));
@@ -121,11 +126,9 @@ void deities(QPainter &p)
         const qreal inner = 9.5;
         const qreal outer = (i % 2) ? 13.2 : 15.2;
         const qreal half = qDegreesToRadians(8.5);
-        QPainterPath ray;
-        ray.moveTo(c + QPointF(qCos(a - half) * inner, qSin(a - half) * inner));
-        ray.lineTo(c + QPointF(qCos(a) * outer, qSin(a) * outer));
-        ray.lineTo(c + QPointF(qCos(a + half) * inner, qSin(a + half) * inner));
-        ray.closeSubpath();
+        const QPainterPath ray = closedPath({c + QPointF(qCos(a - half) * inner, qSin(a - half) * inner),
+                                             c + QPointF(qCos(a) * outer, qSin(a) * outer),
+                                             c + QPointF(qCos(a + half) * inner, qSin(a + half) * inner)});
         p.drawPath(ray);
     }
     QRadialGradient disc(13.5, 13, 10);
@@ -144,11 +147,7 @@ void domains(QPainter &p)
     const QColor shade(0xc9, 0xc2, 0xb2);
     const QPen line = outline(QColor(0x6d, 0x66, 0x5a), 1.0);
     p.setPen(line);
-    QPainterPath roof;
-    roof.moveTo(3, 11);
-    roof.lineTo(16, 3.5);
-    roof.lineTo(29, 11);
-    roof.closeSubpath();
+    const QPainterPath roof = closedPath({{3, 11}, {16, 3.5}, {29, 11}});
     p.setBrush(vertical(3, 11, stone, shade));
     p.drawPath(roof);
     p.setBrush(vertical(11, 13.5, stone, shade));
@@ -218,21 +217,11 @@ void feats(QPainter &p)
     // A medal on a ribbon.
     p.setPen(outline(QColor(0x7a, 0x12, 0x18), 1.0));
     p.setBrush(vertical(2, 14, QColor(0xe2, 0x3b, 0x44), QColor(0xa9, 0x1d, 0x27)));
-    QPainterPath left;
-    left.moveTo(8, 2);
-    left.lineTo(14, 2);
-    left.lineTo(18, 14);
-    left.lineTo(12, 15);
-    left.closeSubpath();
+    const QPainterPath left = closedPath({{8, 2}, {14, 2}, {18, 14}, {12, 15}});
     p.drawPath(left);
     p.setBrush(vertical(2, 14, QColor(0x3a, 0x6e, 0xd6), QColor(0x1f, 0x45, 0x9c)));
     p.setPen(outline(QColor(0x15, 0x2f, 0x6b), 1.0));
-    QPainterPath right;
-    right.moveTo(24, 2);
-    right.lineTo(18, 2);
-    right.lineTo(14, 14);
-    right.lineTo(20, 15);
-    right.closeSubpath();
+    const QPainterPath right = closedPath({{24, 2}, {18, 2}, {14, 14}, {20, 15}});
     p.drawPath(right);
     QRadialGradient gold(14, 18, 11);
     gold.setColorAt(0, QColor(0xff, 0xf0, 0xa8));
@@ -263,19 +252,9 @@ void skills(QPainter &p)
     p.drawLine(c, QPointF(27, 5));
     p.setPen(outline(QColor(0x2c, 0x5f, 0x2d), 1.0));
     p.setBrush(QColor(0x5c, 0xb8, 0x5c));
-    QPainterPath fletch;
-    fletch.moveTo(27, 5);
-    fletch.lineTo(30.5, 4.5);
-    fletch.lineTo(27.5, 7.8);
-    fletch.lineTo(24.2, 8.2);
-    fletch.closeSubpath();
+    const QPainterPath fletch = closedPath({{27, 5}, {30.5, 4.5}, {27.5, 7.8}, {24.2, 8.2}});
     p.drawPath(fletch);
-    QPainterPath fletch2;
-    fletch2.moveTo(27, 5);
-    fletch2.lineTo(27.5, 1.5);
-    fletch2.lineTo(24.2, 4.5);
-    fletch2.lineTo(23.8, 7.8);
-    fletch2.closeSubpath();
+    const QPainterPath fletch2 = closedPath({{27, 5}, {27.5, 1.5}, {24.2, 4.5}, {23.8, 7.8}});
     p.drawPath(fletch2);
 }
 
@@ -286,11 +265,7 @@ void languages(QPainter &p)
     p.setBrush(vertical(3, 18, QColor(0x8c, 0xc4, 0xf5), QColor(0x3f, 0x8a, 0xd8)));
     QPainterPath back;
     back.addRoundedRect(QRectF(2, 3, 19, 13), 4, 4);
-    QPainterPath tail;
-    tail.moveTo(6, 15);
-    tail.lineTo(4.5, 20);
-    tail.lineTo(10.5, 15);
-    tail.closeSubpath();
+    const QPainterPath tail = closedPath({{6, 15}, {4.5, 20}, {10.5, 15}});
     p.drawPath(back.united(tail));
     p.setPen(outline(QColor(0xff, 0xff, 0xff), 1.6));
     p.drawLine(QPointF(6, 7.5), QPointF(17, 7.5));
@@ -300,11 +275,7 @@ void languages(QPainter &p)
     p.setBrush(vertical(12, 27, QColor(0xff, 0xf0, 0xb3), QColor(0xf3, 0xc4, 0x4a)));
     QPainterPath front;
     front.addRoundedRect(QRectF(11, 12, 19, 13), 4, 4);
-    QPainterPath tail2;
-    tail2.moveTo(25, 24);
-    tail2.lineTo(27.5, 29.5);
-    tail2.lineTo(20.5, 24);
-    tail2.closeSubpath();
+    const QPainterPath tail2 = closedPath({{25, 24}, {27.5, 29.5}, {20.5, 24}});
     p.drawPath(front.united(tail2));
     QFont f;
     f.setPixelSize(9);
@@ -375,13 +346,7 @@ void weapons(QPainter &p)
     steel.setColorAt(0, QColor(0xf4, 0xf6, 0xf8));
     steel.setColorAt(1, QColor(0x8c, 0x96, 0xa1));
     p.setBrush(steel);
-    QPainterPath blade;
-    blade.moveTo(16, 1);
-    blade.lineTo(18.3, 5);
-    blade.lineTo(18.3, 21);
-    blade.lineTo(13.7, 21);
-    blade.lineTo(13.7, 5);
-    blade.closeSubpath();
+    const QPainterPath blade = closedPath({{16, 1}, {18.3, 5}, {18.3, 21}, {13.7, 21}, {13.7, 5}});
     p.drawPath(blade);
     p.setBrush(QColor(0xe0, 0xac, 0x2a));
     p.drawRoundedRect(QRectF(9.5, 21, 13, 2.8), 1, 1);
@@ -462,34 +427,20 @@ void application(QPainter &p)
 
 Glyph glyphFor(const QString &name)
 {
-    if (name == QLatin1String("App"))
-        return application;
-    if (name == QLatin1String("Races"))
-        return races;
-    if (name == QLatin1String("Classes"))
-        return classes;
-    if (name == QLatin1String("Deities"))
-        return deities;
-    if (name == QLatin1String("Domains"))
-        return domains;
-    if (name == QLatin1String("Equipment"))
-        return equipment;
-    if (name == QLatin1String("Feats"))
-        return feats;
-    if (name == QLatin1String("Skills"))
-        return skills;
-    if (name == QLatin1String("Languages"))
-        return languages;
-    if (name == QLatin1String("Spells"))
-        return spells;
-    if (name == QLatin1String("Tables"))
-        return tables;
-    if (name == QLatin1String("Weapons"))
-        return weapons;
-    if (name == QLatin1String("Armor"))
-        return armor;
-    if (name == QLatin1String("Misc."))
-        return misc;
+    static const struct
+    {
+        const char *name;
+        void (*draw)(QPainter &);
+    } glyphs[] = {
+        {"App", application}, {"Races", races}, {"Classes", classes}, {"Deities", deities},
+        {"Domains", domains}, {"Equipment", equipment}, {"Feats", feats}, {"Skills", skills},
+        {"Languages", languages}, {"Spells", spells}, {"Tables", tables}, {"Weapons", weapons},
+        {"Armor", armor}, {"Misc.", misc},
+    };
+    for (const auto &g : glyphs) {
+        if (name == QLatin1String(g.name))
+            return g.draw;
+    }
     return {};
 }
 
