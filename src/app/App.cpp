@@ -238,12 +238,9 @@ void App::runChooser(const QString &worlds, const QString &start)
                                                        QStringLiteral("Select the world you wish to open"),
                                                        QStringLiteral("Select"), from);
         if (folder.isEmpty()) {
-            if (!mainWindow()) {
-                if (m_launching)
-                    requestQuit();
-                else
-                    showNoWorldWindow();
-            }
+            // Nothing changes; without a world (at launch too) the menu bar stays at hand.
+            if (!mainWindow())
+                showNoWorldWindow();
             return;
         }
         if (!QFileInfo(QDir(folder).filePath(QStringLiteral("Database.wkdb"))).isFile()) {

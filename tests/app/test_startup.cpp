@@ -139,13 +139,13 @@ void TestStartup::launchOutcomes_data()
 
     const QString notWorld = QStringLiteral("The folder you selected doesn't seem to be a Tolvane d20 Campaign World.");
     const QString location = QStringLiteral("Wendrel d20 can only be run inside the Tolvane d20 folder.");
-    QTest::newRow("first launch, cancelled") << "" << true << "" << "Worlds" << QStringList() << true << "";
-    QTest::newRow("moved world, cancelled") << "Gone" << true << "" << "Worlds" << QStringList() << true << "";
+    QTest::newRow("first launch, cancelled") << "" << true << "" << "Worlds" << QStringList() << false << "";
+    QTest::newRow("moved world, cancelled") << "Gone" << true << "" << "Worlds" << QStringList() << false << "";
     QTest::newRow("moved world, another chosen")
         << "Gone" << true << "Worlds/Alpha" << "Worlds" << QStringList() << false << "Alpha";
     QTest::newRow("not a world") << "" << true << "Worlds/Empty" << "Worlds" << QStringList{notWorld} << false << "";
     QTest::newRow("remembered path outside Worlds")
-        << "../Worlds/Alpha" << true << "" << "Worlds" << QStringList() << true << "";
+        << "../Worlds/Alpha" << true << "" << "Worlds" << QStringList() << false << "";
     QTest::newRow("Worlds missing") << "" << false << "" << "" << QStringList{location} << true << "";
     QTest::newRow("Worlds missing, world remembered")
         << "Alpha" << false << "" << "" << QStringList{location} << true << "";
@@ -224,7 +224,8 @@ void TestStartup::unconnectableWorld()
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
 
-    // The message, then the chooser as for a world that has gone; cancelling it at launch quits.
+    // The message, then the chooser as for a world that has gone; cancelling it at launch leaves
+    // no world open, with the menu bar at hand.
     Dialogs dialogs;
     dialogs.folder(QString());
     App app;
@@ -232,7 +233,8 @@ void TestStartup::unconnectableWorld()
     app.Open();
     QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Could not connect to database.")});
     QCOMPARE(dialogs.starts, QStringList{inst.worlds()});
-    QCOMPARE(quit.count(), 1);
+    QCOMPARE(quit.count(), 0);
+    QVERIFY(app.noWorldWindow());
     QVERIFY(!app.mainWindow());
     QVERIFY(Globals::db == nullptr);
     QVERIFY(inst.prefsText().contains("<string>Broken</string>"));
