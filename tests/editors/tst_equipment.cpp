@@ -75,6 +75,8 @@ private Q_SLOTS:
     void listsRebuiltAfterAStore();
     void storesEveryColumn_data();
     void storesEveryColumn();
+    void renamedInPlace_data();
+    void renamedInPlace();
     void damageFieldTakesDice();
     void classesEditorRefreshed_data();
     void classesEditorRefreshed();
@@ -356,6 +358,51 @@ void EquipmentTest::damageFieldTakesDice()
     QTest::keyClicks(w->fldCritical, "x3");
     QCOMPARE(w->fldCritical->text(), QString("x2x3"));
     QCOMPARE(state(w), QString("sel=Club upd=1 add=0 del=1 mod=1"));
+}
+
+// A rename stores the record under its new name in the row it had: the stored record is shown,
+// so Add (a second record of that name) is off and the close asks nothing. A store the world
+// refuses leaves the row under the name the record still has.
+void EquipmentTest::renamedInPlace_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("setup"); // more SQL for the world
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("message"); // "" for none
+
+    const QString refuseArmor = "CREATE TRIGGER refuse BEFORE UPDATE ON Armor WHEN NEW.Name='Mail Shirt' "
+                                "BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+    QTest::newRow("armor") << "Armor" << "" << "select:Chain Shirt;set:fldArmorName=Mail Shirt;click:butUpdateArmor"
+                           << "Breastplate,Buckler,Mail Shirt,Padded" << "sel=Mail Shirt upd=1 add=0 del=1 mod=0" << "";
+    QTest::newRow("armor, File Save") << "Armor" << "" << "select:Padded;set:fldArmorName=Quilted;menu:FileSave"
+                                      << "Breastplate,Buckler,Chain Shirt,Quilted"
+                                      << "sel=Quilted upd=1 add=0 del=1 mod=0" << "";
+    QTest::newRow("armor, refused") << "Armor" << refuseArmor
+                                    << "select:Chain Shirt;set:fldArmorName=Mail Shirt;click:butUpdateArmor"
+                                    << "Breastplate,Buckler,Chain Shirt,Padded"
+                                    << "sel=Chain Shirt upd=1 add=1 del=1 mod=1"
+                                    << "The changes to Mail Shirt could not be written to the world.";
+    QTest::newRow("weapon") << "Weapons" << "" << "select:Club;set:fldName=Cudgel;click:butUpdate"
+                            << "Cudgel,Dagger,Longsword" << "sel=Cudgel upd=1 add=0 del=1 mod=0" << "";
+    QTest::newRow("item") << "Equipment" << "" << "select:Ink;set:fldName=Black Ink;click:butUpdate"
+                          << "Backpack,Black Ink,Rope" << "sel=Black Ink upd=1 add=0 del=1 mod=0" << "";
+}
+
+void EquipmentTest::renamedInPlace()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, setup);
+    QFETCH(QString, steps);
+    QFETCH(QString, message);
+    World world(standardWorld() + setup);
+    ScriptedDialogs dialogs;
+    auto *w = openEditor(world, window);
+    run(w, steps, dialogs, world);
+    QTEST(listRows(w->recordList()), "rows");
+    QTEST(state(w), "state");
+    QCOMPARE(dialogs.messages, message.isEmpty() ? QStringList() : QStringList{message});
 }
 
 // ---- the Classes editor ----------------------------------------------------------------------

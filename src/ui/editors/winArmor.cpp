@@ -33,15 +33,20 @@ void winArmor::ShowArmors()
     ShowEquipmentList();
 }
 
-void winArmor::UpdateArmor(const QString &oldName)
+bool winArmor::UpdateArmor(const QString &oldName)
 {
-    Store(false, oldName);
+    return Store(false, oldName);
 }
 
 void winArmor::UpdateRecord(const QString &oldName)
 {
-    UpdateArmor(oldName);
+    // A refused store leaves the row under the name the record still has.
+    if (!UpdateArmor(oldName))
+        return;
     RenameSelectedRow();
+    // The form is not read again, so the name rule runs on the renamed row: the stored name
+    // is no longer new, and Add goes off.
+    enableNameButtons();
 }
 
 QString winArmor::missingRecordMessage(const QString &name) const

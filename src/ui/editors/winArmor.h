@@ -32,7 +32,8 @@ public:
 public Q_SLOTS:
     void ShowArmors();
     // Stores the form into the armor named oldName; the Update button renames its row itself.
-    void UpdateArmor(const QString &oldName);
+    // Gives false when the store was refused (nothing written).
+    bool UpdateArmor(const QString &oldName);
 
 protected:
     void ShowList() override { ShowArmors(); }
