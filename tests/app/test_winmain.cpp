@@ -57,6 +57,12 @@ const char kLists[] = "INSERT INTO Alignments (Name) VALUES ('Lawful Good');\n"
                       "INSERT INTO Abilities (Name, Description, ApplyTo, Position) VALUES "
                       "('Wisdom', 'Sense', 'Will Save|', 5);\n";
 
+// One value read from the fixture world's file, outside the window's connection.
+QString value(const FixtureWorld &world, const QString &sql)
+{
+    return testsupport::queryValue(world.file(), sql);
+}
+
 QStringList rows(const ListBox *list)
 {
     QStringList names;
@@ -154,9 +160,9 @@ winMain *TestWinMain::open(FixtureWorld &world)
 
 QString TestWinMain::positions(const FixtureWorld &world) const
 {
-    return testsupport::queryValue(world.file(), QStringLiteral("select group_concat(p, ',') from (select "
-                                                                "Name || '=' || Position as p from Abilities "
-                                                                "order by Position)"));
+    return value(world, QStringLiteral("select group_concat(p, ',') from (select "
+                                       "Name || '=' || Position as p from Abilities "
+                                       "order by Position)"));
 }
 
 void TestWinMain::cleanup()
@@ -221,7 +227,7 @@ void TestWinMain::saveRoundTrip()
     w->butSaveChanges->click();
     QVERIFY(!CarbonDeclares::GetWindowModified(w));
     const auto setting = [&](const char *key) {
-        return testsupport::queryValue(world.file(), QStringLiteral("select value from MiscData where key='%1'").arg(key));
+        return value(world, QStringLiteral("select value from MiscData where key='%1'").arg(key));
     };
     QCOMPARE(setting("version"), QStringLiteral("3.3 \"Winter's\" edition & more"));
     QCOMPARE(setting("abilityBonusLevel"), QStringLiteral("5"));
@@ -229,7 +235,7 @@ void TestWinMain::saveRoundTrip()
     QCOMPARE(setting("abilityModifier"), QStringLiteral("-3,2,10"));
     QCOMPARE(setting("bonusSpells"), QStringLiteral("40,--|1,4|2,4|3,4|4,4|5,4|6,4|7,4|8,4|9,--|"));
     QCOMPARE(setting("houseRule"), QStringLiteral("kept"));
-    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select count(*) from MiscData")), QStringLiteral("6"));
+    QCOMPARE(value(world, QStringLiteral("select count(*) from MiscData")), QStringLiteral("6"));
 
     // Reopened, the window shows what was saved.
     w->close();
@@ -257,7 +263,7 @@ void TestWinMain::shortBonusSpells()
         QCOMPARE(w->spellInc[i]->currentText(), QStringLiteral("--"));
     }
     QCOMPARE(w->SaveWorld(), platform::Database::CommitResult::Ok);
-    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select value from MiscData where key='bonusSpells'")),
+    QCOMPARE(value(world, QStringLiteral("select value from MiscData where key='bonusSpells'")),
              QStringLiteral("--,--|1,4|--,--|--,--|--,--|--,--|--,--|--,--|--,--|--,--|"));
 }
 
@@ -315,7 +321,7 @@ void TestWinMain::noSettingsRows()
     QCOMPARE(w->popAbilStart->currentText(), QStringLiteral("-10"));
     w->fldVersion->setText(QStringLiteral("9"));
     QCOMPARE(w->SaveWorld(), platform::Database::CommitResult::Ok);
-    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select count(*) from MiscData")), QStringLiteral("0"));
+    QCOMPARE(value(world, QStringLiteral("select count(*) from MiscData")), QStringLiteral("0"));
 }
 
 void TestWinMain::lostChangesAreReported()
@@ -339,8 +345,8 @@ void TestWinMain::lostChangesAreReported()
     QVERIFY(CarbonDeclares::GetWindowModified(w));
     // The list shows what is stored again; the settings written after the loss are kept.
     QCOMPARE(rows(w->lstAlignments).contains(QStringLiteral("Short-Lived")), false);
-    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select count(*) from Alignments")), QStringLiteral("5"));
-    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select value from MiscData where key='version'")),
+    QCOMPARE(value(world, QStringLiteral("select count(*) from Alignments")), QStringLiteral("5"));
+    QCOMPARE(value(world, QStringLiteral("select value from MiscData where key='version'")),
              QStringLiteral("4.0"));
     QCOMPARE(w->SaveWorld(), platform::Database::CommitResult::Ok);
     QVERIFY(!CarbonDeclares::GetWindowModified(w));
@@ -387,19 +393,19 @@ void TestWinMain::addAlignment()
     w->addAlignment->click();
     QCOMPARE(dialogs.messages, messages);
     QCOMPARE(w->fldAlignment->text(), name);
-    const QString count = testsupport::queryValue(world.file(), QStringLiteral("select count(*) from Alignments"));
+    const QString count = value(world, QStringLiteral("select count(*) from Alignments"));
     if (added) {
         QCOMPARE(w->lstAlignments->ListCount(), 6);
         QCOMPARE(w->lstAlignments->List(5), name);
         QVERIFY(CarbonDeclares::GetWindowModified(w));
         QCOMPARE(w->SaveWorld(), platform::Database::CommitResult::Ok);
-        QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select Name from Alignments where rowid=(select max(rowid) from Alignments)")),
+        QCOMPARE(value(world, QStringLiteral("select Name from Alignments where rowid=(select max(rowid) from Alignments)")),
                  name);
     } else {
         QCOMPARE(w->lstAlignments->ListCount(), 5);
         QVERIFY(!CarbonDeclares::GetWindowModified(w));
         w->SaveWorld();
-        QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select count(*) from Alignments")), QStringLiteral("5"));
+        QCOMPARE(value(world, QStringLiteral("select count(*) from Alignments")), QStringLiteral("5"));
     }
     Q_UNUSED(count);
     w->fldAlignment->clear();
@@ -429,9 +435,9 @@ void TestWinMain::deleteAlignment()
     QVERIFY(CarbonDeclares::GetWindowModified(w));
     QVERIFY(!w->deleteAlignment->isEnabled());
     w->SaveWorld();
-    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select count(*) from Alignments where Name like 'Ol%'")),
+    QCOMPARE(value(world, QStringLiteral("select count(*) from Alignments where Name like 'Ol%'")),
              QStringLiteral("0"));
-    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select count(*) from Alignments")), QStringLiteral("5"));
+    QCOMPARE(value(world, QStringLiteral("select count(*) from Alignments")), QStringLiteral("5"));
 }
 
 void TestWinMain::reorderAlignments()
@@ -448,7 +454,7 @@ void TestWinMain::reorderAlignments()
     QTRY_VERIFY(CarbonDeclares::GetWindowModified(w));
     QVERIFY(!w->alignmentTimer->isActive());
     w->SaveWorld();
-    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select group_concat(Name, ',') from Alignments")),
+    QCOMPARE(value(world, QStringLiteral("select group_concat(Name, ',') from Alignments")),
              QStringLiteral("Neutral,Lawful Good,Neutral Good,Chaotic Neutral,Chaotic Evil"));
     QVERIFY(dialogs.shown.isEmpty());
 }
@@ -470,7 +476,7 @@ void TestWinMain::droppedTextIsNotAdded()
     QApplication::sendEvent(viewport, &drop);
     QCOMPARE(dialogs.messages, QStringList{"Dropped"});
     QCOMPARE(w->lstAlignments->ListCount(), 5);
-    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select count(*) from Alignments")), QStringLiteral("5"));
+    QCOMPARE(value(world, QStringLiteral("select count(*) from Alignments")), QStringLiteral("5"));
 }
 
 void TestWinMain::selectAbility()
@@ -501,8 +507,8 @@ void TestWinMain::selectAbility()
     w->butAbilUpdate->click();
     QCOMPARE(w->lstAbilities->List(5), QStringLiteral("Presence"));
     w->SaveWorld();
-    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select Description || '/' || ApplyTo || '/' || "
-                                                                  "Position from Abilities where Name='Presence'")),
+    QCOMPARE(value(world, QStringLiteral("select Description || '/' || ApplyTo || '/' || "
+                                         "Position from Abilities where Name='Presence'")),
              QStringLiteral("Force of personality/Nothing|Will Save|/6"));
 
     w->fldAbilName->clear();
@@ -529,8 +535,8 @@ void TestWinMain::addAbilityPositions()
     w->SaveWorld();
     QCOMPARE(positions(world),
              QStringLiteral("Strength=1,Dexterity=2,Constitution=3,Intelligence=4,Wisdom=5,Charisma=6,Luck=7"));
-    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select Description || '/' || ApplyTo from Abilities "
-                                                                  "where Name='Luck'")),
+    QCOMPARE(value(world, QStringLiteral("select Description || '/' || ApplyTo from Abilities "
+                                         "where Name='Luck'")),
              QStringLiteral("Fortune/Armor Class|"));
 
     // Deleting leaves a gap until the next reorder.
@@ -567,12 +573,12 @@ void TestWinMain::abilityWithApostrophe()
     w->fldDescription->setText(QStringLiteral("It's \"grit\""));
     w->butAbilUpdate->click();
     w->SaveWorld();
-    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select Description from Abilities where Name='Heroes'' Will'")),
+    QCOMPARE(value(world, QStringLiteral("select Description from Abilities where Name='Heroes'' Will'")),
              QStringLiteral("It's \"grit\""));
     dialogs.answer(platform::kYes);
     w->butAbilDelete->click();
     w->SaveWorld();
-    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select count(*) from Abilities")), QStringLiteral("6"));
+    QCOMPARE(value(world, QStringLiteral("select count(*) from Abilities")), QStringLiteral("6"));
     QCOMPARE(dialogs.messages, QStringList());
 }
 
@@ -599,9 +605,9 @@ void TestWinMain::abilityDuplicates()
     w->butAbilUpdate->click();
     QCOMPARE(w->lstAbilities->List(0), QStringLiteral("STRENGTH"));
     w->SaveWorld();
-    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select count(*) from Abilities where Name='STRENGTH'")),
+    QCOMPARE(value(world, QStringLiteral("select count(*) from Abilities where Name='STRENGTH'")),
              QStringLiteral("1"));
-    QCOMPARE(testsupport::queryValue(world.file(), QStringLiteral("select count(*) from Abilities")), QStringLiteral("6"));
+    QCOMPARE(value(world, QStringLiteral("select count(*) from Abilities")), QStringLiteral("6"));
 }
 
 void TestWinMain::reorderAbilities_data()
