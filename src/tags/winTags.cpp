@@ -18,6 +18,7 @@ const QString winTags::questionCheckBeforeSaving = QStringLiteral("Do you wish t
 const QString winTags::questionSectionChange =
     QStringLiteral("Your current tags have not been saved. Do you wish to save them?");
 const QString winTags::questionClose = QStringLiteral("Your current tags may not be saved. Do you wish to save them?");
+const QString winTags::msgNotWritten = QStringLiteral("The tags could not be written to the world.");
 
 namespace {
 const QStringList &sectionCaptions()
@@ -148,15 +149,20 @@ bool winTags::SaveCurrent()
 
 bool winTags::SaveCurrentItem()
 {
-    // Only a section column of the record is ever written.
-    if (!currentRecord || !fields.contains(fieldName, Qt::CaseInsensitive)
-        || !currentRecord->columnNames().contains(fieldName, Qt::CaseInsensitive))
+    if (!currentRecord)
         return false;
-    if (!currentRecord->Edit())
+    // Only a section column of the record is ever written. A write that does not happen is
+    // reported, and the script stays in the field with Save enabled.
+    bool written = fields.contains(fieldName, Qt::CaseInsensitive)
+        && currentRecord->columnNames().contains(fieldName, Qt::CaseInsensitive) && currentRecord->Edit();
+    if (written) {
+        currentRecord->Field(fieldName).setStringValue(fldTags->Text());
+        written = currentRecord->Update();
+    }
+    if (!written) {
+        platform::MsgBox(msgNotWritten);
         return false;
-    currentRecord->Field(fieldName).setStringValue(fldTags->Text());
-    if (!currentRecord->Update())
-        return false;
+    }
     butSave->setEnabled(false);
     CarbonDeclares::SetWindowModified(this, false);
     return true;

@@ -64,6 +64,8 @@ public:
     static const QString questionCheckBeforeSaving;
     static const QString questionSectionChange;
     static const QString questionClose;
+    // A script the world refused to store.
+    static const QString msgNotWritten;
 
 public slots:
     void FileClose();

@@ -306,32 +306,40 @@ void TestWinTags::sectionChange()
 void TestWinTags::closing_data()
 {
     QTest::addColumn<bool>("edited");
+    QTest::addColumn<bool>("refused"); // the world refuses to store the Create script
     QTest::addColumn<QList<int>>("answers");
     QTest::addColumn<QStringList>("questions");
     QTest::addColumn<bool>("closed");
     QTest::addColumn<QString>("create");
 
     const QString original = "line one\\nline two";
-    QTest::newRow("unedited") << false << QList<int>() << QStringList() << true << original;
-    QTest::newRow("Yes saves and closes") << true << QList<int>({kYes, kNo})
+    QTest::newRow("unedited") << false << false << QList<int>() << QStringList() << true << original;
+    QTest::newRow("Yes saves and closes") << true << false << QList<int>({kYes, kNo})
                                           << QStringList({kCloseQuestion, kCheckQuestion}) << true
                                           << "line one\rline two<FOO>";
-    QTest::newRow("No closes without saving") << true << QList<int>({kNo}) << QStringList({kCloseQuestion}) << true
-                                              << original;
+    QTest::newRow("No closes without saving") << true << false << QList<int>({kNo}) << QStringList({kCloseQuestion})
+                                              << true << original;
     QTest::newRow("Cancel keeps the window open")
-        << true << QList<int>({kCancel}) << QStringList({kCloseQuestion}) << false << original;
+        << true << false << QList<int>({kCancel}) << QStringList({kCloseQuestion}) << false << original;
     QTest::newRow("Yes with a failed check keeps the window open")
-        << true << QList<int>({kYes, kYes}) << QStringList({kCloseQuestion, kCheckQuestion}) << false << original;
+        << true << false << QList<int>({kYes, kYes}) << QStringList({kCloseQuestion, kCheckQuestion}) << false
+        << original;
+    QTest::newRow("Yes with a refused write keeps the window open")
+        << true << true << QList<int>({kYes, kNo}) << QStringList({kCloseQuestion, kCheckQuestion}) << false
+        << original;
 }
 
 void TestWinTags::closing()
 {
     QFETCH(bool, edited);
+    QFETCH(bool, refused);
     QFETCH(QList<int>, answers);
     QFETCH(QStringList, questions);
     QFETCH(bool, closed);
     QFETCH(QString, create);
 
+    if (refused)
+        QVERIFY(db->SQLExecute("CREATE TRIGGER refuse BEFORE UPDATE ON Races BEGIN SELECT RAISE(ABORT, 'no'); END"));
     open("Races", "Elf");
     if (edited)
         type("<FOO>");
@@ -340,6 +348,7 @@ void TestWinTags::closing()
     window->butClose->click();
 
     QCOMPARE(dialogs->questions, questions);
+    QCOMPARE(dialogs->messages, refused ? QStringList{winTags::msgNotWritten} : QStringList());
     if (!questions.isEmpty())
         QCOMPARE(dialogs->codes.constFirst(), int(platform::kYesNoCancel));
     QCOMPARE(stored("Races", "create", "Elf"), create);
