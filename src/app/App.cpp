@@ -221,11 +221,14 @@ void App::OpenWorld(bool ask)
         runChooser(worlds, name.isEmpty() ? worlds : candidate);
         return;
     }
-    if (OpenWorldFolder(candidate) == OpenResult::Failed)
-        runChooser(worlds, worlds); // as for a remembered world that has gone
+    if (OpenWorldFolder(candidate) == OpenResult::Failed) {
+        // As for a remembered world that has gone; but at launch, cancelling this chooser quits,
+        // as the failed connection used to.
+        runChooser(worlds, worlds, m_launching);
+    }
 }
 
-void App::runChooser(const QString &worlds, const QString &start)
+void App::runChooser(const QString &worlds, const QString &start, bool quitOnCancel)
 {
     QString from = start;
     for (;;) {
@@ -238,6 +241,10 @@ void App::runChooser(const QString &worlds, const QString &start)
                                                        QStringLiteral("Select the world you wish to open"),
                                                        QStringLiteral("Select"), from);
         if (folder.isEmpty()) {
+            if (quitOnCancel && !mainWindow()) {
+                requestQuit();
+                return;
+            }
             // Nothing changes; without a world (at launch too) the menu bar stays at hand.
             if (!mainWindow())
                 showNoWorldWindow();

@@ -95,7 +95,7 @@ Q_SIGNALS:
     void quitRequested();
 
 private:
-    void runChooser(const QString &worlds, const QString &start);
+    void runChooser(const QString &worlds, const QString &start, bool quitOnCancel = false);
     void openFailed();
     void mainWindowClosed();
     void showNoWorldWindow();

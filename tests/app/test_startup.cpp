@@ -224,8 +224,8 @@ void TestStartup::unconnectableWorld()
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
 
-    // The message, then the chooser as for a world that has gone; cancelling it at launch leaves
-    // no world open, with the menu bar at hand.
+    // The message, then the chooser as for a world that has gone; cancelling it at launch quits,
+    // as the failed connection did before the chooser was offered.
     Dialogs dialogs;
     dialogs.folder(QString());
     App app;
@@ -233,8 +233,7 @@ void TestStartup::unconnectableWorld()
     app.Open();
     QCOMPARE(dialogs.messages, QStringList{QStringLiteral("Could not connect to database.")});
     QCOMPARE(dialogs.starts, QStringList{inst.worlds()});
-    QCOMPARE(quit.count(), 0);
-    QVERIFY(app.noWorldWindow());
+    QCOMPARE(quit.count(), 1);
     QVERIFY(!app.mainWindow());
     QVERIFY(Globals::db == nullptr);
     QVERIFY(inst.prefsText().contains("<string>Broken</string>"));
