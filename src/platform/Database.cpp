@@ -124,12 +124,28 @@ struct Connection
         return stmt;
     }
     QByteArray tailText;
-    void close()
+
+    // How each select text was run: the text actually prepared (with the rowid asked for, or
+    // as given) and its columns.
+    struct KnownSelect
+    {
+        QString text;
+        bool withRowid;
+        std::shared_ptr<const RecordShape> shape;
+    };
+    QHash<QString, KnownSelect> selects;
+    void forget()
     {
         for (sqlite3_stmt *s : std::as_const(cache))
             sqlite3_finalize(s);
         cache.clear();
         cacheOrder.clear();
+        selects.clear();
+    }
+
+    void close()
+    {
+        forget();
         if (db) {
             sqlite3_close_v2(db); // an open transaction is rolled back
             db = nullptr;
@@ -165,6 +181,21 @@ void DatabaseField::setStringValue(const QString &value)
         m_set->m_pending.insert(m_column, value);
 }
 
+void RecordShape::add(const QString &name, const QString &origin)
+{
+    const QString key = name.toLower();
+    if (!index.contains(key))
+        index.insert(key, int(names.size()));
+    names << name;
+    origins << origin;
+}
+
+RecordSet::RecordSet()
+{
+    static const auto empty = std::make_shared<const RecordShape>();
+    m_shape = empty;
+}
+
 RecordSet::~RecordSet() = default;
 
 void RecordSet::MoveNext()
@@ -177,7 +208,7 @@ void RecordSet::MoveNext()
 
 int RecordSet::columnIndex(const QString &name) const
 {
-    return m_index.value(name.toLower(), -1);
+    return m_shape->index.value(name.toLower(), -1);
 }
 
 DatabaseField RecordSet::Field(const QString &name)
@@ -192,14 +223,14 @@ QString RecordSet::value(const QString &name) const
 
 QString RecordSet::value(int column) const
 {
-    if (isEOF() || column < 0 || column >= m_names.size())
+    if (isEOF() || column < 0 || column >= m_shape->names.size())
         return QString();
     return m_rows[m_row].value(column);
 }
 
 bool RecordSet::Edit()
 {
-    if (isEOF() || m_table.isEmpty() || m_rowids.size() != m_rows.size() || m_connection.expired())
+    if (isEOF() || m_shape->table.isEmpty() || m_rowids.size() != m_rows.size() || m_connection.expired())
         return false;
     m_editing = true;
     m_pending.clear();
@@ -223,7 +254,7 @@ bool RecordSet::Update()
     QList<int> cols = m_pending.keys();
     std::sort(cols.begin(), cols.end());
     for (int c : cols) {
-        const QString origin = m_origins.value(c);
+        const QString origin = m_shape->origins.value(c);
         if (origin.isEmpty())
             continue; // an expression, not a column of the table
         sets << Database::quoteIdentifier(origin) + "=?";
@@ -231,7 +262,7 @@ bool RecordSet::Update()
     }
     if (sets.isEmpty())
         return true;
-    const QString sql = "update " + Database::quoteIdentifier(m_table) + " set " + sets.join(',')
+    const QString sql = "update " + Database::quoteIdentifier(m_shape->table) + " set " + sets.join(',')
         + " where rowid=?";
     params << m_rowids[m_row];
 
@@ -444,42 +475,75 @@ std::unique_ptr<RecordSet> Database::runSelect(const QString &sql, const QVarian
     }
     set->m_connection = m_conn;
 
-    // Ask for the rowid too, so that Edit/Update can address exactly the current row. Selects
-    // that have no single rowid (joins, compounds, views, distinct) fail to prepare this way
-    // and run as written; their rows cannot be edited.
-    static const QRegularExpression head(QStringLiteral("^\\s*select\\s+(?!distinct\\b|all\\b)"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    // A statement seen before runs in the form found for it then, with its column shape.
     sqlite3_stmt *stmt = nullptr;
     bool withRowid = false;
-    const QRegularExpressionMatch m = head.match(sql);
-    if (m.hasMatch()) {
-        const QString rewritten = sql.left(m.capturedEnd()) + "rowid as " + kRowidColumn + ", "
-            + sql.mid(m.capturedEnd());
-        const QString savedError = m_lastError;
-        const int savedCode = m_lastErrorCode;
-        stmt = prepare(rewritten);
-        // Editable only when every column comes straight from the rowid's table (not an
-        // aggregate or an expression).
-        bool plain = stmt && sqlite3_column_table_name(stmt, 0);
-        for (int c = 1; plain && c < sqlite3_column_count(stmt); ++c) {
-            const char *table = sqlite3_column_table_name(stmt, c);
-            plain = table && sqlite3_column_origin_name(stmt, c)
-                && qstricmp(table, sqlite3_column_table_name(stmt, 0)) == 0;
-        }
-        if (plain) {
-            withRowid = true;
-        } else {
+    std::shared_ptr<const RecordShape> shape;
+    auto known = m_conn->selects.constFind(sql);
+    if (known != m_conn->selects.constEnd()) {
+        stmt = prepare(known->text);
+        withRowid = known->withRowid;
+        shape = known->shape;
+        // the table may have changed since (a column added): work the shape out again
+        if (stmt && sqlite3_column_count(stmt) != shape->names.size() + (withRowid ? 1 : 0))
             stmt = nullptr;
-            m_lastError = savedError;
-            m_lastErrorCode = savedCode;
+        if (!stmt) {
+            m_conn->selects.remove(sql);
+            withRowid = false;
         }
     }
-    if (!stmt)
-        stmt = prepare(sql);
-    if (!stmt)
-        return set;
+    if (!stmt) {
+        QString text = sql;
+        // Ask for the rowid too, so that Edit/Update can address exactly the current row.
+        // Selects that have no single rowid (joins, compounds, views, distinct) fail to prepare
+        // this way and run as written; their rows cannot be edited.
+        static const QRegularExpression head(QStringLiteral("^\\s*select\\s+(?!distinct\\b|all\\b)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = head.match(sql);
+        if (m.hasMatch()) {
+            const QString rewritten = sql.left(m.capturedEnd()) + "rowid as " + kRowidColumn + ", "
+                + sql.mid(m.capturedEnd());
+            const QString savedError = m_lastError;
+            const int savedCode = m_lastErrorCode;
+            stmt = prepare(rewritten);
+            // Editable only when every column comes straight from the rowid's table (not an
+            // aggregate or an expression).
+            bool plain = stmt && sqlite3_column_table_name(stmt, 0);
+            for (int c = 1; plain && c < sqlite3_column_count(stmt); ++c) {
+                const char *table = sqlite3_column_table_name(stmt, c);
+                plain = table && sqlite3_column_origin_name(stmt, c)
+                    && qstricmp(table, sqlite3_column_table_name(stmt, 0)) == 0;
+            }
+            if (plain) {
+                withRowid = true;
+                text = rewritten;
+            } else {
+                stmt = nullptr;
+                m_lastError = savedError;
+                m_lastErrorCode = savedCode;
+            }
+        }
+        if (!stmt)
+            stmt = prepare(sql);
+        if (!stmt)
+            return set;
+        auto made = std::make_shared<RecordShape>();
+        const int first = withRowid ? 1 : 0;
+        for (int c = first; c < sqlite3_column_count(stmt); ++c) {
+            const char *origin = sqlite3_column_origin_name(stmt, c);
+            made->add(QString::fromUtf8(sqlite3_column_name(stmt, c)),
+                      withRowid && origin ? QString::fromUtf8(origin) : QString());
+        }
+        if (withRowid)
+            made->table = QString::fromUtf8(sqlite3_column_table_name(stmt, 0));
+        shape = made;
+        if (m_conn->selects.size() >= 4 * kStatementCacheSize)
+            m_conn->selects.clear();
+        m_conn->selects.insert(sql, {text, withRowid, shape});
+    }
     if (prepared)
         *prepared = true;
+    set->m_shape = shape;
     if (!bind(stmt, params)) {
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
@@ -488,19 +552,6 @@ std::unique_ptr<RecordSet> Database::runSelect(const QString &sql, const QVarian
 
     const int first = withRowid ? 1 : 0;
     const int n = sqlite3_column_count(stmt);
-    for (int c = first; c < n; ++c) {
-        const QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
-        set->m_names << name;
-        const char *origin = sqlite3_column_origin_name(stmt, c);
-        const char *table = sqlite3_column_table_name(stmt, c);
-        set->m_origins << (withRowid && table && origin ? QString::fromUtf8(origin) : QString());
-        const QString key = name.toLower();
-        if (!set->m_index.contains(key))
-            set->m_index.insert(key, c - first);
-    }
-    if (withRowid)
-        set->m_table = QString::fromUtf8(sqlite3_column_table_name(stmt, 0));
-
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         QStringList row;
@@ -570,6 +621,12 @@ bool Database::runStatement(const QString &sql, sqlite3_stmt *stmt, const QVaria
         checkTransaction();
         return false;
     }
+    // A changed table changes what "select *" means: statements and shapes kept from before
+    // are dropped.
+    static const QRegularExpression ddl(QStringLiteral("^\\s*(create|alter|drop)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (ddl.match(sql).hasMatch())
+        m_conn->forget();
     return true;
 }
 
@@ -619,9 +676,12 @@ bool Database::InsertRecord(const QString &table, const DatabaseRecord &record)
 std::unique_ptr<RecordSet> Database::TableSchema()
 {
     std::unique_ptr<RecordSet> set(new RecordSet);
-    set->m_names = {"TableName"};
-    set->m_origins = {QString()};
-    set->m_index.insert("tablename", 0);
+    static const auto shape = [] {
+        auto s = std::make_shared<RecordShape>();
+        s->add("TableName", QString());
+        return s;
+    }();
+    set->m_shape = shape;
     auto rs = SQLSelect("select name from sqlite_master where type='table' and name not like 'sqlite\\_%' "
                         "escape '\\' order by rowid");
     for (; !rs->isEOF(); rs->MoveNext())
@@ -632,10 +692,13 @@ std::unique_ptr<RecordSet> Database::TableSchema()
 std::unique_ptr<RecordSet> Database::FieldSchema(const QString &table)
 {
     std::unique_ptr<RecordSet> set(new RecordSet);
-    set->m_names = {"ColumnName", "FieldType"};
-    set->m_origins = {QString(), QString()};
-    set->m_index.insert("columnname", 0);
-    set->m_index.insert("fieldtype", 1);
+    static const auto shape = [] {
+        auto s = std::make_shared<RecordShape>();
+        s->add("ColumnName", QString());
+        s->add("FieldType", QString());
+        return s;
+    }();
+    set->m_shape = shape;
     auto rs = SQLSelect("select name, type from pragma_table_info(?) order by cid", {table});
     for (; !rs->isEOF(); rs->MoveNext())
         set->m_rows.append({rs->value(0), rs->value(1)});

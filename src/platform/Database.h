@@ -39,6 +39,17 @@ private:
 
 class RecordSet;
 
+// The columns of a select, shared by every record set the same statement gives.
+struct RecordShape
+{
+    QStringList names;         // result column names, as the select gives them
+    QStringList origins;       // the table columns they come from ("" for expressions)
+    QHash<QString, int> index; // lower-cased name -> column (the first of equal names)
+    QString table;             // the one table every column comes from, or ""
+
+    void add(const QString &name, const QString &origin);
+};
+
 // One column of the current row of a record set.
 class DatabaseField
 {
@@ -64,9 +75,9 @@ public:
     bool isEOF() const { return m_row >= m_rows.size(); }
     void MoveNext();
     int rowCount() const { return int(m_rows.size()); }
-    int columnCount() const { return int(m_names.size()); }
-    QString columnName(int i) const { return m_names.value(i); }
-    const QStringList &columnNames() const { return m_names; }
+    int columnCount() const { return int(m_shape->names.size()); }
+    QString columnName(int i) const { return m_shape->names.value(i); }
+    const QStringList &columnNames() const { return m_shape->names; }
 
     // The named column of the current row; with no current row or no such column it reads "".
     DatabaseField Field(const QString &name);
@@ -81,17 +92,14 @@ public:
 private:
     friend class Database;
     friend class DatabaseField;
-    RecordSet() = default;
+    RecordSet();
 
     int columnIndex(const QString &name) const;
 
     std::weak_ptr<Connection> m_connection;
-    QStringList m_names;                 // result column names, as the select gives them
-    QStringList m_origins;               // the table columns they come from ("" for expressions)
-    QHash<QString, int> m_index;         // lower-cased name -> column
+    std::shared_ptr<const RecordShape> m_shape;
     QVector<QStringList> m_rows;
     QVector<qint64> m_rowids;            // rowid of each row, when the select has one table
-    QString m_table;                     // the one table every column comes from, or ""
     int m_row = 0;
     bool m_editing = false;
     QHash<int, QString> m_pending;       // column -> new value while editing

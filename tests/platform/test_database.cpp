@@ -77,6 +77,7 @@ private Q_SLOTS:
     void updateWritesOnlyTheCurrentRow();
     void updateOfKeywordColumnsAndUnassignedColumns();
     void insertRecordAndSchemas();
+    void repeatedSelectSeesChangedTable();
     void failedStatementChangesNothing();
     void transactionRules();
     void readerIsNeverLockedOut();
@@ -316,6 +317,23 @@ void TestDatabase::insertRecordAndSchemas()
     for (auto c = db.FieldSchema("WEAPONS"); !c->isEOF(); c->MoveNext())
         columns << c->Field("ColumnName").StringValue();
     QCOMPARE(columns, QStringList({"Name", "create", "Range", "rows", "columns", "dateAdded"}));
+}
+
+void TestDatabase::repeatedSelectSeesChangedTable()
+{
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir, "insert into Alignments values ('Neutral');");
+    Database db;
+    QVERIFY(db.Connect(file));
+    QCOMPARE(db.SQLSelect("select * from Alignments")->columnCount(), 1);
+    QVERIFY(db.SQLExecute("alter table Alignments add column Notes text default 'n'"));
+    auto rs = db.SQLSelect("select * from Alignments");
+    QCOMPARE(rs->columnNames(), QStringList({"Name", "Notes"}));
+    QCOMPARE(rs->value("notes"), QString("n"));
+    QVERIFY(rs->Edit());
+    rs->Field("Notes").setStringValue("changed");
+    QVERIFY(rs->Update());
+    QCOMPARE(db.SQLSelect("select Notes from Alignments")->value(0), QString("changed"));
 }
 
 void TestDatabase::failedStatementChangesNothing()
