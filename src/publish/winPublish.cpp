@@ -388,7 +388,7 @@ void winPublish::publishControl_LoginFailed()
     Timer1->stop();
     setStatus(QStringLiteral("Login Failed"));
     setBusy(false);
-    updatePublishButton();
+    // Publish stays off until the description is edited again, as after a finished publish.
 }
 
 void winPublish::publishControl_DirectoryChanged()

@@ -373,6 +373,10 @@ void tst_winPublish::loginFailed()
     QVERIFY(!win.w->Timer1->isActive());
     QCOMPARE(dialogs.messages.size(), 1); // the zip output only
     QVERIFY(!QFile::exists(site.remoteArchive()));
+    // Publish stays off after it was pressed until the description changes again.
+    QVERIFY(!win.w->butPublish->isEnabled());
+    QTest::keyClick(win.w->fldDescription, Qt::Key_A);
+    QVERIFY(win.w->butPublish->isEnabled());
 }
 
 void tst_winPublish::serverNeverAnswers()
