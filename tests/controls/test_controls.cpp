@@ -27,6 +27,8 @@ private Q_SLOTS:
     void typeToSelect_data();
     void typeToSelect();
     void blankTogglesCheckBox();
+    void keysThroughTheList_data();
+    void keysThroughTheList();
     void removingRowsKeepsSelectionTrue();
     void saveChangesDialog_data();
     void saveChangesDialog();
@@ -214,6 +216,58 @@ void TestControls::blankTogglesCheckBox()
     now += 100;
     list.KeyDown("a");
     QCOMPARE(list.ListIndex(), -1);
+}
+
+void TestControls::keysThroughTheList_data()
+{
+    // Real key presses: each key is a key code with its modifiers. A check-box list has its
+    // boxes in column 0 and the names in column 1, searched on column 1.
+    QTest::addColumn<bool>("checkList");
+    QTest::addColumn<int>("startRow");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("checked");
+    QTest::newRow("letters search") << false << -1 << QList<int>{Qt::Key_L, Qt::Key_O} << "Longbow" << "";
+    QTest::newRow("arrow still moves after a search")
+        << false << -1 << QList<int>{Qt::Key_L, Qt::Key_Down} << "Longbow" << "";
+    QTest::newRow("command key neither moves nor searches")
+        << false << 1 << QList<int>{(Qt::CTRL | Qt::Key_End).toCombined(), (Qt::CTRL | Qt::Key_O).toCombined()}
+        << "Lance" << "";
+    QTest::newRow("blank toggles the box once") << true << 2 << QList<int>{Qt::Key_Space} << "Longbow" << "Longbow";
+    QTest::newRow("blank twice toggles back") << true << 2 << QList<int>{Qt::Key_Space, Qt::Key_Space} << "Longbow"
+                                              << "";
+}
+
+void TestControls::keysThroughTheList()
+{
+    QFETCH(bool, checkList);
+    QFETCH(int, startRow);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, selected);
+    QFETCH(QString, checked);
+    ListboxKeypress::tickSource() = [] { return 5000; };
+    ListboxKeypress list;
+    const int column = checkList ? 1 : 0;
+    if (checkList) {
+        list.setColumnCount(2);
+        list.setColumnType(0, ListBox::CheckBox);
+        list.col = 1;
+    }
+    for (const char *n : {"Dagger", "Lance", "Longbow", "Longsword", "Orcish axe"})
+        list.AddRow(checkList ? QStringList{"", n} : QStringList{n});
+    list.setListIndex(startRow);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    for (int k : keys) {
+        const QKeyCombination key = QKeyCombination::fromCombined(k);
+        QTest::keyClick(&list, key.key(), key.keyboardModifiers());
+    }
+    QCOMPARE(list.Cell(list.ListIndex(), column), selected);
+    QStringList ticked;
+    for (int r = 0; r < list.ListCount(); ++r)
+        if (list.CellCheck(r, 0))
+            ticked << list.Cell(r, column);
+    QCOMPARE(ticked.join(','), checked);
 }
 
 void TestControls::removingRowsKeepsSelectionTrue()

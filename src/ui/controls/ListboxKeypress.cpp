@@ -52,6 +52,13 @@ bool ListboxKeypress::KeyDown(const QString &key, Qt::KeyboardModifiers modifier
 void ListboxKeypress::keyPressEvent(QKeyEvent *event)
 {
     const QString text = event->text();
+    // A key typed with the command key held is handled here: it neither searches nor moves the
+    // selection. Tab and Backtab still go on to the window (focus, tab pages).
+    if ((event->modifiers() & Qt::ControlModifier) && event->key() != Qt::Key_Tab && event->key() != Qt::Key_Backtab
+        && KeyDown(text, event->modifiers())) {
+        event->accept();
+        return;
+    }
     // Printable keys search; everything else (arrows, page keys) moves the selection as usual.
     if (!text.isEmpty() && text.at(0).isPrint()) {
         if (KeyDown(text, event->modifiers()))
