@@ -125,10 +125,10 @@ QString copyName(const QString &table, const QString &name)
     }
 }
 
-void DuplicateRecord(ListBox *list, const QString &table)
+bool DuplicateRecord(ListBox *list, const QString &table)
 {
     if (!list || !db || list->ListIndex() < 0)
-        return;
+        return false;
     const QString name = list->Text();
     const QString copy = copyName(table, name);
     auto rs = db->SQLSelect("select * from " + platform::Database::quoteIdentifier(table) + " where name='"
@@ -143,9 +143,15 @@ void DuplicateRecord(ListBox *list, const QString &table)
     record.Column(QStringLiteral("Name"), copy);
     record.Column(QStringLiteral("createdBy"), App::currentUser());
     record.Column(QStringLiteral("dateAdded"), makeDate(QDate::currentDate()));
-    db->InsertRecord(table, record);
+    // A copy the world refused is not listed: a row without its record would take edits that
+    // are never stored.
+    if (!db->InsertRecord(table, record)) {
+        platform::MsgBox(copy + " could not be added to the world.");
+        return false;
+    }
     list->AddRow(copy);
     list->setListIndex(list->ListCount() - 1);
+    return true;
 }
 
 bool checkChanges(QWidget *window, QAbstractButton *addButton, QAbstractButton *updateButton, const QString &name)

@@ -32,8 +32,9 @@ void ChangesMade(QWidget *window, QAbstractButton *updateButton, ListBox *list);
 bool duplicateEntry(ListBox *list, QLineEdit *field);
 bool duplicateEntry(ListBox *list, const QString &name);
 // Copies the selected record of the list under a free name (name + " copy", then " copy 2"...),
-// adds that name as the last row and selects it.
-void DuplicateRecord(ListBox *list, const QString &table);
+// adds that name as the last row and selects it. A copy the database refuses is reported and
+// not listed; gives whether the copy was made.
+bool DuplicateRecord(ListBox *list, const QString &table);
 // The name a copy of name gets in table: name + " copy", or the first free " copy N".
 QString copyName(const QString &table, const QString &name);
 // The close check of an editor: gives true when the close is cancelled.

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void checkChanges_data();
     void checkChanges();
     void duplicateRecordCopiesEveryColumn();
+    void refusedDuplicateIsNotListed();
 };
 
 void TestGlobals::textHelpers_data()
@@ -307,6 +308,32 @@ void TestGlobals::duplicateRecordCopiesEveryColumn()
     Globals::DuplicateRecord(&list, "Languages");
     QCOMPARE(list.Text(), QString("Elven's copy 2"));
     QCOMPARE(db.SQLSelect("select count(*) from Languages where Name like 'Elven''s copy%'")->value(0), QString("2"));
+    Globals::db = nullptr;
+}
+
+void TestGlobals::refusedDuplicateIsNotListed()
+{
+    // The world refuses the copy (here a trigger stands for a full disk or a read-only file).
+    testsupport::FixtureWorld world("insert into Languages (Name) values ('Abyssal'), ('Elven');"
+                                    "create trigger refuseCopies before insert on Languages "
+                                    "when new.Name like '% copy%' begin select raise(abort, 'refused'); end;",
+                                    true);
+    QVERIFY2(world.isValid(), qPrintable(world.error()));
+    platform::Database db;
+    QVERIFY(db.Connect(world.file()));
+    Globals::db = &db;
+    ScriptedDialogs dialogs;
+    ListBox list;
+    list.AddRow("Abyssal");
+    list.AddRow("Elven");
+    list.setListIndex(1);
+    QSignalSpy change(&list, &ListBox::Change);
+    QVERIFY(!Globals::DuplicateRecord(&list, "Languages"));
+    QCOMPARE(list.ListCount(), 2);
+    QCOMPARE(list.Text(), QString("Elven"));
+    QCOMPARE(change.count(), 0);
+    QCOMPARE(dialogs.messages, QStringList{"Elven copy could not be added to the world."});
+    QCOMPARE(db.SQLSelect("select count(*) from Languages")->value(0), QString("2"));
     Globals::db = nullptr;
 }
 
