@@ -170,18 +170,22 @@ bool checkChanges(QWidget *window, QAbstractButton *addButton, QAbstractButton *
     } else if (addOn && !updateOn) {
         addButton->click();
     } else {
+        // A disabled button does nothing when pushed: rather than close and drop the edits,
+        // the window then stays open.
+        QAbstractButton *chosen = nullptr;
         switch (winUpdateAdd::init()) {
         case winUpdateAdd::Add:
-            if (addButton)
-                addButton->click();
+            chosen = addButton;
             break;
         case winUpdateAdd::Update:
-            if (updateButton)
-                updateButton->click();
+            chosen = updateButton;
             break;
         default:
             return true;
         }
+        if (!chosen || !chosen->isEnabled())
+            return true;
+        chosen->click();
     }
     return false;
 }

@@ -228,6 +228,9 @@ void TestGlobals::checkChanges_data()
     QTest::newRow("yes, both, choose update") << true << "Elf" << true << true << int(platform::kYes) << "butUpdate" << false << "update";
     QTest::newRow("yes, both, cancel") << true << "Elf" << true << true << int(platform::kYes) << "butCancel" << true << "";
     QTest::newRow("yes, neither, cancel") << true << "Elf" << false << false << int(platform::kYes) << "butCancel" << true << "";
+    // neither button can store the edits: the window stays open instead of dropping them
+    QTest::newRow("yes, neither, choose add") << true << "Elf" << false << false << int(platform::kYes) << "butAdd" << true << "";
+    QTest::newRow("yes, neither, choose update") << true << "Elf" << false << false << int(platform::kYes) << "butUpdate" << true << "";
 }
 
 void TestGlobals::checkChanges()
