@@ -1,12 +1,13 @@
 """Content of the sample world "Northreach": a small frontier world with
 seven abilities, five alignments of its own and a three-coin currency."""
 
-from worldkit import (Sql, bar, commas, nocase, script, base_attack, save,
-                      spell_grid, EMPTY_GRID, check_positional)
+from worldkit import (Sql, write_basics, grid, auditor, tag_columns, bar, commas, nocase, script,
+                      base_attack, save, spell_grid, EMPTY_GRID, check_positional)
 
 USER = "Northreach Guild"
 ADDED = "2005-11-02"
 MODIFIED = "2006-01-14"
+audit = auditor(ADDED, USER, MODIFIED)
 
 ABILITIES = [
     ("Might", "Strength of arm and back.", ["Melee Attack", "Melee Damage"]),
@@ -216,54 +217,22 @@ SEASONS = [
 ]
 
 
-def grid(name, rows):
-    cols = len(rows[0])
-    assert all(len(r) == cols for r in rows)
-    return {"Name": name, "rows": str(len(rows)), "columns": str(cols),
-            "data": "".join(c + "|" for r in rows for c in r)}
 
 
-def audit(modified=False):
-    out = {"dateAdded": ADDED, "CreatedBy": USER}
-    if modified:
-        out["dateModified"] = MODIFIED
-        out["ModifiedBy"] = USER
-    return out
 
 
-def tag_columns(tags, with_powers):
-    cols = ["create", "sheet", "levelChange", "buySection", "featsSection", "skillsSection", "spellsSection"]
-    if with_powers:
-        cols.append("Powers")
-    for c in tags:
-        assert c in cols, c
-    return {c: script(tags[c]) if c in tags else "" for c in cols}
 
 
 def build():
     sql = Sql("Wendrel d20 sample world \"Northreach\".")
 
-    sql.comment("General settings")
-    for k, v in [("version", "Northreach 0.9 frontier edition"),
-                 ("abilityBonusLevel", "5"),
-                 ("abilityBonusValue", "2"),
-                 ("abilityModifier", "-4,1,3"),
-                 ("bonusSpells", "--,--|2,5|4,5|6,5|8,5|10,5|12,5|--,--|--,--|--,--|")]:
-        sql.insert("MiscData", {"key": k, "value": v})
-
-    sql.comment("Alignments, in display order")
-    for a in ALIGNMENTS:
-        sql.insert("Alignments", {"Name": a})
-
-    sql.comment("Abilities")
-    for i, (name, desc, applies) in enumerate(ABILITIES, start=1):
-        sql.insert("Abilities", {"Name": name, "Description": desc, "ApplyTo": bar(applies), "Position": i})
-
-    sql.comment("Spell types and schools")
-    for t in SPELL_TYPES:
-        sql.insert("SpellTypes", {"Name": t})
-    for s in SCHOOLS:
-        sql.insert("Schools", {"Name": s})
+    write_basics(sql,
+                 [("version", "Northreach 0.9 frontier edition"),
+                  ("abilityBonusLevel", "5"),
+                  ("abilityBonusValue", "2"),
+                  ("abilityModifier", "-4,1,3"),
+                  ("bonusSpells", "--,--|2,5|4,5|6,5|8,5|10,5|12,5|--,--|--,--|--,--|")],
+                 ALIGNMENTS, ABILITIES, SPELL_TYPES, SCHOOLS)
 
     sql.comment("Grid tables")
     for name, rows in [("Coins", COINS), ("Longships", LONGSHIPS), ("Seasons", SEASONS)]:

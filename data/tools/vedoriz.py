@@ -1,7 +1,7 @@
 """Content of the template world "VeDoriz"."""
 
-from worldkit import (Sql, bar, commas, nocase, script, base_attack, save,
-                      spell_grid, EMPTY_GRID, check_positional)
+from worldkit import (Sql, write_basics, grid, auditor, tag_columns, bar, commas, nocase, script,
+                      base_attack, save, spell_grid, EMPTY_GRID, check_positional)
 
 USER = "Wendrel Team"
 
@@ -12,6 +12,7 @@ MINIMUM_COUNTS = {"MiscData": 5, "Abilities": 6, "Alignments": 9, "Races": 7, "C
                   "MiscEquipment": 60, "Tables": 3}
 ADDED = "2004-03-05"
 MODIFIED = "2004-06-21"
+audit = auditor(ADDED, USER, MODIFIED)
 
 ABILITIES = [
     ("Strength", "Raw muscle: lifting, swinging and breaking things.", ["Melee Attack", "Melee Damage"]),
@@ -701,62 +702,24 @@ STARTING_AGE = [
 ]
 
 
-def grid(name, rows):
-    cols = len(rows[0])
-    assert all(len(r) == cols for r in rows)
-    data = "".join(cell + "|" for r in rows for cell in r)
-    return {"Name": name, "rows": str(len(rows)), "columns": str(cols), "data": data}
 
 
 # ------------------------------------------------------------------- output
 
-def audit(modified=False):
-    out = {"dateAdded": ADDED, "CreatedBy": USER}
-    if modified:
-        out["dateModified"] = MODIFIED
-        out["ModifiedBy"] = USER
-    return out
 
 
-def tag_columns(tags, with_powers):
-    cols = ["create", "sheet", "levelChange", "buySection", "featsSection", "skillsSection", "spellsSection"]
-    if with_powers:
-        cols.append("Powers")
-    out = {}
-    for c in cols:
-        if c in tags:
-            out[c] = tags[c] if isinstance(tags[c], str) else script(tags[c])
-        else:
-            out[c] = ""
-    for c in tags:
-        assert c in cols, c
-    return out
 
 
 def build():
     sql = Sql("Wendrel d20 sample world \"VeDoriz\", the template for new empty worlds.")
 
-    sql.comment("General settings")
-    for k, v in [("version", "VeDoriz 3.2 (standard rules)"),
-                 ("abilityBonusLevel", "4"),
-                 ("abilityBonusValue", "1"),
-                 ("abilityModifier", "-5,1,2"),
-                 ("bonusSpells", "--,--|1,4|2,4|3,4|4,4|5,4|6,4|7,4|8,4|9,4|")]:
-        sql.insert("MiscData", {"key": k, "value": v})
-
-    sql.comment("Alignments, in display order")
-    for a in ALIGNMENTS:
-        sql.insert("Alignments", {"Name": a})
-
-    sql.comment("Abilities")
-    for i, (name, desc, applies) in enumerate(ABILITIES, start=1):
-        sql.insert("Abilities", {"Name": name, "Description": desc, "ApplyTo": bar(applies), "Position": i})
-
-    sql.comment("Spell types and schools")
-    for t in SPELL_TYPES:
-        sql.insert("SpellTypes", {"Name": t})
-    for s in SCHOOLS:
-        sql.insert("Schools", {"Name": s})
+    write_basics(sql,
+                 [("version", "VeDoriz 3.2 (standard rules)"),
+                  ("abilityBonusLevel", "4"),
+                  ("abilityBonusValue", "1"),
+                  ("abilityModifier", "-5,1,2"),
+                  ("bonusSpells", "--,--|1,4|2,4|3,4|4,4|5,4|6,4|7,4|8,4|9,4|")],
+                 ALIGNMENTS, ABILITIES, SPELL_TYPES, SCHOOLS)
 
     sql.comment("Grid tables")
     sql.insert("Tables", grid("Coins", COINS))

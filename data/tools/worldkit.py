@@ -50,6 +50,67 @@ class Sql:
         return "\n".join(self.lines + [""])
 
 
+def write_basics(sql, settings, alignments, abilities, spell_types, schools):
+    """The small tables every world starts with: the general settings, the
+    alignments in display order, the abilities with their positions, the
+    spell types and the schools."""
+    sql.comment("General settings")
+    for k, v in settings:
+        sql.insert("MiscData", {"key": k, "value": v})
+
+    sql.comment("Alignments, in display order")
+    for a in alignments:
+        sql.insert("Alignments", {"Name": a})
+
+    sql.comment("Abilities")
+    for i, (name, desc, applies) in enumerate(abilities, start=1):
+        sql.insert("Abilities", {"Name": name, "Description": desc, "ApplyTo": bar(applies), "Position": i})
+
+    sql.comment("Spell types and schools")
+    for t in spell_types:
+        sql.insert("SpellTypes", {"Name": t})
+    for s in schools:
+        sql.insert("Schools", {"Name": s})
+
+
+def grid(name, rows):
+    """A grid table row: its shape and every cell followed by '|'."""
+    cols = len(rows[0])
+    assert all(len(r) == cols for r in rows)
+    data = "".join(cell + "|" for r in rows for cell in r)
+    return {"Name": name, "rows": str(len(rows)), "columns": str(cols), "data": data}
+
+
+def auditor(added, user, modified):
+    """The audit columns of a world's records: added (and modified) on the
+    given dates by the given user."""
+    def audit(with_modified=False):
+        out = {"dateAdded": added, "CreatedBy": user}
+        if with_modified:
+            out["dateModified"] = modified
+            out["ModifiedBy"] = user
+        return out
+    return audit
+
+
+TAG_SECTIONS = ["create", "sheet", "levelChange", "buySection", "featsSection", "skillsSection", "spellsSection"]
+
+
+def tag_columns(tags, with_powers):
+    """The script columns of a record: the given sections (as lists of lines,
+    or as text already made), every other section empty."""
+    cols = TAG_SECTIONS + (["Powers"] if with_powers else [])
+    for c in tags:
+        assert c in cols, c
+    out = {}
+    for c in cols:
+        if c in tags:
+            out[c] = tags[c] if isinstance(tags[c], str) else script(tags[c])
+        else:
+            out[c] = ""
+    return out
+
+
 def script(lines, escaped=False):
     """A tag script: lines joined by carriage returns, or by the two
     characters backslash and n when escaped is true. Checked before use."""

@@ -17,6 +17,31 @@ QString toQString(const unsigned char *text, int bytes)
     return text ? QString::fromUtf8(reinterpret_cast<const char *>(text), bytes) : QString();
 }
 
+// Binds the values to the statement's parameters in order: numbers as numbers, everything
+// else as text. Gives SQLITE_RANGE when the counts differ.
+int bindValues(sqlite3_stmt *stmt, const QVariantList &params)
+{
+    if (sqlite3_bind_parameter_count(stmt) != params.size())
+        return SQLITE_RANGE;
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant &p = params[i];
+        int rc;
+        if (p.isNull()) {
+            rc = sqlite3_bind_null(stmt, i + 1);
+        } else if (p.typeId() == QMetaType::Int || p.typeId() == QMetaType::LongLong) {
+            rc = sqlite3_bind_int64(stmt, i + 1, p.toLongLong());
+        } else if (p.typeId() == QMetaType::Double) {
+            rc = sqlite3_bind_double(stmt, i + 1, p.toDouble());
+        } else {
+            const QByteArray v = p.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt, i + 1, v.constData(), v.size(), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
 // Statements address rows by quoted names ("... where Name='Elf'"), so their text differs from
 // call to call and each would be parsed anew. The quoted texts after the top-level WHERE are
 // lifted out as bound parameters, so that the statement is parsed once and kept; the result is
@@ -269,14 +294,9 @@ bool RecordSet::Update()
     sqlite3_stmt *stmt = conn->cached(sql);
     if (!stmt)
         return false;
-    int i = 1;
-    for (const QVariant &p : std::as_const(params)) {
-        if (p.typeId() == QMetaType::LongLong) {
-            sqlite3_bind_int64(stmt, i++, p.toLongLong());
-        } else {
-            const QByteArray v = p.toString().toUtf8();
-            sqlite3_bind_text(stmt, i++, v.constData(), v.size(), SQLITE_TRANSIENT);
-        }
+    if (bindValues(stmt, params) != SQLITE_OK) {
+        sqlite3_clear_bindings(stmt);
+        return false;
     }
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
@@ -426,28 +446,15 @@ sqlite3_stmt *Database::prepare(const QString &sql)
 
 bool Database::bind(sqlite3_stmt *stmt, const QVariantList &params)
 {
-    if (sqlite3_bind_parameter_count(stmt) != params.size()) {
+    const int rc = bindValues(stmt, params);
+    if (rc == SQLITE_RANGE && sqlite3_bind_parameter_count(stmt) != params.size()) {
         m_lastError = "wrong number of parameters";
         m_lastErrorCode = SQLITE_RANGE;
         return false;
     }
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant &p = params[i];
-        int rc;
-        if (p.isNull()) {
-            rc = sqlite3_bind_null(stmt, i + 1);
-        } else if (p.typeId() == QMetaType::Int || p.typeId() == QMetaType::LongLong) {
-            rc = sqlite3_bind_int64(stmt, i + 1, p.toLongLong());
-        } else if (p.typeId() == QMetaType::Double) {
-            rc = sqlite3_bind_double(stmt, i + 1, p.toDouble());
-        } else {
-            const QByteArray v = p.toString().toUtf8();
-            rc = sqlite3_bind_text(stmt, i + 1, v.constData(), v.size(), SQLITE_TRANSIENT);
-        }
-        if (rc != SQLITE_OK) {
-            noteError();
-            return false;
-        }
+    if (rc != SQLITE_OK) {
+        noteError();
+        return false;
     }
     return true;
 }

@@ -1,4 +1,4 @@
-#include "platform/Sounds.h"
+#include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QDir>

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSet>
 
 namespace Globals {
 
@@ -109,20 +110,15 @@ QString copyName(const QString &table, const QString &name)
     QString candidate = name + " copy";
     if (!db)
         return candidate;
-    for (int n = 2;; ++n) {
-        auto rs = db->SQLSelect("select Name from " + platform::Database::quoteIdentifier(table) + " where Name=?",
-                                {candidate});
-        // Compare in C++ as well, so names differing only in non-ASCII letter case count too.
-        bool taken = !rs->isEOF();
-        if (!taken) {
-            auto all = db->SQLSelect("select Name from " + platform::Database::quoteIdentifier(table));
-            for (; !all->isEOF() && !taken; all->MoveNext())
-                taken = all->value(0).compare(candidate, Qt::CaseInsensitive) == 0;
-        }
-        if (!taken)
-            return candidate;
+    // Names are compared here rather than in SQL, so that names differing only in non-ASCII
+    // letter case count as taken too.
+    QSet<QString> taken;
+    for (auto all = db->SQLSelect("select Name from " + platform::Database::quoteIdentifier(table)); !all->isEOF();
+         all->MoveNext())
+        taken.insert(all->value(0).toCaseFolded());
+    for (int n = 2; taken.contains(candidate.toCaseFolded()); ++n)
         candidate = name + " copy " + QString::number(n);
-    }
+    return candidate;
 }
 
 bool DuplicateRecord(ListBox *list, const QString &table)
