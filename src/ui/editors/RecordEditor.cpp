@@ -519,14 +519,13 @@ void RecordEditor::recordVanished(const QString &name)
     enableNameButtons();
 }
 
-// Removes the selected row and leaves no row selected (the list would otherwise select the
-// next row and show that record in place of the form's contents).
+// Removes the selected row; the list box then has no row selected, so the form keeps its
+// contents instead of showing the next record.
 void RecordEditor::removeSelectedRow()
 {
     const int row = m_list->ListIndex();
     if (row < 0)
         return;
-    m_list->setListIndex(-1);
     m_list->RemoveRow(row);
 }
 

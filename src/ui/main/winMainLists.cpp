@@ -166,8 +166,6 @@ void winMain::deleteAlignment_Action()
         != platform::kYes)
         return;
     m_db->SQLExecute(QStringLiteral("delete from alignments where Name=") + quoted(name));
-    // Deselect first, so that the buttons bound to the selection follow.
-    lstAlignments->setListIndex(-1);
     lstAlignments->RemoveRow(row);
     CarbonDeclares::SetWindowModified(this, true);
     UpdateOtherAlignments();
@@ -306,7 +304,6 @@ void winMain::butAbilDelete_Action()
         != platform::kYes)
         return;
     m_db->SQLExecute(QStringLiteral("delete from abilities where name=") + quoted(lstAbilities->Text()));
-    lstAbilities->setListIndex(-1);
     lstAbilities->RemoveRow(row);
     UpdateOtherAbilities();
 }
