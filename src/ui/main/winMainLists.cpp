@@ -205,6 +205,23 @@ void winMain::loadAbilities()
     rs->Close();
 }
 
+QStringList winMain::abilityNames()
+{
+    QStringList names;
+    if (winMain *main = platform::WindowRegistry::find<winMain>(); main && main->hasWorld()) {
+        for (int r = 0; r < main->lstAbilities->ListCount(); ++r)
+            names << main->lstAbilities->List(r);
+        return names;
+    }
+    if (!Globals::db)
+        return names;
+    auto rs = Globals::db->SQLSelect(QStringLiteral("select Name from Abilities order by position"));
+    for (; !rs->isEOF(); rs->MoveNext())
+        names << rs->value(0);
+    rs->Close();
+    return names;
+}
+
 void winMain::lstAbilities_Change()
 {
     if (lstAbilities->ListIndex() < 0 || !hasWorld()) {
