@@ -3,6 +3,8 @@
 #include "platform/Windows.h"
 #include "ui/editors/winArmor.h"
 #include "ui/editors/winEquipment.h"
+#include "ui/editors/winLanguages.h"
+#include "ui/editors/winSpells.h"
 #include "ui/editors/winWeapons.h"
 
 void registerEditorWindows()
@@ -11,4 +13,6 @@ void registerEditorWindows()
     WindowRegistry::registerFactory(QStringLiteral("Armor"), [] { return WindowRegistry::get<winArmor>(); });
     WindowRegistry::registerFactory(QStringLiteral("Weapons"), [] { return WindowRegistry::get<winWeapons>(); });
     WindowRegistry::registerFactory(QStringLiteral("Equipment"), [] { return WindowRegistry::get<winEquipment>(); });
+    WindowRegistry::registerFactory(QStringLiteral("Languages"), [] { return WindowRegistry::get<winLanguages>(); });
+    WindowRegistry::registerFactory(QStringLiteral("Spells"), [] { return WindowRegistry::get<winSpells>(); });
 }

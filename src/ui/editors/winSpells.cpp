@@ -1,0 +1,266 @@
+#include "ui/editors/winSpells.h"
+
+#include "platform/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/Windows.h"
+#include "store/GlobalsUi.h"
+#include "store/TypeLevelList.h"
+#include "tags/winFormulaHelp.h"
+#include "ui/controls/FilterField.h"
+#include "ui/controls/ListboxKeypress.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+winSpells::winSpells(QWidget *parent)
+    : RecordEditor(QStringLiteral("Spells"), QStringLiteral("Spells"), QStringLiteral("spells"), parent)
+{
+    setObjectName(QStringLiteral("winSpells"));
+
+    lstSpells = makeRecordList("lstSpells");
+    fldName = makeNameField("fldName");
+    fldRange = field("Range", "fldRange", "Range");
+    cvsHelp = new QToolButton(this);
+    cvsHelp->setObjectName(QStringLiteral("cvsHelp"));
+    cvsHelp->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+    cvsHelp->setAutoRaise(true);
+    cvsHelp->setToolTip(QStringLiteral("Formula Help"));
+    placeBeside(fldRange, cvsHelp);
+    connect(cvsHelp, &QToolButton::pressed, this, &winSpells::cvsHelp_MouseDown);
+    fldDamage = field("Damage", "fldDamage", "Damage");
+    fldDuration = field("Duration", "fldDuration", "Duration");
+
+    // The spell types with an editable level each, stored as the type and level list.
+    lstSpellTypes = new ListBox(this);
+    lstSpellTypes->setObjectName(QStringLiteral("lstSpellTypes"));
+    lstSpellTypes->setColumnCount(2);
+    lstSpellTypes->setColumnType(1, ListBox::Editable);
+    lstSpellTypes->setHorizontalHeaderLabels({QStringLiteral("Spell Type"), QStringLiteral("Lvl")});
+    lstSpellTypes->horizontalHeader()->setVisible(true);
+    bind(
+        QStringLiteral("Types"),
+        [this](const QString &stored) {
+            QStringList types;
+            for (int r = 0; r < lstSpellTypes->ListCount(); ++r)
+                types << lstSpellTypes->Cell(r, 0);
+            const QStringList cells = Globals::typeLevelCells(stored, types);
+            for (int r = 0; r < cells.size(); ++r)
+                lstSpellTypes->setCell(r, 1, cells.at(r));
+        },
+        [this] {
+            QVector<Globals::TypeLevel> rows;
+            for (int r = 0; r < lstSpellTypes->ListCount(); ++r)
+                rows.append({lstSpellTypes->Cell(r, 0), lstSpellTypes->Cell(r, 1)});
+            return Globals::typeLevelList(rows);
+        });
+    track(lstSpellTypes);
+    form()->addRow(new QLabel(QStringLiteral("Classes/Levels"), this));
+    form()->addRow(lstSpellTypes);
+    form()->addRow(nameEditRow(fldSpellType, butAddSpellType, butDeleteSpellType, lstSpellTypes, "fldSpellType",
+                               "butAddSpellType", "butDeleteSpellType"));
+
+    lstSchools = checkList("Schools", "lstSchools", "Schools");
+    form()->addRow(nameEditRow(fldSchool, butAddSchool, butDeleteSchool, lstSchools, "fldSchool", "butAddSchool",
+                               "butDeleteSchool"));
+    lstDomains = checkList("Domains", "lstDomains", "Domains");
+
+    makeButtons("butUpdate", "butAdd", "butDelete");
+
+    m_spellTypes = {QStringLiteral("SpellTypes"),
+                    QStringLiteral("spell type"),
+                    QStringLiteral("This will add a spell type to your list of spell types.  Is this what you want to do?"),
+                    QStringLiteral("the characters : and |"),
+                    Globals::nameBreaksTypeLevels,
+                    lstSpellTypes,
+                    0,
+                    fldSpellType};
+    m_schools = {QStringLiteral("Schools"),
+                 QStringLiteral("school"),
+                 QStringLiteral("This will add a school to your list of schools.  Is this what you want to do?"),
+                 QStringLiteral("the character |"),
+                 Globals::nameBreaksLists,
+                 lstSchools,
+                 1,
+                 fldSchool};
+    connect(butAddSpellType, &QPushButton::clicked, this, &winSpells::butAddSpellType_Action);
+    connect(butDeleteSpellType, &QPushButton::clicked, this, &winSpells::butDeleteSpellType_Action);
+    connect(butAddSchool, &QPushButton::clicked, this, &winSpells::butAddSchool_Action);
+    connect(butDeleteSchool, &QPushButton::clicked, this, &winSpells::butDeleteSchool_Action);
+    resize(760, 640);
+}
+
+// The field, Add and Delete buttons under a list of names: Add is enabled exactly while the
+// field is not empty, Delete exactly while a row of the list is selected.
+QWidget *winSpells::nameEditRow(QLineEdit *&field, QPushButton *&add, QPushButton *&del, ListBox *list,
+                                const QString &fieldName, const QString &addName, const QString &deleteName)
+{
+    auto *holder = new QWidget(this);
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    field = new QLineEdit(holder);
+    field->setObjectName(fieldName);
+    add = new QPushButton(QStringLiteral("Add"), holder);
+    add->setObjectName(addName);
+    add->setAutoDefault(false);
+    add->setEnabled(false);
+    del = new QPushButton(QStringLiteral("Delete"), holder);
+    del->setObjectName(deleteName);
+    del->setAutoDefault(false);
+    row->addWidget(field, 1);
+    row->addWidget(add);
+    row->addWidget(del);
+    QPushButton *addButton = add;
+    connect(field, &QLineEdit::textChanged, addButton,
+            [addButton](const QString &text) { addButton->setEnabled(!text.isEmpty()); });
+    list->bindButton(del);
+    return holder;
+}
+
+void winSpells::ShowSpells()
+{
+    FillRecordList(QStringLiteral("select * from spells order by Name"));
+}
+
+void winSpells::FillLists()
+{
+    ShowClasses();
+    ShowDomains();
+    ShowSchools();
+}
+
+void winSpells::fillNames(ListBox *list, int nameColumn, const QString &sql)
+{
+    list->DeleteAllRows();
+    if (!Globals::db)
+        return;
+    auto rs = Globals::db->SQLSelect(sql);
+    for (; !rs->isEOF(); rs->MoveNext()) {
+        QStringList cells;
+        for (int c = 0; c < nameColumn; ++c)
+            cells << QString();
+        cells << rs->value(QStringLiteral("Name"));
+        list->AddRow(cells);
+    }
+    rs->Close();
+}
+
+void winSpells::ShowClasses()
+{
+    fillNames(lstSpellTypes, 0, QStringLiteral("select Name from SpellTypes order by Name"));
+}
+
+void winSpells::ShowSchools()
+{
+    fillNames(lstSchools, 1, QStringLiteral("select Name from Schools order by Name"));
+}
+
+void winSpells::ShowDomains()
+{
+    fillNames(lstDomains, 1, QStringLiteral("select Name from Domains order by Name"));
+}
+
+void winSpells::UpdateSpell(bool rename, const QString &oldName)
+{
+    Store(rename, oldName);
+}
+
+void winSpells::RecordStored()
+{
+}
+
+void winSpells::cvsHelp_MouseDown()
+{
+    auto *help = platform::WindowRegistry::get<winFormulaHelp>();
+    help->show();
+    help->raise();
+    help->activateWindow();
+}
+
+// ---- spell types and schools -----------------------------------------------------------------
+
+void winSpells::addName(const NameTable &names)
+{
+    const QString name = names.field->text();
+    if (name.isEmpty() || !Globals::db)
+        return;
+    // A name the stored lists cannot carry, or one the list already has, is refused before
+    // the question: neither would come back from a spell as it went in.
+    if (names.breaks(name)) {
+        platform::MsgBox("The " + names.kind + " " + name + " cannot be added: its name may not contain "
+                         + names.forbidden + ".");
+        return;
+    }
+    auto rs = Globals::db->SQLSelect("select Name from " + platform::Database::quoteIdentifier(names.table));
+    for (; !rs->isEOF(); rs->MoveNext()) {
+        if (rs->value(0).compare(name, Qt::CaseInsensitive) == 0) {
+            platform::MsgBox("There is already a " + names.kind + " called " + rs->value(0) + ".");
+            return;
+        }
+    }
+    rs->Close();
+    if (platform::MsgBox(names.addQuestion, platform::kYesNo) != platform::kYes)
+        return;
+    platform::DatabaseRecord record;
+    record.Column(QStringLiteral("Name"), name);
+    if (!Globals::db->InsertRecord(names.table, record)) {
+        platform::MsgBox("The " + names.kind + " " + name + " could not be added to the world.");
+        return;
+    }
+    QStringList cells;
+    for (int c = 0; c < names.nameColumn; ++c)
+        cells << QString();
+    cells << name;
+    names.list->AddRow(cells);
+    names.field->clear();
+}
+
+void winSpells::deleteName(const NameTable &names)
+{
+    const int row = names.list->ListIndex();
+    if (row < 0 || !Globals::db)
+        return;
+    const QString name = names.list->Cell(row, names.nameColumn);
+    if (platform::MsgBox("This will remove " + name + " from the list, not just from this spell. Do you wish to do this?",
+                         platform::kYesNo)
+        != platform::kYes)
+        return;
+    const QString table = platform::Database::quoteIdentifier(names.table);
+    if (!Globals::db->SQLExecute("delete from " + table + " where Name=?", {name})) {
+        platform::MsgBox("The " + names.kind + " " + name + " could not be removed from the world.");
+        return;
+    }
+    // Every row whose record the statement removed goes (a world may hold a name twice).
+    for (int r = names.list->ListCount() - 1; r >= 0; --r) {
+        const QString rowName = names.list->Cell(r, names.nameColumn);
+        if (rowName.compare(name, Qt::CaseInsensitive) == 0
+            && Globals::db->SQLSelect("select Name from " + table + " where Name=?", {rowName})->isEOF())
+            names.list->RemoveRow(r);
+    }
+}
+
+void winSpells::butAddSpellType_Action()
+{
+    addName(m_spellTypes);
+}
+
+void winSpells::butDeleteSpellType_Action()
+{
+    deleteName(m_spellTypes);
+}
+
+void winSpells::butAddSchool_Action()
+{
+    addName(m_schools);
+}
+
+void winSpells::butDeleteSchool_Action()
+{
+    deleteName(m_schools);
+}
