@@ -132,6 +132,7 @@ LANGUAGE_ACCESS = {
 }
 
 SPELLS = [
+    ("Frost Mark", "Frost", {"Rune": 0, "Seer": 0}, "Touch", "", "[LEV] hours"),
     ("Rime Shard", "Frost", {"Rune": 1, "Seer": 1}, "[25+((LEV/2)*5)] ft.", "1d6", "Instantaneous"),
     ("Hoarfrost Skin", "Frost", {"Rune": 2}, "Touch", "", "[LEV*10] minutes"),
     ("Winter's Grip", "Frost", {"Seer": 4, "Rune": 4}, "[100+(LEV*10)] ft.", "[LEV*1]d6 (max 10d6)", "[LEV] rounds"),
@@ -142,12 +143,13 @@ SPELLS = [
     ("Fair Wind", "Storm", {"Seer": 2, "Skald": 2}, "Personal", "", "[LEV] hours"),
     ("Gale Shout", "Storm", {"Skald": 3}, "30 ft.", "", "1 round"),
     ("Storm Crown", "Storm", {"Seer": 7}, "[400+(LEV*40)] ft.", "[LEV*1]d8 (max 15d8)", "[LEV] rounds"),
-    ("Ancestor's Whisper", "Spirit", {"Seer": 1, "Skald": 1}, "Personal", "", "[LEV] minutes"),
+    ("Ancestor's Whisper", "Spirit", {"Seer": 0, "Skald": 0}, "Personal", "", "[LEV] minutes"),
     ("Spirit Ward", "Spirit", {"Seer": 2, "Rune": 2}, "Touch", "", "[LEV*10] minutes"),
     ("Walk the Dreamroad", "Spirit", {"Seer": 5}, "Personal", "", "[LEV] hours"),
     ("Saga of Heroes", "Spirit", {"Skald": 2}, "[100+(LEV*10)] ft.", "", "[LEV] minutes"),
     ("Bind Ghost", "Spirit", {"Seer": 4, "Rune": 5}, "[25+((LEV/2)*5)] ft.", "", "[LEV] days"),
     ("Blood Oath", "Blood", {"Rune": 1, "Skald": 1}, "Touch", "", "Permanent"),
+    ("War Chant", "Blood", {"Skald": 0}, "30 ft.", "", "1 round"),
     ("Berserk Song", "Blood", {"Skald": 2}, "30 ft.", "", "[LEV] rounds"),
     ("Staunch Wounds", "Blood", {"Seer": 1, "Skald": 1, "Rune": 1}, "Touch", "1d8+[LEV] (max 1d8+5)", "Instantaneous"),
     ("Troll Mending", "Blood", {"Seer": 3}, "Touch", "3d8+[LEV] (max 3d8+15)", "Instantaneous"),
@@ -300,8 +302,8 @@ def build():
             stype, abil, first, maxlev, step, cap = sp
             assert stype in SPELL_TYPES and abil in ABIL
             row.update(spellType=stype, spellCastingAbility=abil, school="Any", spellCastingMinimum="11",
-                       spellTable=spell_grid(first, maxlev, cap, step, cantrips=False),
-                       spellsPerDay=spell_grid(first, maxlev, cap + 1, step, cantrips=False, known=True)
+                       spellTable=spell_grid(first, maxlev, cap, step),
+                       spellsPerDay=spell_grid(first, maxlev, cap + 1, step, known=True)
                        if stype == "Skald" else EMPTY_GRID)
         else:
             row.update(spellType="None", spellCastingAbility="None", school="Any", spellCastingMinimum="",

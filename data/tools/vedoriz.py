@@ -434,10 +434,10 @@ SPELLS = [
     ("Conjure Feast", "Conjuration", {"Cleric": 6, "Bard": 6}, "[25+((LEV/2)*5)] ft.", "", "12 hours"),
     ("Fog Bank", "Conjuration", {"Arcane": 1, "Druid": 1}, "[100+(LEV*10)] ft.", "", "[LEV] minutes"),
     ("Life's Return", "Conjuration", {"Cleric": 5}, "Touch", "", "Instantaneous"),
-    ("Mending", "Conjuration", {"Arcane": 1, "Bard": 1, "Cleric": 1, "Druid": 1}, "10 ft.", "", "Instantaneous"),
+    ("Mending", "Conjuration", {"Arcane": 0, "Bard": 0, "Cleric": 0, "Druid": 0}, "10 ft.", "", "Instantaneous"),
     # Divination
-    ("Sense Magic", "Divination", {"Arcane": 1, "Bard": 1, "Cleric": 1, "Druid": 1}, "60 ft.", "", "[LEV] minutes"),
-    ("Read Runes", "Divination", {"Arcane": 1, "Bard": 1}, "Personal", "", "[LEV*10] minutes"),
+    ("Sense Magic", "Divination", {"Arcane": 0, "Bard": 0, "Cleric": 0, "Druid": 0}, "60 ft.", "", "[LEV] minutes"),
+    ("Read Runes", "Divination", {"Arcane": 0, "Bard": 0}, "Personal", "", "[LEV*10] minutes"),
     ("Far Sight", "Divination", {"Arcane": 4, "Bard": 3}, "[400+(LEV*40)] ft.", "", "[LEV] minutes"),
     ("Truth Seeker", "Divination", {"Cleric": 4, "Paladin": 4}, "[25+((LEV/2)*5)] ft.", "", "[LEV] minutes"),
     ("Detect Foes", "Divination", {"Druid": 1, "Ranger": 1}, "60 ft.", "", "[LEV*10] minutes"),
@@ -450,7 +450,7 @@ SPELLS = [
     ("Omen of Fate", "Divination", {"Cleric": 9, "Arcane": 9}, "Personal", "", "Instantaneous"),
     # Enchantment
     ("Charm Kin", "Enchantment", {"Arcane": 1, "Bard": 1, "Druid": 1}, "[25+((LEV/2)*5)] ft.", "", "[LEV] hours"),
-    ("Daze", "Enchantment", {"Arcane": 1, "Bard": 1}, "[25+((LEV/2)*5)] ft.", "", "1 round"),
+    ("Daze", "Enchantment", {"Arcane": 0, "Bard": 0}, "[25+((LEV/2)*5)] ft.", "", "1 round"),
     ("Lull to Sleep", "Enchantment", {"Arcane": 1, "Bard": 1}, "[100+(LEV*10)] ft.", "", "[LEV] minutes"),
     ("Command Word", "Enchantment", {"Cleric": 1}, "[25+((LEV/2)*5)] ft.", "", "1 round"),
     ("Calm Crowd", "Enchantment", {"Cleric": 2, "Bard": 2}, "[25+((LEV/2)*5)] ft.", "", "[LEV] rounds"),
@@ -462,8 +462,8 @@ SPELLS = [
     ("Mass Slumber", "Enchantment", {"Arcane": 6}, "[100+(LEV*10)] ft.", "", "[LEV] minutes"),
     ("Fury of Battle", "Enchantment", {"Bard": 3, "Cleric": 3}, "[100+(LEV*10)] ft.", "", "[LEV] rounds"),
     # Evocation
-    ("Light", "Evocation", {"Arcane": 1, "Bard": 1, "Cleric": 1, "Druid": 1}, "Touch", "", "[LEV*10] minutes"),
-    ("Spark", "Evocation", {"Arcane": 1, "Druid": 1}, "[25+((LEV/2)*5)] ft.", "1d3", "Instantaneous"),
+    ("Light", "Evocation", {"Arcane": 0, "Bard": 0, "Cleric": 0, "Druid": 0}, "Touch", "", "[LEV*10] minutes"),
+    ("Spark", "Evocation", {"Arcane": 0, "Druid": 0}, "[25+((LEV/2)*5)] ft.", "1d3", "Instantaneous"),
     ("Frost Lance", "Evocation", {"Arcane": 2}, "[100+(LEV*10)] ft.", "[LEV*1]d4 (max 5d4)", "Instantaneous"),
     ("Flame Burst", "Evocation", {"Arcane": 3}, "[400+(LEV*40)] ft.", "[LEV*1]d6 (max 10d6)", "Instantaneous"),
     ("Lightning Arc", "Evocation", {"Arcane": 3, "Druid": 3}, "[100+(LEV*10)] ft.", "[LEV*1]d6 (max 10d6)", "Instantaneous"),
@@ -802,10 +802,10 @@ def build():
             stype, abil, first, maxlev, step, cap = sp[:6]
             known = len(sp) > 6 and sp[6]
             assert stype in SPELL_TYPES and abil in ABIL
-            # Spell levels run from 1: the spell editor stores no level-0 entries.
+            # Spell level 0 holds the cantrips (closed to casters whose first_level gives None).
             row.update(spellType=stype, spellCastingAbility=abil, school="Any", spellCastingMinimum="10",
-                       spellTable=spell_grid(first, maxlev, cap, step, cantrips=False),
-                       spellsPerDay=spell_grid(first, maxlev, cap + 1, step, cantrips=False, known=True) if known else EMPTY_GRID)
+                       spellTable=spell_grid(first, maxlev, cap, step),
+                       spellsPerDay=spell_grid(first, maxlev, cap + 1, step, known=True) if known else EMPTY_GRID)
         else:
             row.update(spellType="None", spellCastingAbility="None", school="Any", spellCastingMinimum="",
                        spellTable=EMPTY_GRID, spellsPerDay=EMPTY_GRID)
@@ -854,7 +854,7 @@ def build():
         assert school in SCHOOLS
         for t in types:
             assert t in SPELL_TYPES, t
-        assert all(1 <= lev <= 9 for lev in types.values()), name
+        assert all(0 <= lev <= 9 for lev in types.values()), name
         typelist = bar("%s:%d" % (t, types[t]) for t in nocase(types))
         sql.insert("Spells", dict(Name=name, Range=rng, Damage=dmg, Duration=dur, Types=typelist,
                                   Schools=bar([school]), Domains=bar(nocase(spell_domains[name])), **audit()))

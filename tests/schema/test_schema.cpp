@@ -476,14 +476,19 @@ private slots:
                 QVERIFY2(v.endsWith(',') && elements(v, ',').size() == abilities,
                          qPrintable(QStringLiteral("%1.%2: %3").arg(pa.first, pa.second, v)));
 
-        // Spell types and levels.
+        // Spell types and levels from 0 (cantrips, which every world has) to 9.
+        int cantrips = 0;
         for (const QString &types : column(d, "select Types from Spells")) {
             QVERIFY2(!types.isEmpty(), "a spell without a spell type");
             for (const QString &e : elements(types, '|')) {
                 QVERIFY2(spellTypes.contains(e.section(':', 0, 0).toLower()), qPrintable(e));
-                QVERIFY2(e.section(':', 1).toInt() > 0, qPrintable(e));
+                bool whole = false;
+                const int level = e.section(':', 1).toInt(&whole);
+                QVERIFY2(whole && level >= 0 && level <= 9, qPrintable(e));
+                cantrips += level == 0 ? 1 : 0;
             }
         }
+        QVERIFY(cantrips > 0);
 
         // Equipment prices are in coins of the world's coin table.
         for (const char *t : {"Armor", "Weapons", "MiscEquipment"})
