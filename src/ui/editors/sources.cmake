@@ -6,4 +6,8 @@ target_sources(wendrel_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/winEquipment.cpp ${CMAKE_CURRENT_LIST_DIR}/winEquipment.h
     ${CMAKE_CURRENT_LIST_DIR}/winLanguages.cpp ${CMAKE_CURRENT_LIST_DIR}/winLanguages.h
     ${CMAKE_CURRENT_LIST_DIR}/winSpells.cpp ${CMAKE_CURRENT_LIST_DIR}/winSpells.h
+    ${CMAKE_CURRENT_LIST_DIR}/winDeities.cpp ${CMAKE_CURRENT_LIST_DIR}/winDeities.h
+    ${CMAKE_CURRENT_LIST_DIR}/winDomains.cpp ${CMAKE_CURRENT_LIST_DIR}/winDomains.h
+    ${CMAKE_CURRENT_LIST_DIR}/winFeats.cpp ${CMAKE_CURRENT_LIST_DIR}/winFeats.h
+    ${CMAKE_CURRENT_LIST_DIR}/winSkills.cpp ${CMAKE_CURRENT_LIST_DIR}/winSkills.h
     ${CMAKE_CURRENT_LIST_DIR}/Registry.cpp ${CMAKE_CURRENT_LIST_DIR}/Registry.h)

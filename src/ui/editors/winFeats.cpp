@@ -1,0 +1,149 @@
+#include "ui/editors/winFeats.h"
+
+#include "platform/Database.h"
+#include "store/FeatBenefits.h"
+#include "store/GlobalsUi.h"
+#include "ui/controls/ListboxKeypress.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+// "0" to "20", or the prefix and then "1" to "20".
+QStringList numbers(const QString &first)
+{
+    QStringList items{first};
+    for (int i = 1; i <= 20; ++i)
+        items << QString::number(i);
+    return items;
+}
+} // namespace
+
+winFeats::winFeats(QWidget *parent)
+    : RecordEditor(QStringLiteral("Feats"), QStringLiteral("Feats"), QStringLiteral("feats"), parent)
+{
+    setObjectName(QStringLiteral("winFeats"));
+
+    lstFeats = makeRecordList("lstFeats");
+
+    fldName = makeNameField("fldName");
+    popType = popup("type", "popType", "Feat Type", {"Combat", "Item Creation", "Metamagic", "Non-Combat"});
+    popSelection = popup("selectionType", "popSelection", "Selection Type",
+                         {"None", "Weapon, Any", "Weapon, Normal", "Weapon, Martial", "Weapon, Exotic", "Spell",
+                          "Skill"});
+    popLevel = popup("level", "popLevel", "Minimum Level", numbers("0"));
+    popAttackBonus = popup("attackBonus", "popAttackBonus", "Attack Bonus", numbers("N/A"));
+    chkProficient = check("proficientWithWeapon", "chkProficient", "Must Be Proficient w/Weapon");
+
+    // The three benefits share one column, in their own format.
+    auto *benefits = new QGroupBox(QStringLiteral("Benefits"), this);
+    auto *grid = new QGridLayout(benefits);
+    const char *captions[3] = {"Hit Bonus", "Damage Bonus", "Hit Points Bonus"};
+    QComboBox **pops[3] = {&popHitBonus, &popDamageBonus, &popHitPointsBonus};
+    const char *names[3] = {"popHitBonus", "popDamageBonus", "popHitPointsBonus"};
+    for (int i = 0; i < 3; ++i) {
+        lblBenefits[i] = new QLabel(QString::fromLatin1(captions[i]), benefits);
+        lblBenefits[i]->setObjectName(QStringLiteral("lblBenefits_%1").arg(i));
+        auto *box = new QComboBox(benefits);
+        box->setObjectName(QString::fromLatin1(names[i]));
+        box->addItems(numbers("0"));
+        *pops[i] = box;
+        grid->addWidget(lblBenefits[i], 0, i);
+        grid->addWidget(box, 1, i);
+        track(box);
+    }
+    form()->addRow(benefits);
+    bind(QStringLiteral("benefits"), [this](const QString &v) { showBenefits(v); }, [this] { return storedBenefits(); });
+
+    lstAbilities = commaList("abilityMinimums", "lstAbilities", "Ability Minimums");
+    lstClasses = checkList("classes", "lstClasses", "Classes");
+    lstRequiredFeats = checkList("prerequisites", "lstRequiredFeats", "Required Feats");
+    lstSkills = checkList("skills", "lstSkills", "Required Skills");
+
+    makeButtons("butUpdate", "butAdd", "butDelete");
+}
+
+void winFeats::FillLists()
+{
+    ShowAbilities();
+    ShowClasses();
+    ShowSkills();
+}
+
+void winFeats::ShowFeats()
+{
+    FillRecordList(QStringLiteral("select * from Feats order by Name"));
+    lstRequiredFeats->DeleteAllRows();
+    for (int r = 0; r < lstFeats->ListCount(); ++r)
+        lstRequiredFeats->AddRow({QString(), lstFeats->List(r)});
+}
+
+namespace {
+void refill(ListBox *list, const QString &sql, int nameColumn)
+{
+    list->DeleteAllRows();
+    if (!Globals::db)
+        return;
+    for (auto rs = Globals::db->SQLSelect(sql); !rs->isEOF(); rs->MoveNext()) {
+        QStringList cells(nameColumn + 1);
+        cells[nameColumn] = rs->value(QStringLiteral("Name"));
+        list->AddRow(cells);
+    }
+}
+} // namespace
+
+void winFeats::ShowAbilities()
+{
+    refill(lstAbilities, QStringLiteral("select * from Abilities order by position"), 0);
+}
+
+void winFeats::ShowClasses()
+{
+    refill(lstClasses, QStringLiteral("select * from Classes order by Name"), 1);
+}
+
+void winFeats::ShowSkills()
+{
+    refill(lstSkills, QStringLiteral("select * from Skills order by Name"), 1);
+}
+
+// Each pop-up starts on "0"; a value it does not have is reported by SetPopup and leaves it there.
+void winFeats::showBenefits(const QString &stored)
+{
+    const FeatBenefits::Benefits b = FeatBenefits::read(stored);
+    const std::pair<QComboBox *, QString> values[3] = {
+        {popHitBonus, b.hitBonus}, {popDamageBonus, b.damageBonus}, {popHitPointsBonus, b.hitPoints}};
+    for (const auto &[box, value] : values) {
+        box->setCurrentIndex(0);
+        if (!value.isEmpty())
+            Globals::SetPopup(box, value);
+    }
+    m_otherBenefits = b.others;
+}
+
+QString winFeats::storedBenefits() const
+{
+    FeatBenefits::Benefits b;
+    b.hitBonus = popHitBonus->currentText();
+    b.damageBonus = popDamageBonus->currentText();
+    b.hitPoints = popHitPointsBonus->currentText();
+    b.others = m_otherBenefits;
+    return FeatBenefits::write(b);
+}
+
+void winFeats::ItemShown(platform::RecordSet &record)
+{
+    // An empty level shows as 0 (and is stored as "0" at the next Update).
+    if (record.value(QStringLiteral("level")).isEmpty())
+        popLevel->setCurrentIndex(0);
+}
+
+void winFeats::UpdateFeat(bool rename, const QString &oldName)
+{
+    Store(rename, oldName);
+}

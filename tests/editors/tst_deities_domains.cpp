@@ -1,0 +1,270 @@
+// The Deities and Domains editors: the domain's spell list through the spell-type filter, the
+// warning about spells the filter hides, the store that keeps them, the modified mark of the
+// spell checks, the deity's lists and its ability minimums in alphabetical order, and the lists
+// other windows refill.
+
+#include "EditorTest.h"
+
+#include "store/DomainSpells.h"
+#include "ui/controls/ListboxKeypress.h"
+#include "ui/editors/winDeities.h"
+#include "ui/editors/winDomains.h"
+
+using namespace editortest;
+using testsupport::ScriptedDialogs;
+
+namespace {
+
+const QString kWarning = "The following spell(s) are associated with this domain but are not shown in the current "
+                         "spell list. You may need to change the Show popup menu\r";
+
+// Spells of three spell types, one type whose name holds LIKE wildcards, and three domains: Good
+// (two cleric spells), Fire (a spell that no longer exists) and a domain with a hostile name.
+QString domainWorld()
+{
+    return "INSERT INTO SpellTypes (Name) VALUES ('Cleric'),('Druid'),('Wizard'),('100%_Arcane');"
+           "INSERT INTO Spells (Name, Types) VALUES ('Bless','Cleric:1|'),('Cure Light Wounds','Cleric:1|Druid:1|'),"
+           "('Fireball','Wizard:3|'),('Odd','100%_Arcane:1|'),('Plain','100X_Arcane:1|');"
+           "INSERT INTO Domains (Name, Spells) VALUES ('Good','Cure Light Wounds|Bless|'),('Fire','Fireball|Gone|'),"
+           "('O''Neil%_\\','Odd|');";
+}
+
+// Abilities whose position order differs from their alphabetical order.
+QString abilities()
+{
+    return "INSERT INTO Abilities (Name, Position) VALUES ('Strength',1),('Dexterity',2),('Constitution',3),"
+           "('Intelligence',4),('Wisdom',5),('Charisma',6);";
+}
+
+QString deityWorld()
+{
+    return abilities()
+        + "INSERT INTO Alignments (Name) VALUES ('Lawful Good'),('Chaotic Evil'),('True Neutral');"
+          "INSERT INTO Races (Name) VALUES ('Elf'),('Half-Elf'),('Human'),('Minotaur');"
+          "INSERT INTO Classes (Name) VALUES ('Cleric'),('Fighter');"
+          "INSERT INTO Domains (Name) VALUES ('Good'),('Sun');"
+          "INSERT INTO Deities (Name, alignment, alignments, Races, Classes, Domains, clericOnlyCreate, abilityMinimums) "
+          "VALUES ('Pelor','Lawful Good','Lawful Good|True Neutral|','Half-Elf|','Cleric|','Sun|','0','13,,,,,,'),"
+          "('Ghost','Gone Alignment','','Vanished|','','','1','');";
+}
+
+// The names in column 1 of the checked rows.
+QString checkedRows(ListBox *list)
+{
+    QStringList names;
+    for (int r = 0; r < list->ListCount(); ++r) {
+        if (list->CellCheck(r, 0))
+            names << list->Cell(r, 1);
+    }
+    return names.join(',');
+}
+
+void check(ListBox *list, const QString &name, bool on)
+{
+    for (int r = 0; r < list->ListCount(); ++r) {
+        if (list->Cell(r, 1) == name) {
+            list->setCellCheck(r, 0, on);
+            emit list->CellAction(r, 0); // as a click on the check box
+            return;
+        }
+    }
+    QFAIL(qPrintable("no row " + name));
+}
+
+} // namespace
+
+class DeitiesDomainsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { World::closeAll(); }
+
+    void spellFilter_data();
+    void spellFilter();
+    void hiddenSpellWarning_data();
+    void hiddenSpellWarning();
+    void domainStore_data();
+    void domainStore();
+    void spellCheckSetsModifiedMark();
+    void deityShownAndStored_data();
+    void deityShownAndStored();
+    void deityBadInput();
+};
+
+// The "Show" pop-up lists the world's spell types after "All Spell Types"; a type's name filters
+// as typed, its "%" and "_" no wildcards.
+void DeitiesDomainsTest::spellFilter_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("rows");
+
+    QTest::newRow("all") << "All Spell Types" << "Bless,Cure Light Wounds,Fireball,Odd,Plain";
+    QTest::newRow("Druid") << "Druid" << "Cure Light Wounds";
+    QTest::newRow("100%_Arcane as typed") << "100%_Arcane" << "Odd";
+}
+
+void DeitiesDomainsTest::spellFilter()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, rows);
+    World world(domainWorld());
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winDomains>();
+    QCOMPARE(comboItems(w->popSpellTypes), QString("All Spell Types,100%_Arcane,Cleric,Druid,Wizard"));
+    setControl(w, "popSpellTypes", type);
+    QStringList names;
+    for (int r = 0; r < w->lstSpells->ListCount(); ++r)
+        names << w->lstSpells->Cell(r, 1);
+    QCOMPARE(names.join(','), rows);
+    QCOMPARE(w->lstSpells->col, 1);
+}
+
+// Showing a domain checks its spells among the rows and names, word for word and one per line,
+// the stored spells that no row carries: hidden by the filter, or no longer in the world.
+void DeitiesDomainsTest::hiddenSpellWarning_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("domain");
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("all types, all shown") << "All Spell Types" << "Good" << "Bless,Cure Light Wounds" << QStringList();
+    QTest::newRow("filter hides Bless") << "Druid" << "Good" << "Cure Light Wounds" << QStringList{kWarning + "Bless\r"};
+    QTest::newRow("filter hides both, stored order")
+        << "Wizard" << "Good" << "" << QStringList{kWarning + "Cure Light Wounds\rBless\r"};
+    QTest::newRow("spell no longer exists") << "All Spell Types" << "Fire" << "Fireball" << QStringList{kWarning + "Gone\r"};
+    QTest::newRow("hostile domain name") << "All Spell Types" << "O'Neil%_\\" << "Odd" << QStringList();
+}
+
+void DeitiesDomainsTest::hiddenSpellWarning()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, domain);
+    QFETCH(QString, checked);
+    QFETCH(QStringList, messages);
+    World world(domainWorld());
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winDomains>();
+    setControl(w, "popSpellTypes", type);
+    run(w, "select:" + domain, dialogs, world);
+    QCOMPARE(checkedRows(w->lstSpells), checked);
+    QCOMPARE(dialogs.messages, messages);
+    QCOMPARE(state(w), QString("sel=%1 upd=1 add=0 del=1 mod=0").arg(domain));
+
+    // Changing the filter shows the domain again against the new list.
+    dialogs.messages.clear();
+    setControl(w, "popSpellTypes", type == "Wizard" ? "Cleric" : "Wizard");
+    if (type == "Wizard")
+        QCOMPARE(checkedRows(w->lstSpells), QString("Bless,Cure Light Wounds"));
+    QCOMPARE(dialogs.messages.size(), type == "Wizard" ? 0 : 1);
+}
+
+// A store writes the checked rows, and keeps the domain's spells that the filter hides in the
+// place the full list gives them; a spell that no longer exists is dropped, with or without a
+// filter. The record list keeps the new name.
+void DeitiesDomainsTest::domainStore_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("domain");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("spells");
+
+    QTest::newRow("unchanged") << "All Spell Types" << "Good" << "" << "Bless|Cure Light Wounds|";
+    QTest::newRow("tick a spell") << "All Spell Types" << "Good" << "+Fireball" << "Bless|Cure Light Wounds|Fireball|";
+    QTest::newRow("filter keeps hidden Bless") << "Druid" << "Good" << "" << "Bless|Cure Light Wounds|";
+    QTest::newRow("filter, untick the shown one") << "Druid" << "Good" << "-Cure Light Wounds" << "Bless|";
+    QTest::newRow("filter, tick a shown one") << "Wizard" << "Good" << "+Fireball" << "Bless|Cure Light Wounds|Fireball|";
+    QTest::newRow("missing spell dropped") << "All Spell Types" << "Fire" << "" << "Fireball|";
+    QTest::newRow("missing spell dropped with a filter") << "Wizard" << "Fire" << "" << "Fireball|";
+}
+
+void DeitiesDomainsTest::domainStore()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, domain);
+    QFETCH(QString, steps);
+    QFETCH(QString, spells);
+    World world(domainWorld());
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winDomains>();
+    setControl(w, "popSpellTypes", type);
+    run(w, "select:" + domain, dialogs, world);
+    for (const QString &step : steps.split(';', Qt::SkipEmptyParts))
+        check(w->lstSpells, step.mid(1), step.startsWith('+'));
+    run(w, "set:fldName=" + domain + " 2;click:butUpdate", dialogs, world);
+    QCOMPARE(world.value("select Spells from Domains where Name='" + q(domain) + " 2'"), spells);
+    QCOMPARE(w->recordList()->Text(), domain + " 2");
+    QVERIFY(!CarbonDeclares::GetWindowModified(w));
+}
+
+// Ticking or unticking a spell marks the window, so that closing asks before the edit is lost.
+void DeitiesDomainsTest::spellCheckSetsModifiedMark()
+{
+    World world(domainWorld());
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winDomains>();
+    run(w, "select:Good", dialogs, world);
+    check(w->lstSpells, "Fireball", true);
+    QVERIFY(CarbonDeclares::GetWindowModified(w));
+    run(w, "answer:6;close", dialogs, world);
+    QCOMPARE(dialogs.questions, QStringList{"Do you wish to save your changes to Good?"});
+    QCOMPARE(world.value("select Spells from Domains where Name='Good'"), QString("Bless|Cure Light Wounds|Fireball|"));
+}
+
+// The deity's lists and its minimums in alphabetical ability order: 13,,,,,, is Charisma's 13.
+void DeitiesDomainsTest::deityShownAndStored_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("unchanged minimums") << "" << "abilityMinimums" << "13,,,,,,";
+    QTest::newRow("unchanged alignment") << "" << "alignment" << "Lawful Good";
+    QTest::newRow("cleric only") << "set:clericOnly=1" << "clericOnlyCreate" << "1";
+    QTest::newRow("alignment") << "set:popAlignment=Chaotic Evil" << "alignment" << "Chaotic Evil";
+    QTest::newRow("name") << "set:fldName=Pelor's Sun" << "Name" << "Pelor's Sun";
+}
+
+void DeitiesDomainsTest::deityShownAndStored()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, column);
+    QFETCH(QString, stored);
+    World world(deityWorld());
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winDeities>();
+    QCOMPARE(listRows(w->lstAbilities), QString("Charisma,Constitution,Dexterity,Intelligence,Strength,Wisdom"));
+    QCOMPARE(comboItems(w->popAlignment), QString("Chaotic Evil,Lawful Good,True Neutral"));
+    run(w, "select:Pelor", dialogs, world);
+    QCOMPARE(w->lstAbilities->Cell(0, 1), QString("13"));
+    QCOMPARE(w->lstAbilities->Cell(4, 1), QString());
+    QCOMPARE(checkedRows(w->lstAlignments), QString("Lawful Good,True Neutral"));
+    QCOMPARE(checkedRows(w->lstRaces), QString("Half-Elf"));
+    QCOMPARE(checkedRows(w->lstClasses), QString("Cleric"));
+    QCOMPARE(checkedRows(w->lstDomains), QString("Sun"));
+    QVERIFY(!w->clericOnly->isChecked());
+    run(w, steps + ";click:butUpdate", dialogs, world);
+    const QString name = w->fldName->text();
+    QCOMPARE(world.value("select \"" + column + "\" from Deities where Name='" + q(name) + "'"), stored);
+    QCOMPARE(world.value("select Races from Deities where Name='" + q(name) + "'"), QString("Half-Elf|"));
+    QVERIFY(!CarbonDeclares::GetWindowModified(w));
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+// A stored alignment the world no longer has is reported by the pop-up; names of races that no
+// longer exist are simply not checked; nothing is written by showing.
+void DeitiesDomainsTest::deityBadInput()
+{
+    World world(deityWorld());
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winDeities>();
+    run(w, "select:Ghost", dialogs, world);
+    QCOMPARE(dialogs.messages, QStringList{"Could not find an entry for Gone Alignment in popAlignment"});
+    QCOMPARE(checkedRows(w->lstRaces), QString());
+    QVERIFY(w->clericOnly->isChecked());
+    QCOMPARE(world.value("select Races from Deities where Name='Ghost'"), QString("Vanished|"));
+}
+
+QTEST_MAIN(DeitiesDomainsTest)
+#include "tst_deities_domains.moc"
