@@ -263,6 +263,8 @@ void TestMenus::mainWindowFront()
     inst.writePrefs(QStringLiteral("Alpha"));
     Dialogs dialogs;
     App app;
+    // The application registers its own editors; a stand-in takes the Feats editor's place.
+    apptest::offerWindow(QStringLiteral("Feats"), g_feats);
     app.Open();
     winMain *w = app.mainWindow();
     activate(w);
@@ -366,12 +368,12 @@ void TestMenus::editorFront()
 void TestMenus::shortcutsFollowTheFrontWindow()
 {
     static QPointer<QWidget> skills;
-    apptest::offerWindow(QStringLiteral("Skills"), skills);
     Installation inst;
     QVERIFY(inst.addWorld(QStringLiteral("Alpha")));
     inst.writePrefs(QStringLiteral("Alpha"));
     Dialogs dialogs;
     App app;
+    apptest::offerWindow(QStringLiteral("Skills"), skills);
     app.Open();
     winMain *w = app.mainWindow();
     activate(w);

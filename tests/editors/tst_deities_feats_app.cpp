@@ -1,0 +1,121 @@
+// The Deities, Domains, Feats and Skills editors inside the application, on the sample world
+// VeDoriz: opened from the main window's toolbar and from the Editors menu, edited and saved
+// with the world.
+
+#include "app/App.h"
+#include "app/AppFixture.h"
+#include "app/MenuBar.h"
+#include "platform/Windows.h"
+#include "store/GlobalsUi.h"
+#include "ui/controls/ListBox.h"
+#include "ui/editors/RecordEditor.h"
+#include "ui/main/MainToolbar.h"
+#include "ui/main/winMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using testsupport::ScriptedDialogs;
+
+namespace {
+// The application on a copy of VeDoriz, its main window shown and active.
+struct RunningApp
+{
+    RunningApp()
+    {
+        QFile sample(WENDREL_SOURCE_DIR "/data/worlds/VeDoriz.sql");
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        QVERIFY(inst.addWorld("VeDoriz", "BEGIN;\n" + QString::fromUtf8(sample.readAll()) + "\nCOMMIT;"));
+        inst.writePrefs("VeDoriz");
+        App::setCurrentUser("Tester");
+        app.Open();
+        main = app.mainWindow();
+        QVERIFY(main);
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+    }
+    ~RunningApp()
+    {
+        if (main)
+            main->close();
+    }
+
+    // Opens the editor through "toolbar:CAPTION" or "menu:ITEM".
+    RecordEditor *open(const QString &route, const QString &title)
+    {
+        if (route.startsWith("toolbar:")) {
+            QAction *button = main->toolbar->button(route.mid(8));
+            if (!button || !button->isEnabled())
+                return nullptr;
+            button->trigger();
+        } else if (!MenuBar::instance()->dispatch(route.mid(5))) {
+            return nullptr;
+        }
+        return qobject_cast<RecordEditor *>(platform::findWindowByTitle(title));
+    }
+
+    QString file() const { return inst.database("VeDoriz"); }
+
+    apptest::Installation inst;
+    App app;
+    winMain *main = nullptr;
+};
+} // namespace
+
+class DeitiesFeatsAppTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void openedFromToolbarAndMenu_data();
+    void openedFromToolbarAndMenu();
+};
+
+void DeitiesFeatsAppTest::openedFromToolbarAndMenu_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("title");
+
+    for (const char *title : {"Deities", "Domains", "Feats", "Skills"}) {
+        QTest::addRow("toolbar %s", title) << QString("toolbar:") + title << QString(title);
+        QTest::addRow("menu %s", title) << QString("menu:Editors") + title << QString(title);
+    }
+}
+
+// The editor lists the world's records; a rename reaches the world file when the main window
+// saves, and not before.
+void DeitiesFeatsAppTest::openedFromToolbarAndMenu()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, title);
+    ScriptedDialogs dialogs;
+    RunningApp run;
+    RecordEditor *editor = run.open(route, title);
+    QVERIFY(editor);
+    QCOMPARE(editor->table(), title);
+    QCOMPARE(QString::number(editor->recordList()->ListCount()),
+             testsupport::queryValue(run.file(), "select count(*) from " + title));
+
+    // Domains warns about spells of the world's domains only when they are missing; VeDoriz has none.
+    editor->recordList()->setListIndex(1);
+    const QString name = editor->recordList()->Text();
+    editor->nameField()->setText(name + " Renamed");
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    QVERIFY(MenuBar::instance()->dispatch("FileSave"));
+    QVERIFY(!CarbonDeclares::GetWindowModified(editor));
+    const QString countSql = "select count(*) from " + title + " where Name='" + Globals::AddSlashes(name) + " Renamed'";
+    QCOMPARE(testsupport::queryValue(run.file(), countSql), QString("0")); // editors never commit
+
+    editor->close();
+    QCOMPARE(run.main->SaveWorld(), platform::Database::CommitResult::Ok);
+    QCOMPARE(testsupport::queryValue(run.file(), countSql), QString("1"));
+    QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join('\n')));
+}
+
+QTEST_MAIN(DeitiesFeatsAppTest)
+#include "tst_deities_feats_app.moc"
