@@ -173,6 +173,17 @@ inline QString listRows(ListBox *list)
     return rows.join(',');
 }
 
+// The names in column 1 of the checked rows of a check-box list, joined by ",".
+inline QString checkedRows(ListBox *list)
+{
+    QStringList names;
+    for (int r = 0; r < list->ListCount(); ++r) {
+        if (list->CellCheck(r, 0))
+            names << list->Cell(r, 1);
+    }
+    return names.join(',');
+}
+
 // The item whose text equals text (letter case ignored), or -1.
 inline int itemIndex(QComboBox *box, const QString &text)
 {

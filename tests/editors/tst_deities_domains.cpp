@@ -48,17 +48,6 @@ QString deityWorld()
           "('Ghost','Gone Alignment','','Vanished|','','','1','');";
 }
 
-// The names in column 1 of the checked rows.
-QString checkedRows(ListBox *list)
-{
-    QStringList names;
-    for (int r = 0; r < list->ListCount(); ++r) {
-        if (list->CellCheck(r, 0))
-            names << list->Cell(r, 1);
-    }
-    return names.join(',');
-}
-
 void check(ListBox *list, const QString &name, bool on)
 {
     for (int r = 0; r < list->ListCount(); ++r) {

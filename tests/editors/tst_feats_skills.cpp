@@ -34,16 +34,6 @@ QString world()
            "('Broken','Elite','Psionic','25','21','0','','','','','Hit Bonus:25|Luck:3|Dmg Bonus 2|Dmg Bonus:4||');";
 }
 
-QString checkedRows(ListBox *list)
-{
-    QStringList names;
-    for (int r = 0; r < list->ListCount(); ++r) {
-        if (list->CellCheck(r, 0))
-            names << list->Cell(r, 1);
-    }
-    return names.join(',');
-}
-
 QString benefits(winFeats *w)
 {
     return w->popHitBonus->currentText() + "," + w->popDamageBonus->currentText() + ","
