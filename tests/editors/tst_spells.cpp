@@ -72,17 +72,6 @@ void typeLevel(winSpells *w, const QString &type, const QString &level)
     QFAIL(qPrintable("no spell type " + type));
 }
 
-// The names of the checked rows of a check-box list.
-QString checkedRows(ListBox *list)
-{
-    QStringList names;
-    for (int r = 0; r < list->ListCount(); ++r) {
-        if (list->CellCheck(r, 0))
-            names << list->Cell(r, 1);
-    }
-    return names.join(',');
-}
-
 // The names in column 1 of a check-box list.
 QString names(ListBox *list, int column = 1)
 {
