@@ -4,6 +4,7 @@
 #include "app/MenuBar.h"
 #include "platform/Windows.h"
 #include "publish/winPublish.h"
+#include "tables/winTables.h"
 #include "ui/editors/RecordEditor.h"
 #include "ui/editors/Registry.h"
 
@@ -20,6 +21,7 @@ void registerWindows()
     // The editors' Add reads "clearName" from the preferences document.
     RecordEditor::clearNamePreference() = [] { return App::prefBoolean(QStringLiteral("clearName"), false); };
 
+    WindowRegistry::registerFactory(QStringLiteral("Tables"), [] { return WindowRegistry::get<winTables>(); });
     WindowRegistry::registerFactory(publishTitle(), [] { return WindowRegistry::get<winPublish>(); });
     MenuBar::instance()->addWindowHandlers(
         &winPublish::staticMetaObject,

@@ -37,13 +37,49 @@ void Tables::load(const QString &tableName)
         columns = qBound(0, storedColumns, kMaxColumns);
         // Elements are addressed with the stored column count, so a stored shape beyond the
         // grid's limits still puts every kept cell in its place.
-        const QStringList cells = rs->value(QStringLiteral("data")).split(QLatin1Char('|'));
+        const QString stored = rs->value(QStringLiteral("data"));
+        const QStringList cells = stored.split(QLatin1Char('|'));
         for (int i = 1; i <= rows; ++i) {
             for (int j = 1; j <= columns; ++j)
                 m_cells[i][j] = cells.value((i - 1) * storedColumns + j - 1);
         }
+        checkStoredForm(stored, storedRows, storedColumns);
     }
     rs->Close();
+}
+
+// Every cell of the stored form is followed by "|"; text after the last "|" is one more cell
+// whose bar is missing.
+void Tables::checkStoredForm(const QString &stored, int storedRows, int storedColumns)
+{
+    if (storedRows < 1 || storedColumns < 1) {
+        m_loadProblem = QStringLiteral("The table %1 is stored without rows or columns.").arg(name);
+        return;
+    }
+    if (storedRows > kMaxRows || storedColumns > kMaxColumns) {
+        m_loadProblem = QStringLiteral("The table %1 is stored with %2 rows and %3 columns, more than the 20 rows "
+                                       "and 20 columns a table can have. Only the first %4 rows and %5 columns "
+                                       "are shown, and saving the table keeps only those.")
+                            .arg(name)
+                            .arg(storedRows)
+                            .arg(storedColumns)
+                            .arg(rows)
+                            .arg(columns);
+        return;
+    }
+    const int cellCount = stored.count(QLatin1Char('|')) + (stored.isEmpty() || stored.endsWith(QLatin1Char('|')) ? 0 : 1);
+    const int needed = storedRows * storedColumns;
+    if (cellCount != needed) {
+        m_loadProblem = QStringLiteral("The table %1 holds %2 cells, but its %3 rows and %4 columns need %5. ")
+                            .arg(name)
+                            .arg(cellCount)
+                            .arg(storedRows)
+                            .arg(storedColumns)
+                            .arg(needed);
+        m_loadProblem += cellCount < needed
+            ? QStringLiteral("The missing cells are shown empty.")
+            : QStringLiteral("The cells beyond the last row are not shown, and saving the table drops them.");
+    }
 }
 
 QString Tables::data(int column, int row) const

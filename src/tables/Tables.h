@@ -47,6 +47,11 @@ public:
     bool Save();
     QString error() const { return m_error; }
 
+    // What loading found wrong with the stored row, worded for the user: a shape outside 1..20,
+    // or a number of cells that does not match the shape. "" when the row is sound. The cells
+    // that fit the shape are loaded all the same.
+    QString loadProblem() const { return m_loadProblem; }
+
     // The stored form of the current rows x columns cells: every cell followed by "|".
     QString storedData() const;
     // True when text can be a cell of a stored table.
@@ -59,9 +64,11 @@ public:
 
 private:
     void load(const QString &name);
+    void checkStoredForm(const QString &stored, int storedRows, int storedColumns);
 
     platform::Database *m_db = nullptr;
     // m_cells[row][column], 1-based; index 0 unused.
     std::array<std::array<QString, kMaxColumns + 1>, kMaxRows + 1> m_cells;
     QString m_error;
+    QString m_loadProblem;
 };

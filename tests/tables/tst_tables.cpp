@@ -107,6 +107,41 @@ private Q_SLOTS:
             QCOMPARE(t.name.toLower(), name.toLower());
     }
 
+    // A stored row that does not fit its shape is described for the user; a sound one is not.
+    void loadProblem_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("problem"); // a part of the description, "" for none
+
+        QTest::newRow("sound") << insertTable("Loot", "2", "2", "a|b|c|d|") << QString();
+        QTest::newRow("sound with empty last cell") << insertTable("Loot", "1", "2", "a||") << QString();
+        QTest::newRow("fewer cells") << insertTable("Loot", "2", "2", "a|b|c|")
+                                     << "The table Loot holds 3 cells, but its 2 rows and 2 columns need 4. The missing cells are shown empty.";
+        QTest::newRow("last bar missing") << insertTable("Loot", "1", "2", "a|b") << QString();
+        QTest::newRow("more cells") << insertTable("Loot", "1", "2", "a|b|c|")
+                                    << "holds 3 cells, but its 1 rows and 2 columns need 2. The cells beyond the last row are not shown";
+        QTest::newRow("no cells at all") << insertTable("Loot", "1", "1", "") << "holds 0 cells";
+        QTest::newRow("zero rows") << insertTable("Loot", "0", "3", "") << "The table Loot is stored without rows or columns.";
+        QTest::newRow("no shape") << insertTable("Loot", "", "", "a|") << "stored without rows or columns";
+        QTest::newRow("21 rows") << insertTable("Loot", "21", "1", QString("x|").repeated(21))
+                                 << "stored with 21 rows and 1 columns, more than the 20 rows and 20 columns a table can have. Only the first 20 rows and 1 columns are shown";
+        QTest::newRow("quotes and non-ASCII name") << insertTable("Ærø's \"Hoard\"", "1", "1", "x|") << QString();
+    }
+
+    void loadProblem()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, problem);
+        openWorld(sql);
+        const QString name = m_db->SQLSelect("select Name from Tables")->value(0);
+        const Tables t(name);
+        QVERIFY(t.exists);
+        if (problem.isEmpty())
+            QCOMPARE(t.loadProblem(), QString());
+        else
+            QVERIFY2(t.loadProblem().contains(problem), qPrintable(t.loadProblem()));
+    }
+
     void shapeOperations_data()
     {
         QTest::addColumn<QString>("start");

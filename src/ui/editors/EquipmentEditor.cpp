@@ -74,6 +74,22 @@ void EquipmentEditor::ShowCoinList()
     m_coins->setCurrentIndex(coins.isEmpty() ? -1 : 0);
 }
 
+void EquipmentEditor::RefreshCoinList()
+{
+    if (!m_coins)
+        return;
+    const QSignalBlocker block(m_coins);
+    const QString shown = m_coins->currentIndex() < 0 ? QString() : m_coins->currentText();
+    m_coins->clear();
+    m_coins->addItems(Tables::CoinTypes(Globals::db));
+    int index = -1;
+    for (int i = 0; i < m_coins->count() && index < 0 && !shown.isEmpty(); ++i) {
+        if (m_coins->itemText(i).compare(shown, Qt::CaseInsensitive) == 0)
+            index = i;
+    }
+    m_coins->setCurrentIndex(index);
+}
+
 // Puts a rebuilt list back on the value it showed. The filter keeps its category rather than
 // its position, so that it goes on naming the records the list shows; a category that no
 // longer exists leaves the filter on its first item. A combo box of the form keeps its text.

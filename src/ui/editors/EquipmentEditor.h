@@ -18,6 +18,10 @@ public:
 public Q_SLOTS:
     // Refills the coin-type pop-up from the "Coins" grid and selects its first coin.
     void ShowCoinList();
+    // Refills the coin-type pop-up after the "Coins" grid changed. The pop-up keeps the coin it
+    // shows when the grid still lists it (none otherwise), and the window's modified mark stays
+    // as it was: the shown record has not been edited.
+    void RefreshCoinList();
     // Rebuilds the filter and the combo boxes' lists from the table.
     void UpdateLists();
 
