@@ -125,7 +125,9 @@ winTables::winTables(QWidget *parent)
     cells->setObjectName(QStringLiteral("cells"));
     cells->horizontalHeader()->setObjectName(QStringLiteral("butColumn"));
     cells->verticalHeader()->setObjectName(QStringLiteral("butRow"));
-    cells->horizontalHeader()->setDefaultSectionSize(70);
+    cells->horizontalHeader()->setDefaultSectionSize(80);
+    cells->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    cells->setWordWrap(false);
     cells->horizontalHeader()->setSectionsClickable(true);
     cells->verticalHeader()->setSectionsClickable(true);
     cells->horizontalHeader()->setHighlightSections(false);
@@ -155,10 +157,20 @@ winTables::winTables(QWidget *parent)
         const QString text = QString::fromLatin1(item);
         connect(mnuRow->addAction(text), &QAction::triggered, this, [this, text] { butRow_Action(m_menuIndex, text); });
     }
-    connect(cells->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int index) { showHeadingMenu(mnuColumn, false, index); });
-    connect(cells->verticalHeader(), &QHeaderView::sectionClicked, this,
-            [this](int index) { showHeadingMenu(mnuRow, true, index); });
+    // A heading shows its menu when clicked, as a button with a menu does, or right-clicked.
+    for (QHeaderView *header : {cells->horizontalHeader(), cells->verticalHeader()}) {
+        const bool row = header == cells->verticalHeader();
+        QMenu *menu = row ? mnuRow : mnuColumn;
+        header->setToolTip(row ? QStringLiteral("Click a row number to delete, insert or append a row")
+                               : QStringLiteral("Click a column number to delete, insert or append a column"));
+        connect(header, &QHeaderView::sectionClicked, this, [this, menu, row](int index) { showHeadingMenu(menu, row, index); });
+        header->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(header, &QWidget::customContextMenuRequested, this, [this, header, menu, row](const QPoint &pos) {
+            const int index = header->logicalIndexAt(pos);
+            if (index >= 0)
+                showHeadingMenu(menu, row, index);
+        });
+    }
 
     connect(popTables, &QComboBox::currentIndexChanged, this, &winTables::popTables_Change);
     connect(butNew, &QPushButton::clicked, this, &winTables::butNew_Action);

@@ -12,8 +12,11 @@
 #include "ui/editors/winWeapons.h"
 #include "ui/main/MainToolbar.h"
 #include "ui/main/winMain.h"
+#include "tables/winTables.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QTableWidget>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,7 +31,56 @@ class EquipmentAppTest : public QObject
 private Q_SLOTS:
     void openedFromToolbarAndMenu_data();
     void openedFromToolbarAndMenu();
+    void coinPopupsFollowSavedCoins_data();
+    void coinPopupsFollowSavedCoins();
 };
+
+namespace {
+// The application on a copy of the sample world VeDoriz, its main window shown and active.
+struct SampleApp
+{
+    apptest::Installation inst;
+    std::unique_ptr<App> app;
+    winMain *main = nullptr;
+
+    void start()
+    {
+        QFile sample(WENDREL_SOURCE_DIR "/data/worlds/VeDoriz.sql");
+        QVERIFY(sample.open(QIODevice::ReadOnly));
+        QVERIFY(inst.addWorld("VeDoriz", "BEGIN;\n" + QString::fromUtf8(sample.readAll()) + "\nCOMMIT;"));
+        inst.writePrefs("VeDoriz");
+        App::setCurrentUser("Tester");
+        app = std::make_unique<App>();
+        app->Open();
+        main = app->mainWindow();
+        QVERIFY(main);
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+    }
+
+    // Opens a window as the user would: "toolbar:CAPTION" or "menu:ITEM".
+    void open(const QString &route)
+    {
+        if (route.startsWith("toolbar:")) {
+            QAction *button = main->toolbar->button(route.mid(8));
+            QVERIFY(button && button->isEnabled());
+            button->trigger();
+        } else {
+            QVERIFY(MenuBar::instance()->dispatch(route.mid(5)));
+        }
+    }
+};
+
+QString items(const QComboBox *box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out.join(',');
+}
+} // namespace
+
 
 void EquipmentAppTest::openedFromToolbarAndMenu_data()
 {
@@ -54,32 +106,17 @@ void EquipmentAppTest::openedFromToolbarAndMenu()
     QFETCH(QString, table);
     QFETCH(QString, costField);
 
-    QFile sample(WENDREL_SOURCE_DIR "/data/worlds/VeDoriz.sql");
-    QVERIFY(sample.open(QIODevice::ReadOnly));
-    apptest::Installation inst;
-    QVERIFY(inst.addWorld("VeDoriz", "BEGIN;\n" + QString::fromUtf8(sample.readAll()) + "\nCOMMIT;"));
-    inst.writePrefs("VeDoriz");
     ScriptedDialogs dialogs;
-    App::setCurrentUser("Tester");
-    App app;
-    app.Open();
-    winMain *main = app.mainWindow();
-    QVERIFY(main);
-    main->show();
-    main->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(main));
-
-    if (route.startsWith("toolbar:")) {
-        QAction *button = main->toolbar->button(route.mid(8));
-        QVERIFY(button && button->isEnabled());
-        button->trigger();
-    } else {
-        QVERIFY(MenuBar::instance()->dispatch(route.mid(5)));
-    }
+    SampleApp sample;
+    sample.start();
+    if (QTest::currentTestFailed())
+        return;
+    winMain *main = sample.main;
+    sample.open(route);
     auto *editor = qobject_cast<RecordEditor *>(platform::findWindowByTitle(title));
     QVERIFY(editor);
     QCOMPARE(editor->table(), table);
-    const QString file = inst.database("VeDoriz");
+    const QString file = sample.inst.database("VeDoriz");
     QCOMPARE(QString::number(editor->recordList()->ListCount()),
              testsupport::queryValue(file, "select count(*) from " + table));
 
@@ -100,6 +137,75 @@ void EquipmentAppTest::openedFromToolbarAndMenu()
              QString("Tester"));
     QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join('\n')));
     main->close();
+}
+
+void EquipmentAppTest::coinPopupsFollowSavedCoins_data()
+{
+    QTest::addColumn<QString>("editorRoute");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("coinPopup");
+    QTest::addColumn<QString>("tablesRoute");
+
+    QTest::newRow("Armor, Tables from the toolbar") << "toolbar:Armor" << "Armor" << "popArmorCoinType" << "toolbar:Tables";
+    QTest::newRow("Weapons, Tables from the menu") << "menu:EditorsWeapons" << "Weapons" << "popCoinType"
+                                                   << "menu:EditorsTables";
+    QTest::newRow("Misc., Tables from the menu") << "toolbar:Misc." << "Equipment" << "popCoinType"
+                                                 << "menu:EditorsTables";
+}
+
+// Saving the grid "Coins" in the Tables window refreshes the coin pop-up of an open equipment
+// editor at once: the renamed coin is listed, the record's own coin stays chosen and the
+// editor is not marked modified. The change reaches the world file when the main window saves.
+void EquipmentAppTest::coinPopupsFollowSavedCoins()
+{
+    QFETCH(QString, editorRoute);
+    QFETCH(QString, title);
+    QFETCH(QString, coinPopup);
+    QFETCH(QString, tablesRoute);
+
+    ScriptedDialogs dialogs;
+    SampleApp sample;
+    sample.start();
+    if (QTest::currentTestFailed())
+        return;
+    sample.open(editorRoute);
+    auto *editor = qobject_cast<RecordEditor *>(platform::findWindowByTitle(title));
+    QVERIFY(editor);
+    auto *coins = editor->findChild<QComboBox *>(coinPopup);
+    QVERIFY(coins);
+    QCOMPARE(items(coins), QString("cp,sp,gp,pp"));
+    int row = -1;
+    for (int r = 0; r < editor->recordList()->ListCount() && row < 0; ++r) {
+        editor->recordList()->setListIndex(r);
+        if (coins->currentText() == "gp")
+            row = r;
+    }
+    QVERIFY2(row >= 0, "no record paid in gp");
+    QVERIFY(!CarbonDeclares::GetWindowModified(editor));
+
+    sample.open(tablesRoute);
+    auto *tables = qobject_cast<winTables *>(platform::findWindowByTitle("Tables"));
+    QVERIFY(tables);
+    QCOMPARE(tables->popTables->itemText(0), QString("Choose One To Edit…"));
+    const int coinsRow = tables->popTables->findText("Coins");
+    QVERIFY(coinsRow > 0);
+    tables->popTables->setCurrentIndex(coinsRow);
+    QCOMPARE(tables->cellText(2, 1), QString("cp"));
+    tables->cells->item(1, 0)->setText("copper");
+    QCOMPARE(items(coins), QString("cp,sp,gp,pp")); // not before the table is saved
+    QVERIFY(tables->menuAction("FileSave"));
+    QCOMPARE(items(coins), QString("copper,sp,gp,pp"));
+    QCOMPARE(coins->currentText(), QString("gp"));
+    QVERIFY(!CarbonDeclares::GetWindowModified(editor));
+    QVERIFY(!CarbonDeclares::GetWindowModified(tables));
+
+    tables->close();
+    editor->close();
+    QCOMPARE(sample.main->SaveWorld(), platform::Database::CommitResult::Ok);
+    QVERIFY(testsupport::queryValue(sample.inst.database("VeDoriz"), "select data from Tables where Name='Coins'")
+                .startsWith("Coin|cp|sp|gp|pp|copper|1|"));
+    QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join('\n')));
+    sample.main->close();
 }
 
 QTEST_MAIN(EquipmentAppTest)
