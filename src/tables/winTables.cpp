@@ -352,42 +352,34 @@ void winTables::showHeadingMenu(QMenu *menu, bool row, int index)
 
 void winTables::butRow_Action(int index, const QString &item)
 {
-    commitOpenEditor();
-    const int i = index + 1;
-    bool done = false;
-    if (item == QLatin1String("Delete Row")) {
-        if (table.rows <= 1)
-            platform::MsgBox(QStringLiteral("You can't delete the first row"));
-        else
-            done = table.DeleteRow(i);
-    } else if (item == QLatin1String("Insert Row") || item == QLatin1String("Append Row")) {
-        if (table.rows >= Tables::kMaxRows)
-            platform::MsgBox(QStringLiteral("You can have up to 20 rows in the table."));
-        else
-            done = table.InsertRow(item == QLatin1String("Insert Row") ? i : table.rows + 1);
-    } else {
-        return;
-    }
-    if (done)
-        ShowTable(table);
-    setModified(true);
+    headingCommand(true, index, item);
 }
 
 void winTables::butColumn_Action(int index, const QString &item)
 {
+    headingCommand(false, index, item);
+}
+
+// The rows and the columns have the same three commands, each refused at its limit: the only
+// row or column is not deleted, and no more than 20 are made.
+void winTables::headingCommand(bool row, int index, const QString &item)
+{
     commitOpenEditor();
-    const int i = index + 1;
+    const QString noun = row ? QStringLiteral("Row") : QStringLiteral("Column");
+    const int count = row ? table.rows : table.columns;
+    const int limit = row ? Tables::kMaxRows : Tables::kMaxColumns;
     bool done = false;
-    if (item == QLatin1String("Delete Column")) {
-        if (table.columns <= 1)
-            platform::MsgBox(QStringLiteral("You can't delete the first column"));
+    if (item == QLatin1String("Delete ") + noun) {
+        if (count <= 1)
+            platform::MsgBox("You can't delete the first " + noun.toLower());
         else
-            done = table.DeleteColumn(i);
-    } else if (item == QLatin1String("Insert Column") || item == QLatin1String("Append Column")) {
-        if (table.columns >= Tables::kMaxColumns)
-            platform::MsgBox(QStringLiteral("You can have up to 20 columns in the table."));
+            done = row ? table.DeleteRow(index + 1) : table.DeleteColumn(index + 1);
+    } else if (item == QLatin1String("Insert ") + noun || item == QLatin1String("Append ") + noun) {
+        const int at = item.startsWith(QLatin1String("Insert")) ? index + 1 : count + 1;
+        if (count >= limit)
+            platform::MsgBox(QStringLiteral("You can have up to %1 %2s in the table.").arg(limit).arg(noun.toLower()));
         else
-            done = table.InsertColumn(item == QLatin1String("Insert Column") ? i : table.columns + 1);
+            done = row ? table.InsertRow(at) : table.InsertColumn(at);
     } else {
         return;
     }

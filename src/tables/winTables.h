@@ -89,6 +89,7 @@ private:
     void loadTable(const QString &name);
     void commitOpenEditor();
     void showHeadingMenu(QMenu *menu, bool row, int index);
+    void headingCommand(bool row, int index, const QString &item);
     void clearGrid();
     void setModified(bool modified);
     QString nameProblem(const QString &name) const;
