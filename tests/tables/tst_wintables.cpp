@@ -95,7 +95,7 @@ void queueNewTable(ScriptedDialogs &dialogs, const QString &name, const QString 
 // Runs steps separated by ";":
 //   choose:NAME   picks a table from the pop-up    choose:0  picks "Choose One To Edit…"
 //   cell:R,C=TEXT  a user's edit of a cell          row:I=ENTRY / col:I=ENTRY  a heading's menu (1-based)
-//   new:NAME,R,C   New Table, answered              save / close
+//   new:NAME,R,C   New Table, answered              click:BUTTON / save / close
 //   answer:CODE    the answer to the next question
 void run(winTables *w, const QString &steps, ScriptedDialogs &dialogs)
 {
@@ -122,6 +122,10 @@ void run(winTables *w, const QString &steps, ScriptedDialogs &dialogs)
             const QStringList parts = arg.split(',');
             queueNewTable(dialogs, parts[0], parts[1], parts[2]);
             w->butNew->click();
+        } else if (verb == "click") {
+            auto *button = w->findChild<QPushButton *>(arg);
+            QVERIFY(button);
+            button->click();
         } else if (verb == "save") {
             w->butSave->click();
         } else if (verb == "close") {
@@ -406,7 +410,7 @@ void WinTablesTest::questions_data()
                                     << "name=Loot pop=Loot rows=1 cols=2 mod=1" << "a|b|";
     QTest::newRow("change to first row, No") << "answer:" + no + ";choose:0"
                                              << "name=Loot pop=Choose One To Edit… rows=1 cols=2 mod=1" << "a|b|";
-    QTest::newRow("new table, Cancel") << "answer:" + cancel + ";butNewNoDialog"
+    QTest::newRow("new table, Cancel") << "answer:" + cancel + ";click:butNew"
                                        << "name=Loot pop=Loot rows=1 cols=2 mod=1" << "a|b|";
     QTest::newRow("new table, Yes") << "answer:" + yes + ";new:Fresh,1,1"
                                     << "name=Fresh pop=Choose One To Edit… rows=1 cols=1 mod=1" << "EDIT|b|";
@@ -427,12 +431,7 @@ void WinTablesTest::questions()
     ScriptedDialogs dialogs;
     QPointer<winTables> w = world.open<winTables>();
     run(w, "choose:Loot;cell:1,1=EDIT", dialogs);
-    if (steps.endsWith(";butNewNoDialog")) {
-        run(w, steps.chopped(15), dialogs);
-        w->butNew->click();
-    } else {
-        run(w, steps, dialogs);
-    }
+    run(w, steps, dialogs);
     QCOMPARE(dialogs.questions, QStringList{kNotSaved});
     QCOMPARE(dialogs.codes, QList<int>{platform::kYesNoCancel});
     QVERIFY2(dialogs.unexpected.isEmpty(), qPrintable(dialogs.unexpected.join('\n')));
