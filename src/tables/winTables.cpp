@@ -313,6 +313,15 @@ void winTables::newTable()
     cells->setCurrentCell(-1, -1);
 }
 
+bool winTables::columnVisible(int index) const
+{
+    const QHeaderView *header = cells->horizontalHeader();
+    if (index < 0 || index >= kMax || header->isSectionHidden(index))
+        return false;
+    const int left = header->sectionViewportPosition(index);
+    return left >= 0 && left < header->viewport()->width();
+}
+
 QString winTables::cellText(int row, int column) const
 {
     const QTableWidgetItem *item = cells->item(row - 1, column - 1);

@@ -41,6 +41,8 @@ public:
     void ShowTable(const Tables &shown);
     // Puts the grid back at its unscrolled position (before another table is shown).
     void newTable();
+    // True when the column heading with that index (0..19) lies in the visible part of the grid.
+    bool columnVisible(int index) const;
 
     // The menu choice of a heading button, by its index 0..19 ("Delete Row", "Insert Row",
     // "Append Row"; "Delete Column", "Insert Column", "Append Column").

@@ -5,9 +5,11 @@
 #include "tables/winTableSize.h"
 #include "tables/winTables.h"
 #include "ui/controls/FilterField.h"
+#include "ui/dialogs/winProgress.h"
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QScrollBar>
 #include <QTableWidget>
 
@@ -138,6 +140,28 @@ void run(winTables *w, const QString &steps, ScriptedDialogs &dialogs)
     }
 }
 
+// Records the caption, maximum and last value of each progress window when it closes.
+class ProgressWatcher : public QObject
+{
+public:
+    ProgressWatcher() { qApp->installEventFilter(this); }
+    ~ProgressWatcher() override { qApp->removeEventFilter(this); }
+    QStringList seen;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            if (auto *p = qobject_cast<winProgress *>(watched))
+                seen << QStringLiteral("%1 %2/%3")
+                            .arg(p->lblCaption->text())
+                            .arg(p->ProgressBar1->value())
+                            .arg(p->ProgressBar1->maximum());
+        }
+        return false;
+    }
+};
+
 const QString kNotSaved = QStringLiteral("The current table is not saved. Do you wish to save it?");
 
 } // namespace
@@ -172,7 +196,10 @@ void WinTablesTest::opensEmpty()
 {
     World world(storedTable("Weather", "a,b") + storedTable("Coins", "Coin;cp") + storedTable("ärger", "x"));
     ScriptedDialogs dialogs;
+    ProgressWatcher progress;
     auto *w = world.open<winTables>();
+    // The grid is built under a progress window: 19 column and 19 row headings, 400 cells.
+    QCOMPARE(progress.seen, QStringList{"Initializing Tables... 438/438"});
     QCOMPARE(platform::windowTitle(w), QString("Tables"));
     QCOMPARE(editortest::comboItems(w->popTables), QString("Choose One To Edit…,Coins,Weather,ärger"));
     QCOMPARE(state(w), QString("name= pop=Choose One To Edit… rows=0 cols=0 mod=0"));
@@ -454,7 +481,11 @@ void WinTablesTest::showingAnotherTableResetsScrolling()
     choose(w, "Wide");
     QCoreApplication::processEvents();
     QVERIFY(w->hScroll->maximum() > 0);
+    QVERIFY(w->columnVisible(0));
+    QVERIFY(!w->columnVisible(19));
     w->hScroll->setValue(w->hScroll->maximum());
+    QVERIFY(!w->columnVisible(0));
+    QVERIFY(w->columnVisible(19));
     w->vScroll->setValue(w->vScroll->maximum());
     QVERIFY(w->hScroll->value() > 0);
     choose(w, "Narrow");
