@@ -107,6 +107,8 @@ private Q_SLOTS:
     void storedTypesRead_data();
     void storedTypesRead();
     void schoolsAndDomainsStored();
+    void spellAdded_data();
+    void spellAdded();
     void namesAdded_data();
     void namesAdded();
     void refusedNames_data();
@@ -234,6 +236,37 @@ void SpellsTest::schoolsAndDomainsStored()
                           "from Spells where Name='Wide'"),
              QString("[100+(LEV*10)] ft.;[LEV*1]d6 (max 20d6);1 round;Abjuration|Evocation|;Magic|"));
     QVERIFY(dialogs.shown.isEmpty());
+}
+
+void SpellsTest::spellAdded_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("quotes") << "O'Hara's \"Bolt\"";
+    QTest::newRow("wildcards") << "100% _Bolt_";
+    QTest::newRow("non-ASCII") << QString::fromUtf8("Ærøskøbing Glow");
+}
+
+// A spell added under a name with quotes, wildcards or other letters keeps it, with its
+// cantrip levels, schools and domains, and is listed and shown again.
+void SpellsTest::spellAdded()
+{
+    QFETCH(QString, name);
+
+    World world(spellWorld());
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winSpells>();
+    w->fldName->setText(name);
+    typeLevel(w, "Cleric", "0");
+    typeLevel(w, "Wizard", "2");
+    w->lstSchools->item(1, 0)->setCheckState(Qt::Checked); // Divination
+    w->lstDomains->item(2, 0)->setCheckState(Qt::Checked); // Magic
+    run(w, "click:butAdd", dialogs, world);
+    QCOMPARE(world.values("select Types || Schools || Domains || CreatedBy from Spells where Name='" + q(name) + "'"),
+             QString("Cleric:0|Wizard:2|Divination|Magic|Tester"));
+    QCOMPARE(w->lstSpells->Text(), name);
+    QCOMPARE(levels(w), QString("Cleric=0,Sorcerer=,Wizard=2"));
+    QCOMPARE(state(w), "sel=" + name + " upd=1 add=0 del=1 mod=0");
+    QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join('\n')));
 }
 
 void SpellsTest::namesAdded_data()
