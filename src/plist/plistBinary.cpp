@@ -3,9 +3,15 @@
 #include "plist/plistDocument.h"
 #include "plist/plistText.h"
 
-#include <plist/plist.h>
+#include "plist/plistDict.h"
+#include "plist/plistTypeNames.h"
+
+#include <QDate>
+#include <QHash>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -236,50 +242,548 @@ bool check(const QByteArray &data)
     return Checker(data).run();
 }
 
+} // namespace plistBinary
+
+using namespace plistBinary;
+
+namespace {
+
+constexpr qint64 kDay = 86400;
+
+// Julian day of 1 January 2001, the epoch of binary dates.
+qint64 epochDay()
+{
+    static const qint64 day = QDate(2001, 1, 1).toJulianDay();
+    return day;
+}
+
+void appendBE(QByteArray &out, uint64_t v, unsigned n)
+{
+    for (unsigned i = n; i-- > 0;)
+        out.append(char((v >> (8 * i)) & 0xFF));
+}
+
+unsigned bytesFor(uint64_t v)
+{
+    return v <= 0xFF ? 1 : v <= 0xFFFF ? 2 : v <= 0xFFFFFFFFu ? 4 : 8;
+}
+
+double readDouble(const uchar *p, unsigned n)
+{
+    if (n == 4) {
+        const uint32_t bits = uint32_t(readBE(p, 4));
+        float f;
+        std::memcpy(&f, &bits, 4);
+        return f;
+    }
+    const uint64_t bits = readBE(p, 8);
+    double d;
+    std::memcpy(&d, &bits, 8);
+    return d;
+}
+
+} // namespace
+
+// Builds the node tree from a checked binary property list.
+class plistBinaryReader
+{
+public:
+    explicit plistBinaryReader(const QByteArray &data)
+        : m_data(reinterpret_cast<const uchar *>(data.constData()))
+        , m_size(uint64_t(data.size()))
+        , m_cache(kCacheSlots)
+    {
+        const uchar *t = m_data + m_size - kTrailer;
+        m_offsetSize = t[6];
+        m_refSize = t[7];
+        m_count = readBE(t + 8, 8);
+        m_root = readBE(t + 16, 8);
+        m_table = readBE(t + 24, 8);
+    }
+
+    void run(plistDict *root)
+    {
+        if (kind(m_root) != 0xD) {
+            problem(QStringLiteral("its root is not a dictionary"));
+            return;
+        }
+        struct Frame
+        {
+            plistDict *node;
+            uint64_t object;
+            uint64_t next;
+        };
+        std::vector<Frame> stack{Frame{root, m_root, 0}};
+        while (!stack.empty()) {
+            Frame &f = stack.back();
+            uint64_t length = 0;
+            const uint64_t refs = contents(f.object, &length);
+            if (f.next >= length) {
+                f.node->types.squeeze();
+                f.node->values.squeeze();
+                stack.pop_back();
+                continue;
+            }
+            plistDict *n = f.node;
+            const uint64_t i = f.next++;
+            QByteArray key;
+            uint64_t value;
+            if (n->isArray) {
+                key = QByteArray::number(++n->indexOf);
+                value = ref(refs, i);
+            } else {
+                const uint64_t k = ref(refs, i);
+                if (!text(k, &key)) {
+                    problem(QStringLiteral("a key that is not a string"));
+                    continue;
+                }
+                if (n->types.contains(key)) {
+                    problem(QStringLiteral("the key ") + QString::fromUtf8(key) + QStringLiteral(" given twice"));
+                    continue;
+                }
+                value = ref(refs, length + i);
+            }
+            const unsigned v = kind(value);
+            if (v == 0xA || v == 0xD) {
+                n->types.append(key, v == 0xA ? plistTypeNames::kArray : plistTypeNames::kDict);
+                stack.push_back(Frame{n->newChild(key, v == 0xA), value, 0});
+                continue;
+            }
+            QByteArray type;
+            QByteArray textValue;
+            if (!scalar(value, &type, &textValue))
+                continue;
+            n->types.append(key, type);
+            n->values.append(key, textValue);
+        }
+    }
+
+    QString m_problem;
+
+private:
+    static constexpr size_t kCacheSlots = 4096;
+
+    void problem(const QString &what)
+    {
+        if (m_problem.isEmpty())
+            m_problem = QStringLiteral("Unsupported property list: ") + what;
+    }
+
+    uint64_t offset(uint64_t object) const { return readBE(m_data + m_table + object * m_offsetSize, m_offsetSize); }
+    unsigned kind(uint64_t object) const { return m_data[offset(object)] >> 4; }
+    uint64_t ref(uint64_t at, uint64_t i) const { return readBE(m_data + at + i * m_refSize, m_refSize); }
+
+    // The position of an object's contents; *length is its count (pairs for a dictionary).
+    uint64_t contents(uint64_t object, uint64_t *length) const
+    {
+        uint64_t pos = offset(object);
+        const uchar info = m_data[pos] & 0x0F;
+        ++pos;
+        *length = info;
+        if (info == 0x0F) {
+            const unsigned n = 1u << (m_data[pos] & 0x0F);
+            *length = readBE(m_data + pos + 1, n);
+            pos += 1 + n;
+        }
+        return pos;
+    }
+
+    // A string object's text as UTF-8; false for any other object.
+    bool text(uint64_t object, QByteArray *out)
+    {
+        const unsigned k = kind(object);
+        if (k != 0x5 && k != 0x6 && k != 0x7)
+            return false;
+        QByteArray type;
+        return scalar(object, &type, out);
+    }
+
+    bool scalar(uint64_t object, QByteArray *type, QByteArray *out)
+    {
+        using namespace plistTypeNames;
+        Slot &slot = m_cache[object & (kCacheSlots - 1)];
+        if (slot.object == object + 1) {
+            *type = slot.type;
+            *out = slot.text;
+            return true;
+        }
+        const uint64_t at = offset(object);
+        const unsigned k = m_data[at] >> 4;
+        const unsigned info = m_data[at] & 0x0F;
+        const uchar *p = m_data + at + 1;
+        switch (k) {
+        case 0x0:
+            if (info == 0x8 || info == 0x9) {
+                *type = kBoolean;
+                *out = info == 0x9 ? kTrue : kFalse;
+                return true;
+            }
+            problem(QStringLiteral("a null value"));
+            return false;
+        case 0x1: {
+            const unsigned n = 1u << info;
+            *type = kInteger;
+            if (n == 16)
+                *out = QByteArray::number(qulonglong(readBE(p + 8, 8)));
+            else if (n == 8)
+                *out = QByteArray::number(qlonglong(readBE(p, 8)));
+            else
+                *out = QByteArray::number(qulonglong(readBE(p, n)));
+            break;
+        }
+        case 0x2:
+            *type = kReal;
+            *out = plistText::realText(readDouble(p, 1u << info));
+            break;
+        case 0x3: {
+            const double seconds = std::floor(readDouble(p, 8));
+            if (!(std::fabs(seconds) < 1e15)) {
+                problem(QStringLiteral("a date out of range"));
+                return false;
+            }
+            const qint64 whole = qint64(seconds);
+            qint64 days = whole / kDay;
+            qint64 rest = whole % kDay;
+            if (rest < 0) {
+                rest += kDay;
+                --days;
+            }
+            const QDate day = QDate::fromJulianDay(epochDay() + days);
+            *type = kDate;
+            *out = QByteArray::number(day.year()) + '-' + plistText::MakeTwo(day.month()) + '-'
+                + plistText::MakeTwo(day.day()) + 'T' + plistText::MakeTwo(int(rest / 3600)) + ':'
+                + plistText::MakeTwo(int(rest / 60 % 60)) + ':' + plistText::MakeTwo(int(rest % 60)) + 'Z';
+            break;
+        }
+        case 0x4:
+        case 0x5:
+        case 0x6:
+        case 0x7: {
+            uint64_t length = 0;
+            const uint64_t from = contents(object, &length);
+            const char *bytes = reinterpret_cast<const char *>(m_data + from);
+            if (k == 0x4) {
+                *type = kData;
+                *out = QByteArray::fromRawData(bytes, qsizetype(length)).toBase64();
+            } else if (k == 0x6) {
+                QString s(qsizetype(length), Qt::Uninitialized);
+                for (uint64_t i = 0; i < length; ++i)
+                    s[qsizetype(i)] = QChar(ushort(readBE(m_data + from + 2 * i, 2)));
+                *type = kString;
+                *out = s.toUtf8();
+            } else {
+                *type = kString;
+                *out = QByteArray(bytes, qsizetype(length));
+            }
+            break;
+        }
+        case 0x8:
+            problem(QStringLiteral("a UID value"));
+            return false;
+        default:
+            problem(QStringLiteral("a set"));
+            return false;
+        }
+        if (out->size() <= 64) {
+            slot.object = object + 1;
+            slot.type = *type;
+            slot.text = *out;
+        }
+        return true;
+    }
+
+    struct Slot
+    {
+        uint64_t object = 0; // the object's number + 1; 0 for an empty slot
+        QByteArray type;
+        QByteArray text;
+    };
+
+    const uchar *m_data;
+    uint64_t m_size;
+    unsigned m_offsetSize = 0;
+    unsigned m_refSize = 0;
+    uint64_t m_count = 0;
+    uint64_t m_root = 0;
+    uint64_t m_table = 0;
+    std::vector<Slot> m_cache;
+};
+
+// Writes the node tree as a binary property list in one pass: each object is
+// numbered when first met and written at once; a container's elements are
+// numbered (and the scalars among them written) before the container itself.
+// Equal short scalars share one object.
+class plistBinaryWriter
+{
+public:
+    bool run(const plistDict *root, QByteArray *result, QString *problem)
+    {
+        m_problem = problem;
+        // An upper bound of the number of objects gives the size of a reference.
+        uint64_t bound = 1;
+        std::vector<const plistDict *> pending{root};
+        while (!pending.empty()) {
+            const plistDict *n = pending.back();
+            pending.pop_back();
+            bound += uint64_t(n->types.size()) * (n->isArray ? 1 : 2);
+            for (const plistDict *c : n->children)
+                pending.push_back(c);
+        }
+        m_refSize = bytesFor(bound);
+
+        m_out = QByteArrayLiteral("bplist00");
+        struct Item
+        {
+            const plistDict *node;
+            uint64_t id;
+            int depth;
+        };
+        std::vector<Item> work{Item{root, newId(), 1}};
+        std::vector<uint64_t> refs;
+        while (!work.empty()) {
+            const Item item = work.back();
+            work.pop_back();
+            const size_t pushedFrom = work.size();
+            const plistDict *n = item.node;
+            refs.clear();
+            const int count = n->types.size();
+            std::vector<uint64_t> valueRefs;
+            valueRefs.reserve(size_t(count));
+            int valuePos = 0;
+            for (int i = 0; i < count; ++i) {
+                const auto &entry = n->types.at(i);
+                if (!n->isArray)
+                    refs.push_back(scalarId(stringObject(entry.key)));
+                if (plistTypeNames::isContainer(entry.value)) {
+                    const plistDict *c = n->childByName(entry.key);
+                    if (!c || item.depth >= plist::maxDepth)
+                        return fail(entry.key);
+                    const uint64_t id = newId();
+                    valueRefs.push_back(id);
+                    work.push_back(Item{c, id, item.depth + 1});
+                    continue;
+                }
+                // Values keep the order of the types, so the next one is usually it.
+                const QByteArray *text = nullptr;
+                if (valuePos < n->values.size() && n->values.keyAt(valuePos) == entry.key)
+                    text = &n->values.at(valuePos++).value;
+                else if (const int vi = n->values.indexOf(entry.key); vi >= 0)
+                    text = &n->values.at((valuePos = vi + 1) - 1).value;
+                QByteArray object;
+                if (!scalarObject(entry.value, text ? *text : QByteArray(), &object))
+                    return fail(entry.key);
+                valueRefs.push_back(scalarId(object));
+            }
+            // The container's own object, at the number it was given.
+            m_offsets[item.id] = uint64_t(m_out.size());
+            appendMarker(n->isArray ? 0xA0 : 0xD0, uint64_t(count));
+            for (uint64_t r : refs)
+                appendBE(m_out, r, m_refSize);
+            for (uint64_t r : valueRefs)
+                appendBE(m_out, r, m_refSize);
+            // Children are written in the order of their entries.
+            std::reverse(work.begin() + qsizetype(pushedFrom), work.end());
+        }
+
+        const uint64_t table = uint64_t(m_out.size());
+        const unsigned offsetSize = bytesFor(table);
+        for (uint64_t o : m_offsets)
+            appendBE(m_out, o, offsetSize);
+        m_out.append(6, '\0');
+        m_out.append(char(offsetSize));
+        m_out.append(char(m_refSize));
+        appendBE(m_out, m_offsets.size(), 8);
+        appendBE(m_out, 0, 8);
+        appendBE(m_out, table, 8);
+        *result = std::move(m_out);
+        return true;
+    }
+
+private:
+    bool fail(const QByteArray &key)
+    {
+        if (m_problem)
+            *m_problem = QString::fromUtf8(key);
+        return false;
+    }
+
+    uint64_t newId()
+    {
+        m_offsets.push_back(0);
+        return m_offsets.size() - 1;
+    }
+
+    void appendMarker(uchar marker, uint64_t length)
+    {
+        appendMarker(m_out, marker, length);
+    }
+
+    static void appendMarker(QByteArray &out, uchar marker, uint64_t length)
+    {
+        if (length < 15) {
+            out.append(char(marker | length));
+            return;
+        }
+        out.append(char(marker | 0x0F));
+        const unsigned n = bytesFor(length);
+        out.append(char(0x10 | (n == 1 ? 0 : n == 2 ? 1 : n == 4 ? 2 : 3)));
+        appendBE(out, length, n);
+    }
+
+    // The number of the object with these bytes, writing it when it is new.
+    uint64_t scalarId(const QByteArray &object)
+    {
+        const bool shared = object.size() <= 64;
+        if (shared) {
+            if (const auto it = m_shared.constFind(object); it != m_shared.constEnd())
+                return it.value();
+        }
+        const uint64_t id = newId();
+        m_offsets[id] = uint64_t(m_out.size());
+        m_out.append(object);
+        if (shared)
+            m_shared.insert(object, id);
+        return id;
+    }
+
+    static QByteArray stringObject(const QByteArray &utf8)
+    {
+        QByteArray object;
+        bool ascii = true;
+        for (char c : utf8)
+            if (uchar(c) >= 0x80) {
+                ascii = false;
+                break;
+            }
+        if (ascii) {
+            appendMarker(object, 0x50, uint64_t(utf8.size()));
+            object.append(utf8);
+            return object;
+        }
+        const QString s = QString::fromUtf8(utf8);
+        appendMarker(object, 0x60, uint64_t(s.size()));
+        object.reserve(object.size() + 2 * s.size());
+        for (QChar c : s)
+            appendBE(object, c.unicode(), 2);
+        return object;
+    }
+
+    static bool scalarObject(const QByteArray &type, const QByteArray &text, QByteArray *object)
+    {
+        using plistText::equalsCI;
+        object->clear();
+        if (equalsCI(type, "string")) {
+            *object = stringObject(text);
+            return true;
+        }
+        if (equalsCI(type, "boolean")) {
+            object->append(equalsCI(text, "true") ? char(0x09) : char(0x08));
+            return true;
+        }
+        const QByteArray trimmed = text.trimmed();
+        if (equalsCI(type, "integer")) {
+            bool ok = false;
+            const qlonglong v = trimmed.toLongLong(&ok);
+            if (ok) {
+                const unsigned n = v < 0 ? 8 : bytesFor(uint64_t(v));
+                object->append(char(0x10 | (n == 1 ? 0 : n == 2 ? 1 : n == 4 ? 2 : 3)));
+                appendBE(*object, uint64_t(v), n);
+                return true;
+            }
+            const qulonglong u = trimmed.toULongLong(&ok);
+            if (!ok)
+                return false;
+            object->append(char(0x14));
+            appendBE(*object, 0, 8);
+            appendBE(*object, u, 8);
+            return true;
+        }
+        if (equalsCI(type, "real")) {
+            bool ok = false;
+            double v = trimmed.toDouble(&ok);
+            if (!ok) {
+                const QByteArray word = trimmed.startsWith('-') || trimmed.startsWith('+') ? trimmed.mid(1) : trimmed;
+                if (!equalsCI(word, "nan") && !equalsCI(word, "inf") && !equalsCI(word, "infinity"))
+                    return false;
+                v = plistText::leadingNumber(trimmed);
+            }
+            uint64_t bits;
+            std::memcpy(&bits, &v, 8);
+            object->append(char(0x23));
+            appendBE(*object, bits, 8);
+            return true;
+        }
+        if (equalsCI(type, "date")) {
+            int y, mo, d, h = 0, mi = 0, sec = 0;
+            char tail = 0;
+            const int got = std::sscanf(trimmed.constData(), "%d-%d-%dT%d:%d:%d%c", &y, &mo, &d, &h, &mi, &sec, &tail);
+            const QDate day(y, mo, d);
+            if ((got != 3 && got != 6 && !(got == 7 && tail == 'Z')) || !day.isValid() || h < 0 || h > 23 || mi < 0
+                || mi > 59 || sec < 0 || sec > 60)
+                return false;
+            const double seconds = double((day.toJulianDay() - epochDay()) * kDay + h * 3600 + mi * 60 + sec);
+            uint64_t bits;
+            std::memcpy(&bits, &seconds, 8);
+            object->append(char(0x33));
+            appendBE(*object, bits, 8);
+            return true;
+        }
+        if (equalsCI(type, "data")) {
+            QByteArray base64 = text;
+            base64.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+            const auto decoded = QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+            if (!decoded)
+                return false;
+            appendMarker(*object, 0x40, uint64_t(decoded.decoded.size()));
+            object->append(decoded.decoded);
+            return true;
+        }
+        return false;
+    }
+
+    QString *m_problem = nullptr;
+    unsigned m_refSize = 1;
+    QByteArray m_out;
+    std::vector<uint64_t> m_offsets;
+    QHash<QByteArray, uint64_t> m_shared;
+};
+
+namespace plistBinary {
+
+bool read(const QByteArray &data, plistDict *root, QString *problem)
+{
+    problem->clear();
+    if (!check(data))
+        return false;
+    plistBinaryReader reader(data);
+    reader.run(root);
+    *problem = reader.m_problem;
+    return problem->isEmpty();
+}
+
+bool write(const plistDict *root, QByteArray *binary, QString *problem)
+{
+    return plistBinaryWriter().run(root, binary, problem);
+}
+
 bool toXml(const QByteArray &binary, QByteArray *xml)
 {
     xml->clear();
-    if (binary.size() > std::numeric_limits<uint32_t>::max() || !check(binary))
+    plist doc;
+    if (!doc.LoadData(binary) || !doc.isBinary)
         return false;
-    plist_t node = nullptr;
-    plist_from_bin(binary.constData(), uint32_t(binary.size()), &node);
-    if (!node)
-        return false;
-    char *text = nullptr;
-    uint32_t length = 0;
-    plist_to_xml(node, &text, &length);
-    plist_free(node);
-    if (!text)
-        return false;
-    *xml = QByteArray(text, qsizetype(length));
-    plist_to_xml_free(text);
-    return true;
+    *xml = doc.Text();
+    return !xml->isEmpty();
 }
 
 bool toBinary(const QByteArray &data, QByteArray *binary)
 {
     binary->clear();
-    if (data.isEmpty() || data.size() > std::numeric_limits<uint32_t>::max())
+    plist doc;
+    if (!doc.LoadData(data))
         return false;
-    plist_t node = nullptr;
-    if (std::memcmp(data.constData(), "bplist", std::min<size_t>(6, size_t(data.size()))) == 0) {
-        if (!check(data))
-            return false;
-        plist_from_bin(data.constData(), uint32_t(data.size()), &node);
-    } else {
-        plist_from_xml(data.constData(), uint32_t(data.size()), &node);
-    }
-    if (!node)
-        return false;
-    char *bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(node, &bytes, &length);
-    plist_free(node);
-    if (!bytes)
-        return false;
-    *binary = QByteArray(bytes, qsizetype(length));
-    plist_to_bin_free(bytes);
-    return true;
+    QString problem;
+    return write(doc.root, binary, &problem);
 }
 
 } // namespace plistBinary

@@ -137,8 +137,18 @@ void plistDict::dropChildren(QByteArrayView childName)
     invalidateChildIndex();
 }
 
-void plistDict::storeScalar(const QByteArray &key, const QByteArray &type, const QByteArray &text)
+bool plistDict::textAccepted(const QByteArray &key, const QByteArray &text) const
 {
+    if (!hasControl(key) && !hasControl(text))
+        return true;
+    SetError(true, QStringLiteral("Illegal Character: ") + str(key) + QStringLiteral(" holds a control character"));
+    return false;
+}
+
+bool plistDict::storeScalar(const QByteArray &key, const QByteArray &type, const QByteArray &text)
+{
+    if (!textAccepted(key, text))
+        return false;
     const int i = types.indexOf(key);
     if (i >= 0) {
         if (isContainer(types.at(i).value))
@@ -150,6 +160,7 @@ void plistDict::storeScalar(const QByteArray &key, const QByteArray &type, const
         values.append(key, text);
     }
     searched.insert(key, false);
+    return true;
 }
 
 plistDict *plistDict::child(const QString &childName)
@@ -178,6 +189,8 @@ void plistDict::AddChild(const QString &childName)
         SetError(true, QStringLiteral("Child exists: ") + childName + QStringLiteral(" already exists"));
         return;
     }
+    if (!textAccepted(k, QByteArray()))
+        return;
     types.append(k, kDict);
     newChild(k, false);
     searched.insert(k, false);
@@ -191,6 +204,8 @@ bool plistDict::AddArray(const QString &childName)
         SetError(true, QStringLiteral("Array exists: ") + childName + QStringLiteral(" already exists"));
         return false;
     }
+    if (!textAccepted(k, QByteArray()))
+        return false;
     types.append(k, kArray);
     newChild(k, true);
     searched.insert(k, false);
@@ -232,7 +247,7 @@ void plistDict::AppendArray()
 
 void plistDict::appendElement(const QByteArray &type, const QByteArray &text)
 {
-    if (!CheckArray())
+    if (!CheckArray() || !textAccepted(QByteArray::number(count()), text))
         return;
     const int idx = count();
     indexOf = idx;
@@ -713,7 +728,7 @@ void plistDict::Remove(int idx)
 // ---------------------------------------------------------------------------
 // Writing and dumping
 
-int plistDict::emitText(plistOutput &out, int depth, bool dump) const
+int plistDict::emitText(plistOutput &out, int depth, bool dump, std::optional<QByteArray> *badKey) const
 {
     struct Frame
     {
@@ -757,7 +772,7 @@ int plistDict::emitText(plistOutput &out, int depth, bool dump) const
         if (!n->isArray) {
             out.indent(d);
             out.write("<key>");
-            out.write(escape(key));
+            out.write(escape(key, true));
             out.write("</key>");
             out.write(eol);
             if (dump) {
@@ -768,6 +783,8 @@ int plistDict::emitText(plistOutput &out, int depth, bool dump) const
         }
 
         if (container) {
+            if (badKey && !*badKey && hasControl(key))
+                *badKey = key;
             const plistDict *c = n->childByName(key);
             out.indent(d);
             if (!c || c->types.isEmpty()) {
@@ -794,7 +811,9 @@ int plistDict::emitText(plistOutput &out, int depth, bool dump) const
                 f.valuePos = vi + 1;
             }
         }
-        const QByteArray text = escape(raw);
+        if (badKey && !*badKey && (hasControl(key) || hasControl(raw)))
+            *badKey = key;
+        const QByteArray text = escape(raw, true);
 
         if (equalsCI(type, "data")) {
             out.indent(d);
@@ -825,14 +844,14 @@ int plistDict::emitText(plistOutput &out, int depth, bool dump) const
     return leftOut;
 }
 
-int plistDict::Write(plistOutput &out, int depth) const
+int plistDict::Write(plistOutput &out, int depth, std::optional<QByteArray> *badKey) const
 {
-    return emitText(out, depth, false);
+    return emitText(out, depth, false, badKey);
 }
 
 QByteArray plistDict::DumpText(int depth) const
 {
     plistOutput out;
-    emitText(out, depth, true);
+    emitText(out, depth, true, nullptr);
     return out.text();
 }

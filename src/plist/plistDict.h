@@ -27,6 +27,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class plist;
 class plistStream;
@@ -73,7 +74,10 @@ public:
     // Writes the node's entries at the given depth (one tab per level).
     // Container entries whose node would lie plist::maxDepth or more levels
     // below this node are left out; returns how many were (0 normally).
-    int Write(plistOutput &out, int depth) const;
+    // Carriage returns in texts are written as character references, so that
+    // an XML reader gives them back; *badKey, when given, receives the key of
+    // the first entry whose key or text XML cannot carry (hasControl).
+    int Write(plistOutput &out, int depth, std::optional<QByteArray> *badKey = nullptr) const;
 
     bool Exists(const QString &key) const;
     QString GetType(const QString &key) const;
@@ -187,11 +191,12 @@ public:
 
 private:
     friend class plistReader;
+    friend class plistBinaryReader;
     friend class plist;
 
     plistDict *newChild(const QByteArray &name, bool array);
     // Stores a scalar entry: type and value, a false search mark.
-    void storeScalar(const QByteArray &key, const QByteArray &type, const QByteArray &text);
+    bool storeScalar(const QByteArray &key, const QByteArray &type, const QByteArray &text);
     // Removes the children that carry the name (used when a container entry
     // is overwritten by another entry).
     void dropChildren(QByteArrayView name);
@@ -205,7 +210,10 @@ private:
     // A window record in the node.
     static void fillWindowRecord(plistDict *record, QWidget *window);
     plistDict *newElementDict();
-    int emitText(plistOutput &out, int depth, bool dump) const;
+    int emitText(plistOutput &out, int depth, bool dump, std::optional<QByteArray> *badKey) const;
+    // False, with the error set, when the key or the text holds a character
+    // that XML cannot carry.
+    bool textAccepted(const QByteArray &key, const QByteArray &text) const;
 
     // First child per name, built on demand for nodes with many children.
     mutable std::unique_ptr<plistMap<int>> m_childIndex;

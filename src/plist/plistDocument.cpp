@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <memory>
 #include <vector>
 
 using namespace plistText;
@@ -31,15 +30,6 @@ bool writeWhole(const QString &path, const QByteArray &bytes)
         return false;
     }
     return file.commit();
-}
-
-bool readWhole(const QString &path, QByteArray *bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    *bytes = file.readAll();
-    return file.error() == QFileDevice::NoError;
 }
 
 // Whether the text occurs in the value, ignoring letter case.
@@ -106,6 +96,9 @@ void plist::resetTree()
     headers.clear();
     isBinary = false;
     org.clear();
+    m_source.clear();
+    m_loadFailed = false;
+    m_footer = QByteArrayLiteral("</dict>\n</plist>\n");
     error = false;
     errorMessage.clear();
     foundDict = nullptr;
@@ -136,59 +129,85 @@ void plist::Load(const QString &file, const QString &defaultFile)
         headers = defaultHeaders();
         return;
     }
+    m_source = QFileInfo(source).absoluteFilePath();
 
-    auto input = std::make_unique<QFile>(source);
-    if (!input->open(QIODevice::ReadOnly)) {
-        SetError(true, QStringLiteral("Could not open ") + QFileInfo(source).absoluteFilePath());
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly)) {
+        SetError(true, QStringLiteral("Could not open ") + m_source);
         headers = defaultHeaders();
+        m_loadFailed = true;
         return;
     }
-
-    std::unique_ptr<QIODevice> device = std::move(input);
-    auto stream = std::make_unique<plistStream>(device.get());
-    QByteArrayView firstLine;
-    const bool hasLine = stream->readLine(&firstLine);
-    if (hasLine && startsWithCI(firstLine, "bplist")) {
-        // A binary property list: read it through an XML copy beside it.
-        isBinary = true;
-        stream.reset();
-        device.reset();
+    if (startsWithCI(input.peek(6), "bplist")) {
+        // A binary property list, read into the tree; an XML copy of it is
+        // kept beside it (its name followed by " temp"), and Save writes that
+        // copy and the source in binary form.
+        QByteArray binary = input.readAll();
+        const bool readOK = input.error() == QFileDevice::NoError;
+        input.close();
         const QFileInfo info(source);
         const QString copy = info.dir().filePath(info.fileName() + QStringLiteral(" temp"));
         if (QFileInfo::exists(copy))
             QFile::remove(copy);
-        QByteArray binary;
-        readWhole(source, &binary);
-        QByteArray xml;
-        // When the conversion fails the copy keeps the binary bytes; it then
-        // has no "<dict>" line and is reported as not a property list.
-        const QByteArray &copyText = plistBinary::toXml(binary, &xml) ? xml : binary;
+        isBinary = true;
         org = source;
         savePath = copy;
-        if (writeWhole(copy, copyText)) {
-            device = std::make_unique<QFile>(copy);
-            if (!device->open(QIODevice::ReadOnly)) {
-                SetError(true, QStringLiteral("Could not open ") + QFileInfo(copy).absoluteFilePath());
-                headers = defaultHeaders();
-                return;
-            }
-        } else {
-            // The folder refuses the copy: read the converted text from memory;
-            // Save will report that it cannot write the copy.
-            auto buffer = std::make_unique<QBuffer>();
-            buffer->setData(copyText);
-            buffer->open(QIODevice::ReadOnly);
-            device = std::move(buffer);
+        readBinary(binary);
+        binary = QByteArray();
+        if (!readOK)
+            SetError(true, QStringLiteral("Could not read ") + m_source);
+        QSaveFile copyFile(copy);
+        std::optional<QByteArray> badKey;
+        int leftOut = 0;
+        if (copyFile.open(QIODevice::WriteOnly)) {
+            if (writeXml(&copyFile, &badKey, &leftOut))
+                copyFile.commit();
+            else
+                copyFile.cancelWriting();
         }
-        stream = std::make_unique<plistStream>(device.get());
     } else {
-        stream->rewind();
+        readText(&input);
     }
+    m_loadFailed = error;
+}
 
+bool plist::LoadData(const QByteArray &bytes)
+{
+    resetTree();
+    savePath.clear();
+    if (startsWithCI(bytes, "bplist")) {
+        isBinary = true;
+        readBinary(bytes);
+    } else {
+        QByteArray text = bytes;
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        readText(&buffer);
+    }
+    m_loadFailed = error;
+    return !error;
+}
+
+void plist::readText(QIODevice *device)
+{
+    if (readXml(device))
+        return;
+    // Not well-formed XML: files of earlier versions, which wrote "&" as it
+    // stands, are read line by line as before.
+    const QString source = m_source;
+    resetTree();
+    m_source = source;
+    device->seek(0);
+    readLines(device);
+}
+
+void plist::readLines(QIODevice *device)
+{
+    plistStream stream(device);
     // Header lines: everything up to and including the line "<dict>".
     bool found = false;
     QByteArrayView line;
-    while (stream->readLine(&line)) {
+    while (stream.readLine(&line)) {
         headers.append(line.toByteArray());
         if (equalsCI(line, "<dict>")) {
             found = true;
@@ -196,56 +215,104 @@ void plist::Load(const QString &file, const QString &defaultFile)
         }
     }
     if (found)
-        root->Load(stream.get(), QByteArrayLiteral("root"), false, nullptr, this, true);
+        root->Load(&stream, QByteArrayLiteral("root"), false, nullptr, this, true);
     else
         SetError(true, QStringLiteral("Not a plist file"));
+}
+
+void plist::readBinary(const QByteArray &bytes)
+{
+    headers = defaultHeaders();
+    QString problem;
+    if (!plistBinary::read(bytes, root, &problem))
+        SetError(true, problem.isEmpty() ? QStringLiteral("Not a plist file") : problem);
 }
 
 // ---------------------------------------------------------------------------
 // Saving
 
+bool plist::writeXml(QIODevice *device, std::optional<QByteArray> *badKey, int *leftOut)
+{
+    plistOutput out(device);
+    for (const QByteArray &line : std::as_const(headers)) {
+        out.write(line);
+        out.write('\n');
+    }
+    *leftOut = root->Write(out, 1, badKey);
+    out.write(m_footer);
+    return out.flush();
+}
+
+QByteArray plist::Text()
+{
+    QByteArray text;
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::WriteOnly);
+    std::optional<QByteArray> badKey;
+    int leftOut = 0;
+    writeXml(&buffer, &badKey, &leftOut);
+    return badKey ? QByteArray() : text;
+}
+
 void plist::Save(bool cleanup)
 {
-    SetError(false, QString());
-    bool written = false;
-    {
-        QSaveFile file(savePath);
-        if (savePath.isEmpty() || !file.open(QIODevice::WriteOnly)) {
-            SetError(true, QStringLiteral("Could not open file for saving"));
-        } else {
-            plistOutput out(&file);
-            for (const QByteArray &line : std::as_const(headers)) {
-                out.write(line);
-                out.write('\n');
-            }
-            const int leftOut = root->Write(out, 1);
-            out.write("</dict>\n</plist>\n");
-            if (out.flush() && file.commit())
-                written = true;
-            else
-                SetError(true, QStringLiteral("Could not save ") + QFileInfo(savePath).absoluteFilePath());
-            if (written && leftOut > 0)
-                SetError(true, QStringLiteral("Nesting too deep: containers below level %1 were left out").arg(maxDepth));
-        }
+    // A document that was not read completely never replaces the file it was
+    // read from: the entries it could not hold would be lost.
+    const bool replacesSource = isBinary || QFileInfo(savePath).absoluteFilePath() == m_source;
+    if (m_loadFailed && replacesSource && !m_source.isEmpty()) {
+        SetError(true, QStringLiteral("Not saved: ") + m_source
+                           + QStringLiteral(" was not read completely and is left as it was"));
+    } else {
+        SetError(false, QString());
+        if (isBinary)
+            saveBinary();
+        else
+            saveXml();
     }
-
-    // A binary document: the copy just written becomes binary again and
-    // replaces the source. Nothing is replaced when the copy was not written
-    // or does not convert, so the source stays as it was.
-    if (isBinary && written) {
-        QByteArray text, binary;
-        const QString copyPath = QFileInfo(savePath).absoluteFilePath();
-        if (!readWhole(savePath, &text) || !plistBinary::toBinary(text, &binary)) {
-            SetError(true, QStringLiteral("Could not convert ") + copyPath + QStringLiteral(" to a binary property list"));
-        } else if (!writeWhole(savePath, binary)) {
-            SetError(true, QStringLiteral("Could not save ") + copyPath);
-        } else if (!writeWhole(org, binary)) {
-            SetError(true, QStringLiteral("Could not save ") + QFileInfo(org).absoluteFilePath());
-        }
-    }
-
     if (cleanup)
         Cleanup();
+}
+
+void plist::saveXml()
+{
+    QSaveFile file(savePath);
+    if (savePath.isEmpty() || !file.open(QIODevice::WriteOnly)) {
+        SetError(true, QStringLiteral("Could not open file for saving"));
+        return;
+    }
+    std::optional<QByteArray> badKey;
+    int leftOut = 0;
+    const bool written = writeXml(&file, &badKey, &leftOut);
+    if (badKey) {
+        // No XML reader would take the file: the one on disk stays as it was.
+        file.cancelWriting();
+        SetError(true, QStringLiteral("Illegal Character: ") + str(*badKey) + QStringLiteral(" holds a control character"));
+        return;
+    }
+    if (!written || !file.commit()) {
+        SetError(true, QStringLiteral("Could not save ") + QFileInfo(savePath).absoluteFilePath());
+        return;
+    }
+    if (leftOut > 0)
+        SetError(true, QStringLiteral("Nesting too deep: containers below level %1 were left out").arg(maxDepth));
+}
+
+void plist::saveBinary()
+{
+    // The tree is written in binary form to the copy and then to the source.
+    // Nothing is replaced when it does not convert or the copy cannot be
+    // written, so the source stays as it was.
+    QByteArray binary;
+    QString key;
+    const QString copyPath = QFileInfo(savePath).absoluteFilePath();
+    if (!plistBinary::write(root, &binary, &key)) {
+        SetError(true, QStringLiteral("Could not convert ") + copyPath + QStringLiteral(" to a binary property list: ")
+                           + key + QStringLiteral(" cannot be held in one"));
+    } else if (savePath.isEmpty() || !writeWhole(savePath, binary)) {
+        SetError(true, QStringLiteral("Could not open file for saving"));
+    } else if (!writeWhole(org, binary)) {
+        SetError(true, QStringLiteral("Could not save ") + QFileInfo(org).absoluteFilePath());
+    }
 }
 
 void plist::Cleanup()

@@ -18,6 +18,9 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+
+class QIODevice;
 
 class plist
 {
@@ -50,6 +53,12 @@ public:
     plist &operator=(const plist &) = delete;
 
     void Load(const QString &file, const QString &defaultFile);
+    // Reads a document from bytes in memory, XML or binary; no file is read,
+    // and Save has no file to write. False when an error was set.
+    bool LoadData(const QByteArray &bytes);
+    // The XML text that Save writes for the document (empty when a text holds
+    // a character that XML cannot carry).
+    QByteArray Text();
     void Save(bool cleanup = false);
     void Cleanup();
     void SetError(bool flag, const QString &message);
@@ -75,5 +84,27 @@ public:
     static std::function<void(const QString &)> &messageHook();
 
 private:
+    friend class plistXmlReader;
+
     void resetTree();
+    // Reads property-list text: XML, or line by line when it is not well-formed.
+    void readText(QIODevice *device);
+    // Reads XML property-list text into the tree, with a real XML reader.
+    // False when the text is not well-formed XML in UTF-8; the caller then
+    // reads it line by line, as files from earlier versions may need.
+    bool readXml(QIODevice *device);
+    // Reads the header lines and the tree line by line.
+    void readLines(QIODevice *device);
+    // Reads a binary property list into the tree.
+    void readBinary(const QByteArray &bytes);
+    // Writes the document as XML text; false when the device refused it.
+    // *badKey names the first entry whose key or text XML cannot carry, and
+    // *leftOut counts the containers left out for being nested too deep.
+    bool writeXml(QIODevice *device, std::optional<QByteArray> *badKey, int *leftOut);
+    void saveXml();
+    void saveBinary();
+
+    QString m_source;        // absolute path of the file that was read
+    bool m_loadFailed = false; // the source was not read completely: Save never replaces it
+    QByteArray m_footer;     // the closing lines after the root's entries
 };

@@ -165,7 +165,7 @@ size_t keyHash(QByteArrayView key, size_t seed)
     return qHash(QString::fromUtf8(key).toCaseFolded(), seed);
 }
 
-QByteArray escape(const QByteArray &text)
+QByteArray escape(const QByteArray &text, bool lineEnds)
 {
     qsizetype extra = 0;
     for (char c : text) {
@@ -173,6 +173,8 @@ QByteArray escape(const QByteArray &text)
             extra += 4;
         else if (c == '<' || c == '>')
             extra += 3;
+        else if (c == '\r' && lineEnds)
+            extra += 4;
     }
     if (extra == 0)
         return text;
@@ -183,10 +185,32 @@ QByteArray escape(const QByteArray &text)
         case '&': out.append("&amp;", 5); break;
         case '<': out.append("&lt;", 4); break;
         case '>': out.append("&gt;", 4); break;
+        case '\r':
+            if (lineEnds)
+                out.append("&#13;", 5);
+            else
+                out.append(c);
+            break;
         default: out.append(c);
         }
     }
     return out;
+}
+
+bool hasControl(QByteArrayView text)
+{
+    const uchar *p = reinterpret_cast<const uchar *>(text.data());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const uchar c = p[i];
+        if (c < 0x20) {
+            if (c != '\t' && c != '\n' && c != '\r')
+                return true;
+        } else if (c == 0xEF && i + 2 < n && p[i + 1] == 0xBF && (p[i + 2] == 0xBE || p[i + 2] == 0xBF)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 QByteArray unescape(QByteArrayView text)

@@ -42,8 +42,12 @@ qsizetype indexOfCI(QByteArrayView text, QByteArrayView needle, qsizetype from =
 bool keyEquals(QByteArrayView a, QByteArrayView b);
 size_t keyHash(QByteArrayView key, size_t seed);
 
-// "&" -> "&amp;", "<" -> "&lt;", ">" -> "&gt;".
-QByteArray escape(const QByteArray &text);
+// "&" -> "&amp;", "<" -> "&lt;", ">" -> "&gt;"; with lineEnds also carriage
+// return -> "&#13;", which an XML reader would otherwise turn into a line feed.
+QByteArray escape(const QByteArray &text, bool lineEnds = false);
+// Whether the text holds a character that XML 1.0 cannot carry: a control
+// character other than tab, line feed and carriage return, or U+FFFE / U+FFFF.
+bool hasControl(QByteArrayView text);
 // The five predefined XML entities and numeric character references
 // (decimal and hexadecimal) become their characters; anything that is not a
 // well-formed reference is left as it stands.

@@ -1,6 +1,8 @@
 # Reference reader and writer for the property-list round-trip tests, using plistlib.
 # "read FILE" prints the typed JSON of a property list; "make DIR" writes the
-# fixtures NAME.xml, NAME.bin and NAME.json into DIR.
+# fixtures NAME.xml, NAME.bin and NAME.json into DIR; "write xml|binary FILE
+# JSON" writes {"v": value, "list": [value, {"k": value}]} for the JSON string
+# value (exit status 2 when plistlib refuses the value).
 import base64, datetime, json, plistlib, struct, sys
 
 def canon(v):
@@ -62,6 +64,15 @@ fixtures = {
 if sys.argv[1] == "read":
     with open(sys.argv[2], "rb") as f:
         print(json.dumps(canon(plistlib.load(f))))
+elif sys.argv[1] == "write":
+    value = json.loads(sys.argv[4])
+    fmt = plistlib.FMT_XML if sys.argv[2] == "xml" else plistlib.FMT_BINARY
+    try:
+        data = plistlib.dumps({"v": value, "list": [value, {"k": value}]}, fmt=fmt)
+    except ValueError:
+        sys.exit(2)
+    with open(sys.argv[3], "wb") as f:
+        f.write(data)
 elif sys.argv[1] == "make":
     out = sys.argv[2]
     for name, value in fixtures.items():

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <csignal>
@@ -165,16 +166,16 @@ private slots:
         QTest::newRow("string over two lines")
             << document("\t<key>s</key>\n\t<string>first\n\t\tsecond</string>\n\t<key>t</key>\n"
                         "\t<string>y</string>\n")
-            << "{s=string:first\\rsecond\\r;t=string:y}" << "";
+            << "{s=string:first\\n\t\tsecond;t=string:y}" << "";
         QTest::newRow("closing tag on a line of its own")
             << document("\t<key>s</key>\n\t<string>first\n\nthird\n</string>\n")
-            << "{s=string:first\\r\\rthird\\r}" << "";
+            << "{s=string:first\\n\\nthird\\n}" << "";
         QTest::newRow("data over three lines")
             << document("\t<key>d</key>\n\t<data>\n\tAAEC\n\tAwQF\n\t</data>\n") << "{d=data:AAECAwQF}" << "";
         QTest::newRow("array indices")
             << document("\t<key>a</key>\n\t<array>\n\t\t<string>x</string>\n\t\t<string>two\n\t\tlines</string>\n"
                         "\t\t<true/>\n\t\t<array/>\n\t\t<integer>3</integer>\n\t</array>\n")
-            << "{a=array[0=string:x;1=string:two\\rlines\\r;2=boolean:true;3=array[];4=integer:3]}" << "";
+            << "{a=array[0=string:x;1=string:two\\n\t\tlines;2=boolean:true;3=array[];4=integer:3]}" << "";
         QTest::newRow("entities and character references")
             << document("\t<key>e</key>\n\t<string>&lt;a&gt; &amp; &quot;q&quot; &apos;s&apos; &#233;&#xE9; "
                         "&amp;lt; &bogus; &#xD800; & x</string>\n")
@@ -183,9 +184,42 @@ private slots:
             << document("\t<key>a&amp;b &lt;c&gt;</key>\n\t<string>v</string>\n") << "{a&b <c>=string:v}" << "";
         QTest::newRow("unknown element name")
             << document("\t<key>u</key>\n\t<colour>red</colour>\n") << "{u=colour:red}" << "";
-        QTest::newRow("lines indented with blanks are not read")
+        QTest::newRow("lines indented with blanks")
             << document("  <key>a</key>\n  <string>x</string>\n\t<key>b</key>\n\t<string>y</string>\n")
-            << "{b=string:y}" << "";
+            << "{a=string:x;b=string:y}" << "";
+        QTest::newRow("character references in a blank-indented file")
+            << document("  <key>&#65;&#x42;</key>\n  <string>&#233; &#13;&#10;</string>\n")
+            << QString::fromUtf8("{AB=string:\u00e9 \\r\\n}") << "";
+        QTest::newRow("a comment over several lines holds no entries")
+            << document("\t<key>a</key>\n\t<!--\n\t<key>hidden</key>\n\t<string>no</string>\n\t-->\n"
+                        "\t<string>x</string>\n")
+            << "{a=string:x}" << "";
+        QTest::newRow("comments and CDATA inside keys and values")
+            << document("\t<key><!-- note --><![CDATA[k<1>]]></key>\n\t<string>a<!-- c --><![CDATA[ & <b> ]]>z</string>\n")
+            << "{k<1>=string:a & <b> z}" << "";
+        QTest::newRow("a closing bracket in text")
+            << document("\t<key>a</key>\n\t<string>x></string>\n\t<key>b</key><string>></string>\n")
+            << "{a=string:x>;b=string:>}" << "";
+        QTest::newRow("elements on one line, indented with blanks")
+            << QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>  <key>a</key>  <array>  "
+                          "<integer>1</integer> <dict/> </array></dict></plist>")
+            << "{a=array[0=integer:1;1=dict{}]}" << "";
+        QTest::newRow("a root that is an array")
+            << QByteArray("<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<array>\n<dict>\n<key>a</key>"
+                          "<string>x</string>\n</dict>\n</array>\n</plist>\n")
+            << "{}" << "Unsupported property list: its root is a array, not a dictionary";
+        QTest::newRow("a root that is a single value")
+            << QByteArray("<plist version=\"1.0\"><string>x</string></plist>")
+            << "{}" << "Unsupported property list: its root is a string, not a dictionary";
+        QTest::newRow("an element inside a value")
+            << document("\t<key>a</key>\n\t<string>x<b>y</b></string>\n\t<key>c</key>\n\t<true/>\n")
+            << "{a=string:x;c=boolean:true}" << "Unsupported property list: the element <b> inside a value at line 6";
+        QTest::newRow("a key without a value")
+            << document("\t<key>a</key>\n\t<key>b</key>\n\t<string>x</string>\n")
+            << "{b=string:x}" << "Unsupported property list: the key a has no value at line 6";
+        QTest::newRow("a key inside an array")
+            << document("\t<key>a</key>\n\t<array>\n\t\t<key>b</key>\n\t\t<string>x</string>\n\t</array>\n")
+            << "{a=array[0=string:x]}" << "Unsupported property list: a key inside an array at line 7";
         QTest::newRow("empty values")
             << document("\t<key>e</key>\n\t<string></string>\n\t<key>i</key><integer></integer>\n"
                         "\t<key>d</key>\n\t<data></data>\n")
@@ -806,6 +840,137 @@ private slots:
         QCOMPARE(doc.errorMessage, QString("Could not open file for saving"));
     }
 
+    void saveNeverReplacesAFileNotReadCompletely_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("cut off") << plisttest::defaultHeaderText() + "\t<key>a</key>\n\t<string>x</string>\n\t<key>b</key>\n";
+        QTest::newRow("root is an array") << QByteArray("<plist version=\"1.0\"><array><string>x</string></array></plist>");
+        QTest::newRow("element inside a value") << document("\t<key>a</key>\n\t<string><b>x</b></string>\n");
+        QTest::newRow("not a property list") << QByteArray("<html><body>hello</body></html>\n");
+        QByteArray binary;
+        plistBinary::toBinary(document("\t<key>a</key>\n\t<string>x</string>\n"), &binary);
+        QTest::newRow("cut-off binary") << binary.left(binary.size() - 3);
+    }
+
+    void saveNeverReplacesAFileNotReadCompletely()
+    {
+        QFETCH(QByteArray, bytes);
+        QString path;
+        auto doc = load(bytes, &path);
+        QVERIFY(doc->error);
+        doc->root->SetString("added", "x");
+        doc->Save();
+        QVERIFY(doc->error);
+        QCOMPARE(doc->errorMessage,
+                 "Not saved: " + QFileInfo(path).absoluteFilePath() + " was not read completely and is left as it was");
+        QCOMPARE(readFile(path), bytes);
+        // Saved elsewhere, what was read is kept.
+        if (!doc->isBinary) {
+            doc->savePath = newPath();
+            doc->Save();
+            QVERIFY2(!doc->error, qPrintable(doc->errorMessage));
+            plist copy(doc->savePath);
+            QCOMPARE(copy.root->GetString("added"), QString("x"));
+        }
+    }
+
+    void controlCharactersAreRefused()
+    {
+        const QString path = newPath();
+        plist doc(path);
+        plistDict *r = doc.root;
+        r->SetString("ok", "tab\tline\nreturn\r");
+        const QString bad = QStringLiteral("a") + QChar(1) + QStringLiteral("b");
+        struct Case { std::function<void()> run; QString key; };
+        const QList<Case> cases = {
+            {[&] { r->SetString("s", bad); }, "s"},
+            {[&] { r->SetData("d", bad); }, "d"},
+            {[&] { r->SetString(QStringLiteral("k") + QChar(0x1F), "v"); }, QStringLiteral("k") + QChar(0x1F)},
+            {[&] { r->AddChild(QStringLiteral("c") + QChar(2)); }, QStringLiteral("c") + QChar(2)},
+            {[&] { r->SetString("nonchar", QString(QChar(0xFFFE))); }, "nonchar"},
+            {[&] { r->AddArray("list"); r->child("list")->AppendString(bad); }, "0"},
+        };
+        for (const Case &c : cases) {
+            c.run();
+            QVERIFY(doc.error);
+            QCOMPARE(doc.errorMessage, "Illegal Character: " + c.key + " holds a control character");
+            QVERIFY(!r->Exists(c.key) || r->GetType(c.key) == "dict");
+        }
+        QCOMPARE(r->child("list")->count(), 0);
+        doc.Save();
+        QVERIFY2(!doc.error, qPrintable(doc.errorMessage));
+        const QByteArray written = readFile(path);
+        QXmlStreamReader xml(written);
+        while (!xml.atEnd())
+            xml.readNext();
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+
+        // A text that got in another way is not written: the file stays valid.
+        r->values.insert("ok", "x\x01y");
+        doc.Save();
+        QVERIFY(doc.error);
+        QCOMPARE(doc.errorMessage, QString("Illegal Character: ok holds a control character"));
+        QCOMPARE(readFile(path), written);
+    }
+
+    // Values read and saved again come back byte for byte, in XML and in binary.
+    void valuesSurviveLoadAndSave_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("line feed") << "line1\nline2";
+        QTest::newRow("carriage return") << "line1\rline2";
+        QTest::newRow("carriage return + line feed") << "line1\r\nline2\r\n";
+        QTest::newRow("line breaks only") << "\n\r\n\r";
+        QTest::newRow("trailing line feed") << "last line\n";
+        QTest::newRow("leading tabs on every line") << "\tone\n\t\ttwo";
+        QTest::newRow("leading and trailing blanks") << "  two blanks\n   three  ";
+        QTest::newRow("CDATA markers") << "<![CDATA[kept]]>";
+        QTest::newRow("comment markers") << "<!-- not a comment -->";
+        QTest::newRow("brackets and references") << "x> &amp; &#13; <key>";
+        QTest::newRow("non-ASCII") << QString::fromUtf8("Gr\u00fc\u00dfe \U0001F409\n\u65e5\u672c");
+        QTest::newRow("empty") << "";
+    }
+
+    void valuesSurviveLoadAndSave()
+    {
+        QFETCH(QString, value);
+        // XML
+        const QString path = newPath();
+        {
+            plist doc(path);
+            doc.root->SetString("v", value);
+            doc.root->AddArray("list");
+            doc.root->child("list")->AppendString(value);
+            doc.Save();
+            QVERIFY(!doc.error);
+        }
+        for (int round = 0; round < 2; ++round) {
+            plist doc(path);
+            QVERIFY2(!doc.error, qPrintable(doc.errorMessage));
+            QCOMPARE(doc.root->GetString("v"), value);
+            QCOMPARE(doc.root->child("list")->GetString("0"), value);
+            doc.Save();
+        }
+        // Binary
+        QByteArray binary;
+        QVERIFY(plistBinary::toBinary(document("\t<key>n</key>\n\t<integer>1</integer>\n"), &binary));
+        const QString binPath = newPath();
+        QVERIFY(writeFile(binPath, binary));
+        {
+            plist doc(binPath);
+            doc.root->SetString("v", value);
+            doc.Save(true);
+            QVERIFY2(!doc.error, qPrintable(doc.errorMessage));
+        }
+        for (int round = 0; round < 2; ++round) {
+            plist doc(binPath);
+            QVERIFY(doc.isBinary);
+            QCOMPARE(doc.root->GetString("v"), value);
+            doc.Save(true);
+        }
+        QVERIFY(readFile(binPath).startsWith("bplist00"));
+    }
+
     // ---- Binary property lists ----------------------------------------------
 
     void binaryDocumentIsReadThroughACopyAndSavedAsBinary()
@@ -959,6 +1124,7 @@ private slots:
         QFETCH(QString, error);
         QString path;
         auto doc = load(bytes, &path);
+        const bool loadFailed = doc->error;
         if (!error.isEmpty()) {
             QVERIFY(doc->error);
             QCOMPARE(doc->errorMessage, error);
@@ -975,9 +1141,15 @@ private slots:
         doc->Find("x");
         doc->DumpText();
         doc->Save();
-        plist again(doc->savePath);
-        // A value cut off by the end of the file comes back empty.
-        QCOMPARE(describe(again.root), describe(doc->root).remove("<none>"));
+        if (loadFailed) {
+            // What could not be read is not lost by a save: the file stays as it was.
+            QVERIFY(doc->error);
+            QVERIFY2(doc->errorMessage.startsWith("Not saved: "), qPrintable(doc->errorMessage));
+            QCOMPARE(readFile(path), bytes);
+        } else {
+            plist again(path);
+            QCOMPARE(describe(again.root), describe(doc->root));
+        }
     }
 
     void deepTreesBuiltInMemory()

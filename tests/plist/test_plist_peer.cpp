@@ -5,6 +5,7 @@
 
 #include "plistTestUtil.h"
 
+#include "plist/plistBinary.h"
 #include "plist/plistDocument.h"
 
 #include <QFileInfo>
@@ -15,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <plist/plist.h>
+
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -90,11 +94,16 @@ private:
     QTemporaryDir m_dir;
     QString m_script;
 
-    QByteArray python(const QStringList &args)
+    QByteArray python(const QStringList &args, int *exitCode = nullptr)
     {
         QProcess p;
         p.start(kPython, QStringList{m_script} + args);
-        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        const bool finished = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit;
+        if (exitCode)
+            *exitCode = finished ? p.exitCode() : -1;
+        if (!finished || p.exitCode() != 0) {
+            if (exitCode && finished)
+                return QByteArray();
             qWarning() << "python failed:" << p.readAllStandardError();
             return QByteArray();
         }
@@ -104,6 +113,26 @@ private:
     QJsonObject plistlibRead(const QString &path)
     {
         return QJsonDocument::fromJson(python({"read", path})).object();
+    }
+
+    // The string under "v" as libplist reads the binary file.
+    static QString libplistString(const QString &path)
+    {
+        const QByteArray bytes = plisttest::readFile(path);
+        plist_t root = nullptr;
+        plist_from_bin(bytes.constData(), uint32_t(bytes.size()), &root);
+        if (!root)
+            return QStringLiteral("<not read>");
+        QString out = QStringLiteral("<no string>");
+        if (plist_t v = plist_dict_get_item(root, "v")) {
+            char *text = nullptr;
+            plist_get_string_val(v, &text);
+            if (text)
+                out = QString::fromUtf8(text);
+            free(text);
+        }
+        plist_free(root);
+        return out;
     }
 
     static QJsonObject jsonFile(const QString &path)
@@ -198,6 +227,95 @@ private slots:
         QCOMPARE(plistlibRead(xml), expected);
         plist again(xml);
         QCOMPARE(canon(again.root), expected);
+    }
+
+    // Values of every awkward kind, written by plistlib and by us, in XML and in binary, and
+    // read back by both: each reader sees what the other wrote.
+    void valuesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("value");
+        const QList<QPair<const char *, QString>> values = {
+            {"line feed", "one\ntwo"},
+            {"carriage return", "one\rtwo"},
+            {"carriage return + line feed", "one\r\ntwo\r\n"},
+            {"trailing line feed", "last\n"},
+            {"leading blanks", "   three blanks"},
+            {"leading tabs on continuation lines", "\tfirst\n\t\tsecond"},
+            {"control character", QStringLiteral("bell") + QChar(7) + QStringLiteral("x")},
+            {"CDATA markers", "<![CDATA[ not markup ]]>"},
+            {"comment markers", "<!-- not a comment -->"},
+            {"closing brackets", "x> >> &amp;"},
+        };
+        for (const char *format : {"xml", "binary"})
+            for (const auto &v : values)
+                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(format, v.first))) << format << v.second;
+    }
+
+    void valuesRoundTrip()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, value);
+        const bool control = value.contains(QChar(7));
+        const QString tag = QString::number(qHash(QString(QTest::currentDataTag())));
+
+        // Written by plistlib: we read what plistlib reads, and after our save both still do.
+        const QString theirsPath = m_dir.filePath("theirs-" + tag);
+        int status = 0;
+        python({"write", format, theirsPath, QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1))}, &status);
+        if (status == 2) {
+            QVERIFY(control && format == "xml"); // plistlib writes no control characters in XML
+        } else {
+            QCOMPARE(status, 0);
+            const QJsonObject meant = plistlibRead(theirsPath);
+            QVERIFY(!meant.isEmpty());
+            plist doc(theirsPath);
+            QVERIFY2(!doc.error, qPrintable(doc.errorMessage));
+            QCOMPARE(canon(doc.root), meant);
+            doc.Save(true);
+            QVERIFY2(!doc.error, qPrintable(doc.errorMessage));
+            QCOMPARE(plistlibRead(theirsPath), meant);
+            plist again(theirsPath);
+            QCOMPARE(canon(again.root), meant);
+            if (format == "binary")
+                QCOMPARE(libplistString(theirsPath), meant["v"]["v"]["v"].toString());
+        }
+
+        // Written by us.
+        const QString oursPath = m_dir.filePath("ours-" + tag);
+        if (format == "binary") {
+            QByteArray empty;
+            QVERIFY(plistBinary::toBinary(plisttest::document(""), &empty));
+            QVERIFY(plisttest::writeFile(oursPath, empty));
+        }
+        plist doc(oursPath);
+        doc.root->SetString("v", value);
+        if (control) {
+            // Refused, with the document's error set; the file stays valid.
+            QCOMPARE(doc.errorMessage, QString("Illegal Character: v holds a control character"));
+            QVERIFY(!doc.root->Exists("v"));
+            doc.Save(true);
+            QVERIFY(!doc.error);
+            QVERIFY(!plistlibRead(oursPath).isEmpty());
+            return;
+        }
+        doc.root->AddArray("list");
+        doc.root->child("list")->AppendString(value);
+        doc.root->child("list")->AppendDict();
+        doc.root->child("list")->index(1)->SetString("k", value);
+        doc.Save(true);
+        QVERIFY2(!doc.error, qPrintable(doc.errorMessage));
+        const QJsonObject expected{{"t", "dict"},
+                                   {"v", QJsonObject{{"v", QJsonObject{{"t", "string"}, {"v", value}}},
+                                                     {"list", QJsonObject{{"t", "array"},
+                                                                          {"v", QJsonArray{QJsonObject{{"t", "string"}, {"v", value}},
+                                                                                           QJsonObject{{"t", "dict"},
+                                                                                                       {"v", QJsonObject{{"k", QJsonObject{{"t", "string"}, {"v", value}}}}}}}}}}}}};
+        QCOMPARE(plistlibRead(oursPath), expected);
+        plist again(oursPath);
+        QCOMPARE(canon(again.root), expected);
+        if (format == "binary")
+            QCOMPARE(libplistString(oursPath), value);
     }
 
     void binaryDocumentsLoadAndStayBinary_data()
