@@ -28,7 +28,14 @@ bool named(const QString &text, const char *word)
 
 FTPControl::FTPControl(QObject *parent)
     : QObject(parent)
+    , m_replyWait(new QTimer(this))
+    , m_dataWait(new QTimer(this))
 {
+    m_replyWait->setSingleShot(true);
+    m_dataWait->setSingleShot(true);
+    connect(m_replyWait, &QTimer::timeout, this, [this] { fail(0, QStringLiteral("The server did not answer.")); });
+    connect(m_dataWait, &QTimer::timeout, this,
+            [this] { fail(0, QStringLiteral("The server did not open the data connection.")); });
 }
 
 FTPControl::~FTPControl()
@@ -47,10 +54,11 @@ void FTPControl::Login(const QString &host, const QString &user, const QString &
         disconnect(dataSocket, nullptr, this, nullptr);
     dataSocket = data;
     if (data) {
-        disconnect(data, &FTPData::Connected, this, nullptr);
-        disconnect(data, &FTPData::Downloaded, this, nullptr);
+        disconnect(data, nullptr, this, nullptr);
         connect(data, &FTPData::Connected, this, &FTPControl::onDataConnected);
         connect(data, &FTPData::Downloaded, this, &FTPControl::FileDownloaded);
+        connect(data, &FTPData::DataSent, this, &FTPControl::onDataSent);
+        connect(data, &FTPData::ConnectionLost, this, &FTPControl::onDataLost);
     }
     dataPort = int(QRandomGenerator::global()->generateDouble() * 10000 + 1 + 1024);
     if (data)
@@ -59,14 +67,24 @@ void FTPControl::Login(const QString &host, const QString &user, const QString &
     QPointer<QTcpSocket> previous = m_socket;
     m_reader.reset();
     m_portPending = m_portAnswered = m_typeSent = false;
+    m_transfer = m_dataSent = m_confirmed = m_existenceTest = false;
+    m_replyWait->stop();
+    m_dataWait->stop();
+    m_host = host;
     m_socket = new QTcpSocket(this);
     connect(m_socket, &QTcpSocket::readyRead, this, &FTPControl::onReadyRead);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &FTPControl::onSocketError);
+    connect(m_socket, &QTcpSocket::connected, this, [this] { m_connected = true; });
+    m_connected = false;
 
-    // PORT can only name an IPv4 address.
-    auto open = [socket = QPointer<QTcpSocket>(m_socket), host, port, started = std::make_shared<bool>(false)] {
+    // PORT can only name an IPv4 address. The greeting is a reply like any other: a server
+    // that does not send it in time fails the login.
+    auto open = [this, socket = QPointer<QTcpSocket>(m_socket), host, port, started = std::make_shared<bool>(false)] {
         if (!socket || *started)
             return;
         *started = true;
+        if (socket == m_socket)
+            awaitReply();
         socket->connectToHost(host, port, QIODevice::ReadWrite, QAbstractSocket::IPv4Protocol);
     };
     if (previous && previous->state() == QAbstractSocket::ConnectedState) {
@@ -131,6 +149,8 @@ void FTPControl::startTransfer(const QString &file, FTPTimer *timer, const QStri
     FTPData *data = dataSocket;
     if (!data)
         return;
+    m_transfer = false;
+    m_dataSent = m_confirmed = m_commandSent = false;
     data->f = file;
     data->timeOut = timer;
     data->mode = transferMode;
@@ -161,7 +181,10 @@ void FTPControl::startTransfer(const QString &file, FTPTimer *timer, const QStri
     m_portPending = true;
     m_portAnswered = false;
     m_typeSent = false;
+    m_transfer = true;
     sendCommand(QStringLiteral("PORT "), portArgument(QHostAddress(v4), dataPort));
+    // From PORT on, the server has this long to open the data connection.
+    m_dataWait->start(replyTimeout);
 }
 
 QString FTPControl::portArgument(const QHostAddress &local, int port)
@@ -180,6 +203,69 @@ void FTPControl::sendCommand(const QString &command, const QString &argument)
         return;
     }
     m_socket->write((command + argument + crlf).toUtf8());
+    m_existenceTest = command.startsWith(QLatin1String("RNFR"));
+    awaitReply();
+}
+
+void FTPControl::awaitReply()
+{
+    m_replyWait->start(replyTimeout);
+}
+
+void FTPControl::fail(int code, const QString &message)
+{
+    m_replyWait->stop();
+    m_dataWait->stop();
+    if (m_transfer && dataSocket) {
+        dataSocket->Close();
+        if (dataSocket->timeOut)
+            dataSocket->timeOut->stop();
+    }
+    m_transfer = false;
+    emit Failed(code, message);
+}
+
+void FTPControl::onSocketError()
+{
+    auto *s = qobject_cast<QTcpSocket *>(sender());
+    if (!s || s != m_socket)
+        return;
+    if (s->error() == QAbstractSocket::RemoteHostClosedError) {
+        // A server may close an idle session; it fails only what was still waiting.
+        if (m_replyWait->isActive() || m_transfer)
+            fail(0, QStringLiteral("The server closed the connection."));
+        return;
+    }
+    if (!m_connected)
+        fail(0, QStringLiteral("Could not connect to ") + m_host + QStringLiteral(": ") + s->errorString());
+    else
+        fail(0, QStringLiteral("The connection to the server failed: ") + s->errorString());
+}
+
+void FTPControl::onDataSent()
+{
+    if (!m_transfer)
+        return;
+    m_dataSent = true;
+    if (m_confirmed)
+        completeStore();
+    else
+        awaitReply(); // the server's word that it has stored the file
+}
+
+void FTPControl::onDataLost()
+{
+    if (m_transfer && !m_dataSent)
+        fail(0, QStringLiteral("The data connection closed before the whole file was sent."));
+}
+
+void FTPControl::completeStore()
+{
+    m_transfer = false;
+    m_replyWait->stop();
+    m_dataWait->stop();
+    if (dataSocket)
+        emit dataSocket->SendCompleted();
 }
 
 void FTPControl::onReadyRead()
@@ -199,6 +285,22 @@ void FTPControl::onReadyRead()
 void FTPControl::handleReply(const FTPReply &reply)
 {
     const QString &code = reply.code;
+    const QChar kind = code.isEmpty() ? QChar() : code.at(0);
+    const bool preliminary = kind == QLatin1Char('1');
+    const bool existenceTest = m_existenceTest;
+    if (!preliminary) {
+        // A final reply: nothing waits any longer, unless the action below sends a command.
+        m_replyWait->stop();
+        m_existenceTest = false;
+    }
+    const bool storing = m_transfer && mode == QLatin1String("Sending");
+    if (storing && (code == QLatin1String("226") || code == QLatin1String("250")) && m_commandSent) {
+        // The server has the file: the store is complete once our data have all gone.
+        m_confirmed = true;
+        if (m_dataSent)
+            completeStore();
+        return;
+    }
     if (code == QLatin1String("220")) {
         sendCommand(QStringLiteral("USER "), userName);
     } else if (code == QLatin1String("331")) {
@@ -236,17 +338,28 @@ void FTPControl::handleReply(const FTPReply &reply)
     } else if (code == QLatin1String("350")) {
         emit FileExits();
     } else if (code == QLatin1String("226")) {
-        if (mode == QLatin1String("Getting") && dataSocket)
+        if (mode == QLatin1String("Getting") && dataSocket) {
+            m_transfer = false;
+            m_dataWait->stop();
             dataSocket->finishRetrieve();
+        }
     } else if (code == QLatin1String("125") || code == QLatin1String("150")) {
-        // The server takes the transfer command: the data may flow now.
+        // The server takes the transfer command: the data may flow now, and the server's next
+        // reply comes when they have.
+        m_replyWait->stop();
         if (dataSocket)
             dataSocket->transferAccepted();
     }
+    // Every refusal or failure that is not a refused login or the answer to an existence test
+    // ends what was under way.
+    if ((kind == QLatin1Char('4') || kind == QLatin1Char('5')) && code != QLatin1String("430")
+        && code != QLatin1String("530") && !existenceTest)
+        fail(code.toInt(), reply.text.trimmed());
 }
 
 void FTPControl::onDataConnected()
 {
+    m_dataWait->stop();
     if (m_portAnswered && !m_typeSent) {
         m_portAnswered = false;
         m_typeSent = true;
@@ -257,6 +370,7 @@ void FTPControl::onDataConnected()
 void FTPControl::sendTransferCommand()
 {
     const QString name = QFileInfo(fItem).fileName();
+    m_commandSent = true;
     if (mode == QLatin1String("Sending"))
         sendCommand(QStringLiteral("STOR "), name);
     else

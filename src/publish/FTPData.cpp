@@ -226,7 +226,7 @@ bool FTPData::takeBlock(bool first)
     const qint64 n = b.read(m_block.data(), bufferSize);
     if (n <= 0) {
         // Not at the end yet nothing could be read: the file failed. Abort, so that the server
-        // does not take a cut file for a whole one; the time-out tells the user.
+        // does not take a cut file for a whole one.
         connectionLost();
         return false;
     }
@@ -309,6 +309,7 @@ void FTPData::connectionLost()
     m_sending = false;
     b.close();
     dropConnection();
+    emit ConnectionLost();
 }
 
 void FTPData::finishSending()
@@ -321,7 +322,7 @@ void FTPData::finishSending()
     releaseNotifier();
     if (m_socket)
         m_socket->disconnectFromHost();
-    emit SendCompleted();
+    emit DataSent();
 }
 
 void FTPData::onReadyRead()
@@ -353,15 +354,17 @@ void FTPData::onDisconnected()
             b.flush();
         return;
     }
-    if (m_sending) {
-        // The server went away in the middle of the store: stop reading the file. Nothing is
-        // reported here; the time-out timer tells the user.
+    const bool cut = m_sending || (!m_done && b.isOpen());
+    if (cut) {
+        // The server went away in the middle of the store: stop reading the file.
         m_sending = false;
         b.close();
     }
     releaseNotifier();
     m_socket = nullptr;
     s->deleteLater();
+    if (cut)
+        emit ConnectionLost();
 }
 
 void FTPData::finishRetrieve()

@@ -60,6 +60,8 @@ public:
 
 signals:
     void NoFile();
+    // The whole file has been sent and the server has confirmed it (raised by the control
+    // connection on the server's 226 or 250).
     void SendCompleted();
     void Progress();
     // A valid data connection has been opened by the server.
@@ -68,6 +70,11 @@ signals:
     void BlockSent(int bytes);
     // A retrieve has been written completely (the control connection reports FileDownloaded).
     void Downloaded();
+    // The last block of a store has gone and the connection is closing; the control
+    // connection raises SendCompleted once the server has confirmed the file.
+    void DataSent();
+    // The connection closed or failed before the whole file was sent.
+    void ConnectionLost();
 
 private:
     void onNewConnection();

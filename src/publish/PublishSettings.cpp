@@ -34,6 +34,9 @@ PublishSettings PublishSettings::load(const QString &file)
     s.port = (ok && port > 0 && port < 65536) ? quint16(port) : quint16(21);
     s.user = text(ini.value(QStringLiteral("ftp/user")));
     s.password = text(ini.value(QStringLiteral("ftp/password")));
+    const int timeout = text(ini.value(QStringLiteral("net/timeout"))).trimmed().toInt(&ok);
+    if (ok && timeout > 0)
+        s.timeout = timeout;
     return s;
 }
 
@@ -55,6 +58,7 @@ bool PublishSettings::save(const QString &file) const
         ini.setValue(QStringLiteral("ftp/port"), int(port));
         ini.setValue(QStringLiteral("ftp/user"), user);
         ini.setValue(QStringLiteral("ftp/password"), password);
+        ini.setValue(QStringLiteral("net/timeout"), timeout);
         ini.sync();
         if (ini.status() != QSettings::NoError)
             return false;

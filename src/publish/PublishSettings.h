@@ -5,6 +5,8 @@
 //
 //   [http] url       the full address of the publishing script
 //   [ftp]  host, port (21 when absent), user, password
+//   [net]  timeout   how long, in milliseconds, a request or an FTP reply may take (30000 when
+//                    absent); a server that says nothing for that long fails the publish
 //
 // The password is held only to be sent with PASS; it is never logged or shown.
 
@@ -17,6 +19,7 @@ struct PublishSettings
     quint16 port = 21;
     QString user;
     QString password;
+    int timeout = 30000;
 
     // "publish.ini" in the application's folder.
     static QString defaultFile();

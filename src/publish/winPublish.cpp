@@ -114,13 +114,21 @@ winPublish::winPublish(QWidget *parent)
     grid->addWidget(butAdd, 4, 2);
     grid->addWidget(Line2, 5, 0, 1, 3);
     grid->setColumnStretch(1, 1);
+    // The status line has a row of its own, the whole width of the window, and wraps, so that
+    // the progress text and a server's reply are shown whole.
+    lblStatus->setWordWrap(true);
+    lblStatus->setMinimumWidth(lblStatus->fontMetrics().horizontalAdvance(
+        QStringLiteral("Uploading Info File... 9999999K of 9999999K sent")));
+    auto *status = new QHBoxLayout;
+    status->addWidget(ChasingArrows1, 0, Qt::AlignTop);
+    status->addWidget(lblStatus, 1);
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(ChasingArrows1);
-    bottom->addWidget(lblStatus, 1);
+    bottom->addStretch(1);
     bottom->addWidget(PushButton1);
     bottom->addWidget(butPublish);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    layout->addLayout(status);
     layout->addLayout(bottom);
     setMinimumWidth(460);
 
@@ -135,6 +143,13 @@ winPublish::winPublish(QWidget *parent)
     connect(publishData, &FTPData::Progress, this, [this] { publishData_Progress(); });
     connect(publishData, &FTPData::SendCompleted, this, [this] { publishData_SendCompleted(); });
     connect(publishData, &FTPData::NoFile, this, [this] { publishData_NoFile(); });
+    connect(publishControl, &FTPControl::Failed, this,
+            [this](int code, const QString &message) { publishControl_Failed(code, message); });
+    // A transfer that stalls ends the publish once the time-out message has been shown.
+    connect(Timer1, &FTPTimer::Action, this, [this] {
+        if (m_stage == Stage::LoggingIn || m_stage == Stage::Uploading)
+            failPublish(FTPTimer::message());
+    });
 }
 
 winPublish::~winPublish()
@@ -173,6 +188,7 @@ void winPublish::init(const QString &name, const QString &v)
     version = v;
     settings = PublishSettings::load();
     m_stage = Stage::Querying;
+    m_queried = false;
     setBusy(true);
     setStatus(QStringLiteral("Contacting server..."));
     updatePublishButton();
@@ -219,6 +235,8 @@ void winPublish::post(const QByteArray &body)
     }
     QNetworkRequest request{QUrl(settings.url)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    // A script that cannot be reached or does not answer fails the request in time.
+    request.setTransferTimeout(settings.timeout);
     m_pending = TCPSocket1->post(request, body);
 }
 
@@ -228,9 +246,27 @@ void winPublish::onReplyFinished(QNetworkReply *reply)
     if (reply != m_pending)
         return; // an earlier request that has been given up
     m_pending = nullptr;
-    // The status and the headers are not looked at; a failed request has no body and so changes
-    // nothing.
-    TCPSocket1_PageReceived(reply->readAll());
+    // The status and the headers are not looked at: a reply names itself in its first line.
+    const QByteArray body = reply->readAll();
+    if (reply->error() != QNetworkReply::NoError
+        && publish::replyKind(publish::replyLines(body)) == publish::ReplyKind::Other) {
+        // No answer from the script (unreachable, refused, timed out, an error page): say so
+        // rather than wait for ever.
+        const QString status = QStringLiteral("Could not reach the publishing server: ")
+            + (reply->error() == QNetworkReply::OperationCanceledError ? QStringLiteral("it did not answer in time.")
+                                                                       : reply->errorString());
+        if (m_stage == Stage::Querying) {
+            // Without the server's record nothing may be published: Publish stays off.
+            m_stage = Stage::Failed;
+            setBusy(false);
+            setStatus(status);
+            butPublish->setEnabled(false);
+        } else if (m_stage == Stage::Updating) {
+            failPublish(status);
+        }
+        return;
+    }
+    TCPSocket1_PageReceived(body);
 }
 
 void winPublish::TCPSocket1_PageReceived(const QByteArray &content)
@@ -259,6 +295,7 @@ void winPublish::TCPSocket1_PageReceived(const QByteArray &content)
             fldDescription->setText(QStringLiteral("Enter a description here."));
         }
         m_stage = Stage::Ready;
+        m_queried = true;
         setBusy(false);
         setStatus(QStringLiteral("Click on Publish to publish."));
         updatePublishButton();
@@ -280,6 +317,7 @@ void winPublish::login()
 {
     m_stage = Stage::LoggingIn;
     m_awaitingDirectory = false;
+    publishControl->replyTimeout = settings.timeout;
     // The timer guards the whole exchange: a server that never answers gets the time-out
     // message.
     Timer1->setMode(FTPTimer::Single);
@@ -291,7 +329,7 @@ void winPublish::updatePublishButton()
     // While the window waits for the server or publishes, a second Publish would race the
     // first; otherwise the button follows the description.
     const bool idle = m_stage == Stage::Ready || m_stage == Stage::Published || m_stage == Stage::Failed;
-    butPublish->setEnabled(idle && !fldDescription->text().isEmpty());
+    butPublish->setEnabled(idle && m_queried && !fldDescription->text().isEmpty());
 }
 
 void winPublish::fldDescription_TextChange()
@@ -318,6 +356,7 @@ void winPublish::butPublish_Action()
     bytesSent = 0;
     if (!makeArchive()) {
         m_stage = Stage::Ready;
+        m_queried = true;
         setBusy(false);
         setStatus(QStringLiteral("Click on Publish to publish."));
         updatePublishButton();
@@ -384,11 +423,27 @@ void winPublish::publishControl_LoginFailed()
 {
     if (m_stage != Stage::LoggingIn)
         return;
+    failPublish(QStringLiteral("Login Failed"));
+}
+
+void winPublish::publishControl_Failed(int code, const QString &message)
+{
+    Q_UNUSED(code)
+    // Only a publish under way fails; a server closing an idle session afterwards changes nothing.
+    if (m_stage != Stage::LoggingIn && m_stage != Stage::Uploading)
+        return;
+    failPublish(QStringLiteral("Upload failed: ") + message);
+}
+
+void winPublish::failPublish(const QString &status)
+{
     m_stage = Stage::Failed;
+    m_awaitingDirectory = false;
     Timer1->stop();
-    setStatus(QStringLiteral("Login Failed"));
+    publishData->Close();
     setBusy(false);
-    // Publish stays off until the description is edited again, as after a finished publish.
+    setStatus(status);
+    updatePublishButton();
 }
 
 void winPublish::publishControl_DirectoryChanged()
@@ -437,11 +492,8 @@ void winPublish::publishData_NoFile()
 {
     if (m_stage != Stage::Uploading)
         return;
-    m_stage = Stage::Failed;
-    Timer1->stop();
-    setBusy(false);
+    failPublish(QStringLiteral("The file could not be read: ") + fileBeingSent());
     platform::MsgBox(QStringLiteral("The file could not be read: ") + fileBeingSent());
-    updatePublishButton();
 }
 
 void winPublish::PushButton1_Action()

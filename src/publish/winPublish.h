@@ -84,6 +84,9 @@ public:
     void publishData_Progress();
     void publishData_SendCompleted();
     void publishData_NoFile();
+    // The FTP session failed (a refusal, a lost or refused connection, a silent server): the
+    // upload stops and the status line says why.
+    void publishControl_Failed(int code, const QString &message);
 
 signals:
     // The status line changed (it has been redrawn already).
@@ -99,9 +102,13 @@ private:
     bool makeArchive();
     void login();
     void updatePublishButton();
+    // Ends the publish in failure: timers and upload stopped, the reason in the status line, and
+    // Publish pressable again.
+    void failPublish(const QString &status);
     QString fileBeingSent() const;
 
     Stage m_stage = Stage::Querying;
     bool m_awaitingDirectory = false;
+    bool m_queried = false; // the server's record of the world has come
     QPointer<QNetworkReply> m_pending;
 };

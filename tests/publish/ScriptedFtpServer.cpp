@@ -12,7 +12,16 @@ bool ScriptedFtpServer::listen()
             return;
         }
         m_client = s;
-        connect(s, &QTcpSocket::readyRead, this, [this, s] { m_raw += s->readAll(); });
+        connect(s, &QTcpSocket::readyRead, this, [this, s] {
+            m_raw += s->readAll();
+            if (!onCommand)
+                return;
+            const QStringList lines = commands();
+            while (m_handled < lines.size())
+                onCommand(lines.at(m_handled++));
+        });
+        if (!greeting.isEmpty())
+            send(greeting);
     });
     return m_server.listen(QHostAddress::LocalHost, 0);
 }

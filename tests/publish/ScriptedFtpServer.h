@@ -11,6 +11,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <functional>
+
 class ScriptedFtpServer : public QObject
 {
     Q_OBJECT
@@ -33,7 +35,14 @@ public:
     // The address and port of a "PORT h1,h2,h3,h4,p1,p2" command.
     static bool parsePort(const QString &command, QHostAddress *address, quint16 *port);
 
+    // Sent to every client as soon as it connects, when not empty.
+    QByteArray greeting;
+    // Called for every command line the client sends, once it has been recorded, so that a test
+    // can play the server without driving each step.
+    std::function<void(const QString &command)> onCommand;
+
 private:
+    int m_handled = 0; // command lines passed to onCommand
     QTcpServer m_server;
     QPointer<QTcpSocket> m_client;
     QByteArray m_raw;

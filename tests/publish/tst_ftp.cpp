@@ -42,6 +42,9 @@ struct Client
         QObject::connect(&control, &FTPControl::ErrorEvent, [this](int code, const QString &message) {
             events << QStringLiteral("ErrorEvent %1 %2").arg(code).arg(message);
         });
+        QObject::connect(&control, &FTPControl::Failed, [this](int code, const QString &message) {
+            events << QStringLiteral("Failed %1 %2").arg(code).arg(message);
+        });
         QObject::connect(&data, &FTPData::NoFile, [this] { events << "NoFile"; });
         QObject::connect(&data, &FTPData::Progress, [this] { events << "Progress"; });
         QObject::connect(&data, &FTPData::SendCompleted, [this] { events << "SendCompleted"; });
@@ -415,7 +418,8 @@ void tst_ftp::scriptedRepliesAfterLogin()
     server.send("250-Directory changed\r\n331 inner\r\n200 PORT inner\r\n250 OK\r\n");
     QVERIFY(client.waitFor("DirectoryChanged"));
 
-    // Codes the client does not know, error codes among them, do nothing.
+    // Codes the client does not know do nothing; every error code reports a failure with the
+    // server's text.
     server.send("299 Whatever\r\n502 Not implemented\r\n421-Going\r\n421 away\r\n");
     server.send("500 'FOO': command not understood.\r\n");
     QVERIFY(client.waitFor("ErrorEvent 500 'FOO': command not understood."));
@@ -435,8 +439,10 @@ void tst_ftp::scriptedRepliesAfterLogin()
     QVERIFY(client.waitFor("DirectoryChanged", 2));
 
     QCOMPARE(client.events,
-             (QStringList{"DirectoryChanged", "ErrorEvent 500 'FOO': command not understood.", "FileExits",
-                          "FileDoesNotExist", "ErrorEvent 501 A name holds a line end and was not sent.",
+             (QStringList{"DirectoryChanged", "Failed 502 502 Not implemented", "Failed 421 421-Going\r\n421 away",
+                          "ErrorEvent 500 'FOO': command not understood.",
+                          "Failed 500 500 'FOO': command not understood.", "FileExits", "FileDoesNotExist",
+                          "Failed 550 550 No such file.", "ErrorEvent 501 A name holds a line end and was not sent.",
                           "DirectoryChanged"}));
     QCOMPARE(server.commands().size(), 4);
     QVERIFY(server.raw().endsWith("\r\n"));
@@ -511,11 +517,12 @@ void tst_ftp::scriptedStore()
     QCOMPARE(received.size(), content.size());
     QVERIFY(received == content);
     QCOMPARE(blocks, (QList<int>{512, 512, 276}));
-    QCOMPARE(client.events, (QStringList{"Progress", "Progress", "SendCompleted"}));
     QVERIFY(!client.timer.isActive()); // a finished transfer does not time out later
-
-    // 226 during a store raises nothing.
+    // The data have gone, but the store is complete only when the server says it has the file.
+    QCoreApplication::processEvents();
+    QCOMPARE(client.events, (QStringList{"Progress", "Progress"}));
     server.send("226 Transfer complete.\r\n");
+    QVERIFY(client.waitFor("SendCompleted"));
     server.send("250 sync\r\n");
     QVERIFY(client.waitFor("DirectoryChanged"));
     QCOMPARE(client.events, (QStringList{"Progress", "Progress", "SendCompleted", "DirectoryChanged"}));
@@ -583,6 +590,7 @@ void tst_ftp::scriptedServerConnectsOnPort()
     }, 15000));
     received += data.readAll();
     QVERIFY(received == content);
+    server.send("226 Transfer complete.\r\n");
     QVERIFY(client.waitFor("SendCompleted"));
     QCOMPARE(client.events.count("Progress"), 5); // 3000 bytes: 6 blocks, the first without Progress
 }
@@ -609,7 +617,8 @@ void tst_ftp::scriptedServerNeverConnects()
     QVERIFY(server.listen());
     Client client;
     QVERIFY(scriptedLoginAs(server, client));
-    client.timer.setPeriod(300);
+    client.control.replyTimeout = 500;
+    client.events.clear();
     client.control.SendFile(file, &client.timer);
     QVERIFY(server.waitForCommands(3));
     server.send("200 PORT command successful.\r\n");
@@ -617,12 +626,13 @@ void tst_ftp::scriptedServerNeverConnects()
     server.send("200 Type set to I.\r\n");
     QVERIFY(server.waitForCommands(5));
     server.send("150 Opening data connection.\r\n");
-    // The server never connects: the time-out message, once, and nothing else.
-    QSignalSpy fired(&client.timer, &FTPTimer::Action);
-    QVERIFY(fired.wait(10000));
-    QCOMPARE(m_messages, QStringList{"File transfer timed out."});
+    // The server never connects: a failure once the client has waited long enough, and the
+    // transfer stopped.
+    QVERIFY(client.waitFor("Failed 0 The server did not open the data connection."));
+    QCOMPARE(client.events, QStringList{"Failed 0 The server did not open the data connection."});
     QVERIFY(!client.timer.isActive());
-    QVERIFY(!client.events.contains("SendCompleted"));
+    QVERIFY(!client.data.isListening());
+    QVERIFY(m_messages.isEmpty());
 }
 
 void tst_ftp::scriptedServerDropsTransfer()
@@ -648,14 +658,14 @@ void tst_ftp::scriptedServerDropsTransfer()
     auto *data = new QTcpSocket;
     data->connectToHost(QHostAddress::LocalHost, port);
     QVERIFY(QTest::qWaitFor([&] { return data->bytesAvailable() >= 4096; }, 10000));
-    // The server goes away in the middle of the file.
+    // The server goes away in the middle of the file: a failure at once, not a time-out.
     data->abort();
     delete data;
-    QSignalSpy fired(&client.timer, &FTPTimer::Action);
-    QVERIFY(fired.wait(10000));
-    QCOMPARE(m_messages, QStringList{"File transfer timed out."});
+    QVERIFY(client.waitFor("Failed 0 The data connection closed before the whole file was sent."));
     QVERIFY(!client.events.contains("SendCompleted"));
     QVERIFY(!client.data.isConnected());
+    QVERIFY(!client.timer.isActive());
+    QVERIFY(m_messages.isEmpty());
 }
 
 // --- a real FTP server -------------------------------------------------------------------------

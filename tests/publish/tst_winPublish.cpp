@@ -4,6 +4,7 @@
 #include "MiniHttpServer.h"
 #include "PublishTestUtil.h"
 #include "PyFtpServer.h"
+#include "ScriptedFtpServer.h"
 
 #include "app/App.h"
 #include "platform/Paths.h"
@@ -131,7 +132,10 @@ private slots:
     void descriptionFile();
     void descriptionFileUnreadable();
     void loginFailed();
-    void serverNeverAnswers();
+    void hostileFtpServer_data();
+    void hostileFtpServer();
+    void scriptUnreachable_data();
+    void scriptUnreachable();
     void repliesOfAnotherKind();
     void openedFromMainWindow();
 };
@@ -373,33 +377,145 @@ void tst_winPublish::loginFailed()
     QVERIFY(!win.w->Timer1->isActive());
     QCOMPARE(dialogs.messages.size(), 1); // the zip output only
     QVERIFY(!QFile::exists(site.remoteArchive()));
-    // Publish stays off after it was pressed until the description changes again.
-    QVERIFY(!win.w->butPublish->isEnabled());
-    QTest::keyClick(win.w->fldDescription, Qt::Key_A);
+    // Publish can be pressed again at once.
     QVERIFY(win.w->butPublish->isEnabled());
 }
 
-void tst_winPublish::serverNeverAnswers()
+void tst_winPublish::hostileFtpServer_data()
 {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("status");
+    // What the server does, and the status line it must lead to (a prefix when it ends in "*").
+    QTest::newRow("452 after STOR") << "452" << "Upload failed: 452 Insufficient storage space.";
+    QTest::newRow("426 with an early close") << "426" << "Upload failed: *";
+    QTest::newRow("421 and the control connection closed")
+        << "421" << "Upload failed: 421 Service not available, closing control connection.";
+    QTest::newRow("553") << "553" << "Upload failed: 553 Requested action not taken. File name not allowed.";
+    QTest::newRow("silence after STOR") << "silence" << "Upload failed: The server did not open the data connection.";
+    QTest::newRow("a PORT that never leads to a connection")
+        << "no connection" << "Upload failed: The server did not open the data connection.";
+    QTest::newRow("a server that never greets") << "no greeting" << "Upload failed: The server did not answer.";
+    QTest::newRow("a refused connection") << "refused" << "Upload failed: Could not connect to 127.0.0.1: Connection refused";
+}
+
+void tst_winPublish::hostileFtpServer()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, status);
     Site site;
     QString error;
     QVERIFY2(site.setUp(&error), qPrintable(error));
-    QTcpServer silent; // accepts, never says a word
-    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
-    site.settings.port = silent.serverPort();
+    ScriptedFtpServer server;
+    QVERIFY(server.listen());
+    QPointer<QTcpSocket> data;
+    QByteArray received;
+    server.greeting = script == "no greeting" ? QByteArray() : QByteArray("220 Ready\r\n");
+    server.onCommand = [&](const QString &command) {
+        const QString verb = command.section(' ', 0, 0).toUpper();
+        if (verb == "USER") {
+            server.send("331 Password required\r\n");
+        } else if (verb == "PASS") {
+            server.send("230 Logged in\r\n");
+        } else if (verb == "CWD") {
+            if (script == "421") {
+                server.send("421 Service not available, closing control connection.\r\n");
+                server.client()->disconnectFromHost();
+            } else {
+                server.send("250 OK\r\n");
+            }
+        } else if (verb == "PORT") {
+            QHostAddress address;
+            quint16 port = 0;
+            ScriptedFtpServer::parsePort(command, &address, &port);
+            server.setProperty("dataPort", port);
+            server.send("200 PORT command successful.\r\n");
+        } else if (verb == "TYPE") {
+            server.send("200 Type set to I.\r\n");
+        } else if (verb == "STOR") {
+            if (script == "553") {
+                server.send("553 Requested action not taken. File name not allowed.\r\n");
+            } else if (script == "no connection") {
+                server.send("150 Opening BINARY mode data connection.\r\n");
+            } else if (script == "452" || script == "426") {
+                server.send("150 Opening BINARY mode data connection.\r\n");
+                data = new QTcpSocket(&server);
+                QObject::connect(data, &QTcpSocket::readyRead, &server, [&] {
+                    received += data->readAll();
+                    if (script == "426" && received.size() >= 4096 && data->state() == QAbstractSocket::ConnectedState) {
+                        data->abort(); // 4 KB taken, then the connection is cut
+                        server.send("426 Connection closed; transfer aborted.\r\n");
+                    }
+                });
+                QObject::connect(data, &QTcpSocket::disconnected, &server, [&] {
+                    if (script == "452") // everything read, and then refused
+                        server.send("452 Insufficient storage space.\r\n");
+                });
+                data->connectToHost(QHostAddress::LocalHost, quint16(server.property("dataPort").toUInt()));
+            }
+        }
+    };
+    site.settings.port = server.port();
+    if (script == "refused") {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        site.settings.port = closed.serverPort();
+    }
+    site.settings.timeout = 1000;
     QVERIFY(site.writeSettings());
+
     testsupport::ScriptedDialogs dialogs;
     Window win;
     win.w->init(kWorld, "1.3");
     QVERIFY(win.waitForStatus("Click on Publish to publish."));
-    win.w->Timer1->setPeriod(300);
-    QSignalSpy fired(win.w->Timer1, &FTPTimer::Action);
     QTest::mouseClick(win.w->butPublish, Qt::LeftButton);
-    QVERIFY(fired.wait(15000));
-    QCOMPARE(dialogs.messages.size(), 2);
-    QCOMPARE(dialogs.messages.at(1), kTimedOut);
-    QCOMPARE(win.w->status(), QStringLiteral("Contacting server..."));
-    QVERIFY(!win.w->Timer1->isActive()); // it fires once
+    // A failure is shown within seconds, not after the transfer time-out of minutes.
+    QVERIFY2(QTest::qWaitFor([&] { return win.w->status().startsWith("Upload failed: "); }, 10000),
+             qPrintable(win.w->status()));
+    if (status.endsWith('*'))
+        QVERIFY2(win.w->status().startsWith(status.chopped(1)), qPrintable(win.w->status()));
+    else
+        QCOMPARE(win.w->status(), status);
+    QVERIFY(!win.statuses.contains("World Published"));
+    QVERIFY(win.w->ChasingArrows1->isHidden());
+    QVERIFY(!win.w->Timer1->isActive());
+    QVERIFY(!win.w->publishData->isListening());
+    QVERIFY(!win.w->publishData->isConnected());
+    QVERIFY(win.w->butPublish->isEnabled());
+    QCOMPARE(dialogs.messages.size(), 1); // the zip output only
+    if (script == "426")
+        QVERIFY(received.size() < site.database.size());
+}
+
+void tst_winPublish::scriptUnreachable_data()
+{
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("refused") << false << "Could not reach the publishing server: Connection refused";
+    QTest::newRow("silent") << true << "Could not reach the publishing server: it did not answer in time.";
+}
+
+void tst_winPublish::scriptUnreachable()
+{
+    QFETCH(bool, listening);
+    QFETCH(QString, status);
+    Site site;
+    QString error;
+    QVERIFY2(site.setUp(&error), qPrintable(error));
+    QTcpServer script; // accepts, never answers
+    QVERIFY(script.listen(QHostAddress::LocalHost, 0));
+    site.settings.url = QStringLiteral("http://127.0.0.1:%1/tolvane/scripts/publishWorld.php").arg(script.serverPort());
+    if (!listening)
+        script.close();
+    site.settings.timeout = 1000;
+    QVERIFY(site.writeSettings());
+    testsupport::ScriptedDialogs dialogs;
+    Window win;
+    win.w->init(kWorld, "1.3");
+    QVERIFY2(win.waitForStatus(status, 10000), qPrintable(win.w->status()));
+    QVERIFY(win.w->ChasingArrows1->isHidden());
+    // Without the server's record of the world nothing is published.
+    win.w->fldDescription->setText("Mine");
+    QVERIFY(!win.w->butPublish->isEnabled());
     // The window still closes.
     QVERIFY(win.w->handleMenuItem("FileClose"));
     QTRY_VERIFY(win.w.isNull());
