@@ -1,7 +1,11 @@
-// Loads and saves a generated XML property list of about 20 MB (nested
-// dictionaries and arrays, about 200,000 keys) with our reader and writer, with
-// Python's plistlib (timed inside Python) and with libplist's XML parser and
-// writer (timed here), and prints the ratios and our peak memory.
+// Loads and saves generated property lists of about 20 MB with our reader and
+// writer, with Python's plistlib (timed inside Python) and, for the XML file of
+// records, with libplist's XML parser and writer (timed here), and prints the
+// ratios and our peak memory. The files:
+//   records       XML, nested dictionaries and arrays, about 200,000 keys
+//   long strings  XML, a few hundred strings of tens of kilobytes with line breaks
+//   small values  XML, 41,000 small records of short values
+//   binary        a binary property list written by plistlib (records as above)
 //
 // Usage: bench_plist [work folder] [python]
 
@@ -97,6 +101,57 @@ qint64 generate(const QString &path, qint64 targetBytes)
     return keys;
 }
 
+// Writes an XML document of a few hundred long strings with line breaks.
+qint64 generateLongStrings(const QString &path, qint64 targetBytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return -1;
+    QByteArray line = "A line of the chronicle of the northern keep, with its guards &amp; smiths\n";
+    QByteArray text;
+    while (text.size() < 64 * 1024)
+        text += line;
+    qint64 keys = 0;
+    f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n");
+    for (int i = 0; f.size() < targetBytes; ++i, ++keys)
+        f.write("\t<key>chapter" + QByteArray::number(i) + "</key>\n\t<string>" + text + "</string>\n");
+    f.write("</dict>\n</plist>\n");
+    return keys;
+}
+
+// Writes an XML document of 41,000 small records of short values (about 20 MB).
+qint64 generateSmallValues(const QString &path, int records)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return -1;
+    qint64 keys = 0;
+    QByteArray buf = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
+    for (int r = 0; r < records; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        buf += "\t<key>r" + n + "</key>\n\t<dict>\n";
+        for (int k = 0; k < 12; ++k) {
+            buf += "\t\t<key>f" + QByteArray::number(k) + "</key>\n";
+            switch (k % 4) {
+            case 0: buf += "\t\t<integer>" + QByteArray::number(r * 13 + k) + "</integer>\n"; break;
+            case 1: buf += "\t\t<string>v" + QByteArray::number((r + k) % 1000) + "</string>\n"; break;
+            case 2: buf += (r + k) % 2 ? "\t\t<true/>\n" : "\t\t<false/>\n"; break;
+            default: buf += "\t\t<real>" + QByteArray::number(r * 0.5 + k) + "</real>\n"; break;
+            }
+            ++keys;
+        }
+        buf += "\t</dict>\n";
+        ++keys;
+        if (buf.size() > (1 << 20)) {
+            f.write(buf);
+            buf.clear();
+        }
+    }
+    buf += "</dict>\n</plist>\n";
+    f.write(buf);
+    return keys;
+}
+
 qint64 procStatusKB(const char *field)
 {
     QFile f(QStringLiteral("/proc/self/status"));
@@ -119,14 +174,22 @@ const char *const kPythonTiming = R"(
 import plistlib, sys, time, json
 path, out = sys.argv[1], sys.argv[2]
 data = open(path, "rb").read()
+fmt = plistlib.FMT_BINARY if data.startswith(b"bplist") else plistlib.FMT_XML
 loads, dumps = [], []
 for i in range(3):
     t = time.perf_counter(); value = plistlib.loads(data); loads.append(time.perf_counter() - t)
     t = time.perf_counter()
     with open(out, "wb") as f:
-        plistlib.dump(value, f, sort_keys=False)
+        plistlib.dump(value, f, fmt=fmt, sort_keys=False)
     dumps.append(time.perf_counter() - t)
 print(json.dumps({"load": min(loads), "dump": min(dumps)}))
+)";
+
+// Converts the XML records file to a binary property list with plistlib.
+const char *const kPythonBinary = R"(
+import plistlib, sys
+value = plistlib.load(open(sys.argv[1], "rb"))
+plistlib.dump(value, open(sys.argv[2], "wb"), fmt=plistlib.FMT_BINARY, sort_keys=False)
 )";
 
 // One measurement in a fresh process, so that every reader starts from the
@@ -196,6 +259,40 @@ QList<double> runChild(const QString &program, const QStringList &args)
     return out;
 }
 
+struct Figures
+{
+    double load = 1e300, save = 1e300, peakKB = 0;
+};
+
+// Our load and save of the file, best of kRuns fresh processes.
+bool measureOursBest(const QString &self, const QString &input, const QString &output, Figures *f)
+{
+    for (int i = 0; i < kRuns; ++i) {
+        const QList<double> o = runChild(self, {QStringLiteral("--ours"), input, output});
+        if (o.size() < 3)
+            return false;
+        f->load = std::min(f->load, o[0]);
+        f->save = std::min(f->save, o[1]);
+        f->peakKB = std::max(f->peakKB, o[2]);
+    }
+    return true;
+}
+
+bool measurePlistlib(const QString &python, const QString &input, const QString &output, Figures *f)
+{
+    QProcess p;
+    p.start(python, {QStringLiteral("-c"), QString::fromLatin1(kPythonTiming), input, output});
+    p.waitForFinished(-1);
+    const QJsonObject py = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    f->load = py.value(QStringLiteral("load")).toDouble(-1);
+    f->save = py.value(QStringLiteral("dump")).toDouble(-1);
+    if (f->load <= 0) {
+        std::fprintf(stderr, "plistlib timing failed: %s\n", p.readAllStandardError().constData());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -210,59 +307,90 @@ int main(int argc, char **argv)
     QTemporaryDir tmp;
     const QString folder = args.size() > 1 ? args[1] : tmp.path();
     const QString python = args.size() > 2 ? args[2] : QStringLiteral("/usr/bin/python3");
-    const QString input = QDir(folder).filePath(QStringLiteral("bench.plist"));
-    const QString ours = QDir(folder).filePath(QStringLiteral("bench-ours.plist"));
-    const QString theirs = QDir(folder).filePath(QStringLiteral("bench-plistlib.plist"));
+    const QDir dir(folder);
+    const QString input = dir.filePath(QStringLiteral("bench.plist"));
+    const QString longStrings = dir.filePath(QStringLiteral("bench-long.plist"));
+    const QString smallValues = dir.filePath(QStringLiteral("bench-small.plist"));
+    const QString binary = dir.filePath(QStringLiteral("bench-binary.plist"));
+    const QString ours = dir.filePath(QStringLiteral("bench-ours.plist"));
+    const QString theirs = dir.filePath(QStringLiteral("bench-plistlib.plist"));
 
     const qint64 keys = generate(input, 20 * 1000 * 1000);
-    const qint64 size = QFileInfo(input).size();
     if (keys < 0) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(input));
         return 1;
     }
-    std::printf("document: %.1f MB, %lld keys\n", size / 1e6, static_cast<long long>(keys));
-
-    // Ours and libplist take turns, each run in a fresh process; the best run counts.
-    const QString self = app.applicationFilePath();
-    double ourLoad = 1e300, ourSave = 1e300, cLoad = 1e300, cSave = 1e300;
-    double peakKB = 0;
-    for (int i = 0; i < kRuns; ++i) {
-        const QList<double> o = runChild(self, {QStringLiteral("--ours"), input, ours});
-        const QList<double> c = runChild(self, {QStringLiteral("--libplist"), input});
-        if (o.size() < 3 || c.size() < 2)
+    const qint64 longKeys = generateLongStrings(longStrings, 20 * 1000 * 1000);
+    const qint64 smallKeys = generateSmallValues(smallValues, 41000);
+    // The binary file: the records, about 45 MB of XML, made binary by plistlib.
+    const QString bigInput = dir.filePath(QStringLiteral("bench-big.plist"));
+    generate(bigInput, 46 * 1000 * 1000);
+    {
+        QProcess p;
+        p.start(python, {QStringLiteral("-c"), QString::fromLatin1(kPythonBinary), bigInput, binary});
+        p.waitForFinished(-1);
+        QFile::remove(bigInput);
+        if (!QFileInfo::exists(binary)) {
+            std::fprintf(stderr, "plistlib could not write the binary file: %s\n", p.readAllStandardError().constData());
             return 1;
-        ourLoad = std::min(ourLoad, o[0]);
-        ourSave = std::min(ourSave, o[1]);
-        peakKB = std::max(peakKB, o[2]);
-        cLoad = std::min(cLoad, c[0]);
-        cSave = std::min(cSave, c[1]);
+        }
     }
 
-    // plistlib, timed inside Python.
-    QProcess p;
-    p.start(python, {QStringLiteral("-c"), QString::fromLatin1(kPythonTiming), input, theirs});
-    p.waitForFinished(-1);
-    const QJsonObject py = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-    const double pyLoad = py.value(QStringLiteral("load")).toDouble(-1);
-    const double pyDump = py.value(QStringLiteral("dump")).toDouble(-1);
-    if (pyLoad <= 0) {
-        std::fprintf(stderr, "plistlib timing failed: %s\n", p.readAllStandardError().constData());
+    const QString self = app.applicationFilePath();
+    // The records file: ours and libplist take turns, each run in a fresh process.
+    Figures our, lib;
+    for (int i = 0; i < kRuns; ++i) {
+        const QList<double> c = runChild(self, {QStringLiteral("--libplist"), input});
+        if (c.size() < 2)
+            return 1;
+        lib.load = std::min(lib.load, c[0]);
+        lib.save = std::min(lib.save, c[1]);
+    }
+    Figures py;
+    if (!measureOursBest(self, input, ours, &our) || !measurePlistlib(python, input, theirs, &py))
         return 1;
-    }
-
-    const double peakRatio = peakKB * 1024 / size;
-    std::printf("\nbest of %d runs, each in a fresh process (plistlib: best of 3 in one process)\n", kRuns);
+    const qint64 size = QFileInfo(input).size();
+    std::printf("records: %.1f MB of XML, %lld keys\n", size / 1e6, static_cast<long long>(keys));
+    std::printf("best of %d runs, each in a fresh process (plistlib: best of 3 in one process)\n", kRuns);
     std::printf("%-22s %10s %12s %12s\n", "", "ours (s)", "plistlib (s)", "libplist (s)");
-    std::printf("%-22s %10.3f %12.3f %12.3f\n", "load", ourLoad, pyLoad, cLoad);
-    std::printf("%-22s %10.3f %12.3f %12.3f\n", "save", ourSave, pyDump, cSave);
-    std::printf("\nratios (ours / baseline):\n");
-    std::printf("  load / plistlib load   %6.3f   (goal <= 0.5)  %s\n", ourLoad / pyLoad,
-                ourLoad / pyLoad <= 0.5 ? "met" : "MISSED");
-    std::printf("  load / libplist parse  %6.3f   (goal <= 1.0)  %s\n", ourLoad / cLoad,
-                ourLoad / cLoad <= 1.0 ? "met" : "MISSED");
-    std::printf("  save / plistlib dump   %6.3f\n", ourSave / pyDump);
-    std::printf("  save / libplist write  %6.3f   (ours includes writing the file)\n", ourSave / cSave);
-    std::printf("peak memory of our load and save: %.1f MB = %.2f x the file size (goal <= 4)  %s\n",
-                peakKB / 1024, peakRatio, peakRatio <= 4 ? "met" : "MISSED");
+    std::printf("%-22s %10.3f %12.3f %12.3f\n", "load", our.load, py.load, lib.load);
+    std::printf("%-22s %10.3f %12.3f %12.3f\n", "save", our.save, py.save, lib.save);
+    std::printf("ratios (ours / baseline):\n");
+    std::printf("  load / plistlib load   %6.3f   (goal <= 0.5)  %s\n", our.load / py.load,
+                our.load / py.load <= 0.5 ? "met" : "MISSED");
+    std::printf("  load / libplist parse  %6.3f   (goal <= 1.0)  %s\n", our.load / lib.load,
+                our.load / lib.load <= 1.0 ? "met" : "MISSED");
+    std::printf("  save / plistlib dump   %6.3f\n", our.save / py.save);
+    std::printf("  save / libplist write  %6.3f   (ours includes writing the file)\n", our.save / lib.save);
+    std::printf("  peak memory            %6.2f x the file (%.1f MB)\n\n", our.peakKB * 1024 / size, our.peakKB / 1024);
+
+    struct Case
+    {
+        const char *name;
+        QString path;
+        qint64 keys;
+        bool timeGoal;   // load and save together at most plistlib's
+        bool memoryGoal; // peak memory at most 4 times the file
+    };
+    const QList<Case> cases = {
+        {"long strings (XML)", longStrings, longKeys, false, true},
+        {"small values (XML)", smallValues, smallKeys, false, true},
+        {"binary", binary, -1, true, false},
+    };
+    for (const Case &c : cases) {
+        Figures o, p;
+        if (!measureOursBest(self, c.path, ours, &o) || !measurePlistlib(python, c.path, theirs, &p))
+            return 1;
+        const qint64 bytes = QFileInfo(c.path).size();
+        const double timeRatio = (o.load + o.save) / (p.load + p.save);
+        const double memoryRatio = o.peakKB * 1024 / bytes;
+        std::printf("%s: %.1f MB\n", c.name, bytes / 1e6);
+        std::printf("  ours     load %.3f s, save %.3f s, peak %.1f MB\n", o.load, o.save, o.peakKB / 1024);
+        std::printf("  plistlib load %.3f s, dump %.3f s\n", p.load, p.save);
+        std::printf("  load + save / plistlib's   %6.3f%s\n", timeRatio,
+                    c.timeGoal ? (timeRatio <= 1.0 ? "   (goal <= 1.0)  met" : "   (goal <= 1.0)  MISSED") : "");
+        std::printf("  peak memory / file size    %6.2f%s\n\n", memoryRatio,
+                    c.memoryGoal ? (memoryRatio <= 4.0 ? "   (goal <= 4)  met" : "   (goal <= 4)  MISSED") : "");
+    }
     return 0;
 }
