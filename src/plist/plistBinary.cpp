@@ -70,16 +70,21 @@ public:
             return false;
         if (m_count > (m_objectsEnd - tableAt) / m_offsetSize)
             return false;
-        m_objects.resize(size_t(m_count));
+        m_tableAt = tableAt;
+        // Every object is checked once here; the walk reads the ones it meets again rather
+        // than keep them all, which would cost more memory than the file.
         for (uint64_t i = 0; i < m_count; ++i) {
-            const uint64_t at = readBE(m_data + tableAt + i * m_offsetSize, m_offsetSize);
-            if (at < kHeader || at >= m_objectsEnd || !readObject(at, m_objects[size_t(i)]))
+            const uint64_t at = objectAt(i);
+            Object o;
+            if (at < kHeader || at >= m_objectsEnd || !readObject(at, o))
                 return false;
         }
         return walk(rootObject);
     }
 
 private:
+    uint64_t objectAt(uint64_t i) const { return readBE(m_data + m_tableAt + i * m_offsetSize, m_offsetSize); }
+
     // Reads the length that follows a marker whose low nibble is 15.
     bool readLength(uint64_t &pos, uint64_t &length) const
     {
@@ -184,7 +189,8 @@ private:
         state[size_t(rootObject)] = 1;
         while (!stack.empty()) {
             Frame &f = stack.back();
-            const Object &o = m_objects[size_t(f.object)];
+            Object o;
+            readObject(objectAt(f.object), o);
             if (!o.container || f.next >= o.refCount) {
                 uint64_t w = o.weight;
                 uint32_t d = 1;
@@ -227,7 +233,7 @@ private:
     unsigned m_offsetSize = 0;
     unsigned m_refSize = 0;
     uint64_t m_count = 0;
-    std::vector<Object> m_objects;
+    uint64_t m_tableAt = 0;
 };
 
 } // namespace
