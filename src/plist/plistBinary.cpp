@@ -42,39 +42,63 @@ struct Object
     bool container = false;
 };
 
+// Where the parts of a binary property list lie, from its trailer.
+struct Layout
+{
+    const uchar *data;
+    uint64_t size;
+    unsigned offsetSize = 0;
+    unsigned refSize = 0;
+    uint64_t count = 0;
+    uint64_t root = 0;
+    uint64_t table = 0;
+
+    explicit Layout(const QByteArray &bytes)
+        : data(reinterpret_cast<const uchar *>(bytes.constData()))
+        , size(uint64_t(bytes.size()))
+    {
+        if (size < kTrailer)
+            return;
+        const uchar *t = data + size - kTrailer;
+        offsetSize = t[6];
+        refSize = t[7];
+        count = readBE(t + 8, 8);
+        root = readBE(t + 16, 8);
+        table = readBE(t + 24, 8);
+    }
+
+    // The position of object i, and the i-th reference of a list at a position.
+    uint64_t objectAt(uint64_t i) const { return readBE(data + table + i * offsetSize, offsetSize); }
+    uint64_t ref(uint64_t at, uint64_t i) const { return readBE(data + at + i * refSize, refSize); }
+};
+
 class Checker
 {
 public:
     explicit Checker(const QByteArray &data)
-        : m_data(reinterpret_cast<const uchar *>(data.constData()))
-        , m_size(uint64_t(data.size()))
+        : m(data)
     {
     }
 
     bool run()
     {
-        if (m_size < kHeader + kTrailer + 1 || std::memcmp(m_data, "bplist00", 8) != 0)
+        if (m.size < kHeader + kTrailer + 1 || std::memcmp(m.data, "bplist00", 8) != 0)
             return false;
-        const uchar *t = m_data + m_size - kTrailer;
-        m_offsetSize = t[6];
-        m_refSize = t[7];
-        m_count = readBE(t + 8, 8);
-        const uint64_t rootObject = readBE(t + 16, 8);
-        const uint64_t tableAt = readBE(t + 24, 8);
-        m_objectsEnd = m_size - kTrailer;
-        if (m_offsetSize < 1 || m_offsetSize > 8 || m_refSize < 1 || m_refSize > 8)
+        const uint64_t rootObject = m.root;
+        const uint64_t tableAt = m.table;
+        m_objectsEnd = m.size - kTrailer;
+        if (m.offsetSize < 1 || m.offsetSize > 8 || m.refSize < 1 || m.refSize > 8)
             return false;
-        if (m_count == 0 || rootObject >= m_count)
+        if (m.count == 0 || rootObject >= m.count)
             return false;
         if (tableAt < kHeader || tableAt > m_objectsEnd)
             return false;
-        if (m_count > (m_objectsEnd - tableAt) / m_offsetSize)
+        if (m.count > (m_objectsEnd - tableAt) / m.offsetSize)
             return false;
-        m_tableAt = tableAt;
         // Every object is checked once here; the walk reads the ones it meets again rather
         // than keep them all, which would cost more memory than the file.
-        for (uint64_t i = 0; i < m_count; ++i) {
-            const uint64_t at = objectAt(i);
+        for (uint64_t i = 0; i < m.count; ++i) {
+            const uint64_t at = m.objectAt(i);
             Object o;
             if (at < kHeader || at >= m_objectsEnd || !readObject(at, o))
                 return false;
@@ -83,27 +107,25 @@ public:
     }
 
 private:
-    uint64_t objectAt(uint64_t i) const { return readBE(m_data + m_tableAt + i * m_offsetSize, m_offsetSize); }
-
     // Reads the length that follows a marker whose low nibble is 15.
     bool readLength(uint64_t &pos, uint64_t &length) const
     {
         if (pos >= m_objectsEnd)
             return false;
-        const uchar marker = m_data[pos];
+        const uchar marker = m.data[pos];
         if ((marker & 0xF0) != 0x10 || (marker & 0x0F) > 3)
             return false;
         const unsigned n = 1u << (marker & 0x0F);
         if (pos + 1 + n > m_objectsEnd)
             return false;
-        length = readBE(m_data + pos + 1, n);
+        length = readBE(m.data + pos + 1, n);
         pos += 1 + n;
         return true;
     }
 
     bool readObject(uint64_t at, Object &o) const
     {
-        const uchar marker = m_data[at];
+        const uchar marker = m.data[at];
         const unsigned kind = marker >> 4;
         const unsigned info = marker & 0x0F;
         uint64_t pos = at + 1;
@@ -158,7 +180,7 @@ private:
                     return false;
                 length *= 2;
             }
-            if (!fits(length, m_refSize))
+            if (!fits(length, m.refSize))
                 return false;
             o.container = true;
             o.firstRef = pos;
@@ -175,10 +197,10 @@ private:
     // still being walked is a cycle.
     bool walk(uint64_t rootObject)
     {
-        const uint64_t limit = std::max(kMinWeight, m_size * 64);
-        std::vector<uint8_t> state(size_t(m_count), 0); // 0 new, 1 open, 2 done
-        std::vector<uint32_t> depth(size_t(m_count), 0);
-        std::vector<uint64_t> weight(size_t(m_count), 0);
+        const uint64_t limit = std::max(kMinWeight, m.size * 64);
+        std::vector<uint8_t> state(size_t(m.count), 0); // 0 new, 1 open, 2 done
+        std::vector<uint32_t> depth(size_t(m.count), 0);
+        std::vector<uint64_t> weight(size_t(m.count), 0);
         struct Frame
         {
             uint64_t object;
@@ -190,13 +212,13 @@ private:
         while (!stack.empty()) {
             Frame &f = stack.back();
             Object o;
-            readObject(objectAt(f.object), o);
+            readObject(m.objectAt(f.object), o);
             if (!o.container || f.next >= o.refCount) {
                 uint64_t w = o.weight;
                 uint32_t d = 1;
                 if (o.container) {
                     for (uint64_t i = 0; i < o.refCount; ++i) {
-                        const uint64_t r = readBE(m_data + o.firstRef + i * m_refSize, m_refSize);
+                        const uint64_t r = m.ref(o.firstRef, i);
                         w += weight[size_t(r)];
                         d = std::max(d, depth[size_t(r)] + 1);
                         if (w > limit)
@@ -209,9 +231,9 @@ private:
                 stack.pop_back();
                 continue;
             }
-            const uint64_t r = readBE(m_data + o.firstRef + f.next * m_refSize, m_refSize);
+            const uint64_t r = m.ref(o.firstRef, f.next);
             ++f.next;
-            if (r >= m_count)
+            if (r >= m.count)
                 return false;
             if (state[size_t(r)] == 1)
                 return false; // cycle
@@ -227,13 +249,8 @@ private:
         return true;
     }
 
-    const uchar *m_data;
-    uint64_t m_size;
+    Layout m;
     uint64_t m_objectsEnd = 0;
-    unsigned m_offsetSize = 0;
-    unsigned m_refSize = 0;
-    uint64_t m_count = 0;
-    uint64_t m_tableAt = 0;
 };
 
 } // namespace
@@ -295,21 +312,14 @@ class plistBinaryReader
 {
 public:
     explicit plistBinaryReader(const QByteArray &data)
-        : m_data(reinterpret_cast<const uchar *>(data.constData()))
-        , m_size(uint64_t(data.size()))
+        : m(data)
         , m_cache(kCacheSlots)
     {
-        const uchar *t = m_data + m_size - kTrailer;
-        m_offsetSize = t[6];
-        m_refSize = t[7];
-        m_count = readBE(t + 8, 8);
-        m_root = readBE(t + 16, 8);
-        m_table = readBE(t + 24, 8);
     }
 
     void run(plistDict *root)
     {
-        if (kind(m_root) != 0xD) {
+        if (kind(m.root) != 0xD) {
             problem(QStringLiteral("its root is not a dictionary"));
             return;
         }
@@ -319,7 +329,7 @@ public:
             uint64_t object;
             uint64_t next;
         };
-        std::vector<Frame> stack{Frame{root, m_root, 0}};
+        std::vector<Frame> stack{Frame{root, m.root, 0}};
         while (!stack.empty()) {
             Frame &f = stack.back();
             uint64_t length = 0;
@@ -375,20 +385,20 @@ private:
             m_problem = QStringLiteral("Unsupported property list: ") + what;
     }
 
-    uint64_t offset(uint64_t object) const { return readBE(m_data + m_table + object * m_offsetSize, m_offsetSize); }
-    unsigned kind(uint64_t object) const { return m_data[offset(object)] >> 4; }
-    uint64_t ref(uint64_t at, uint64_t i) const { return readBE(m_data + at + i * m_refSize, m_refSize); }
+    uint64_t offset(uint64_t object) const { return m.objectAt(object); }
+    unsigned kind(uint64_t object) const { return m.data[offset(object)] >> 4; }
+    uint64_t ref(uint64_t at, uint64_t i) const { return m.ref(at, i); }
 
     // The position of an object's contents; *length is its count (pairs for a dictionary).
     uint64_t contents(uint64_t object, uint64_t *length) const
     {
         uint64_t pos = offset(object);
-        const uchar info = m_data[pos] & 0x0F;
+        const uchar info = m.data[pos] & 0x0F;
         ++pos;
         *length = info;
         if (info == 0x0F) {
-            const unsigned n = 1u << (m_data[pos] & 0x0F);
-            *length = readBE(m_data + pos + 1, n);
+            const unsigned n = 1u << (m.data[pos] & 0x0F);
+            *length = readBE(m.data + pos + 1, n);
             pos += 1 + n;
         }
         return pos;
@@ -414,9 +424,9 @@ private:
             return true;
         }
         const uint64_t at = offset(object);
-        const unsigned k = m_data[at] >> 4;
-        const unsigned info = m_data[at] & 0x0F;
-        const uchar *p = m_data + at + 1;
+        const unsigned k = m.data[at] >> 4;
+        const unsigned info = m.data[at] & 0x0F;
+        const uchar *p = m.data + at + 1;
         switch (k) {
         case 0x0:
             if (info == 0x8 || info == 0x9) {
@@ -467,14 +477,14 @@ private:
         case 0x7: {
             uint64_t length = 0;
             const uint64_t from = contents(object, &length);
-            const char *bytes = reinterpret_cast<const char *>(m_data + from);
+            const char *bytes = reinterpret_cast<const char *>(m.data + from);
             if (k == 0x4) {
                 *type = kData;
                 *out = QByteArray::fromRawData(bytes, qsizetype(length)).toBase64();
             } else if (k == 0x6) {
                 QString s(qsizetype(length), Qt::Uninitialized);
                 for (uint64_t i = 0; i < length; ++i)
-                    s[qsizetype(i)] = QChar(ushort(readBE(m_data + from + 2 * i, 2)));
+                    s[qsizetype(i)] = QChar(ushort(readBE(m.data + from + 2 * i, 2)));
                 *type = kString;
                 *out = s.toUtf8();
             } else {
@@ -505,13 +515,7 @@ private:
         QByteArray text;
     };
 
-    const uchar *m_data;
-    uint64_t m_size;
-    unsigned m_offsetSize = 0;
-    unsigned m_refSize = 0;
-    uint64_t m_count = 0;
-    uint64_t m_root = 0;
-    uint64_t m_table = 0;
+    Layout m;
     std::vector<Slot> m_cache;
 };
 
