@@ -1,8 +1,10 @@
 #include "app/App.h"
+#include "app/CommandLine.h"
 #include "plist/gui/plistControls.h"
 #include "ui/main/ToolbarIcons.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -46,6 +48,15 @@ void watchTerminationSignals(App *app)
 
 int main(int argc, char **argv)
 {
+    // The command-line modes open no window and need no display.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    if (CommandLine::isCommandLineMode(arguments)) {
+        QCoreApplication core(argc, argv);
+        return CommandLine::run(arguments, QStringLiteral(WENDREL_VERSION), stdout, stderr);
+    }
+
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Wendrel d20"));
     // No world open is a state of its own (the menu bar stays available); the application

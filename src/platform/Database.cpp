@@ -412,6 +412,35 @@ void Database::checkTransaction()
     }
 }
 
+QByteArrayView RowCells::utf8(int column) const
+{
+    const unsigned char *text = sqlite3_column_text(m_stmt, column);
+    return text ? QByteArrayView(reinterpret_cast<const char *>(text), sqlite3_column_bytes(m_stmt, column))
+                : QByteArrayView();
+}
+
+QString RowCells::text(int column) const
+{
+    return toQString(sqlite3_column_text(m_stmt, column), sqlite3_column_bytes(m_stmt, column));
+}
+
+bool Database::ReadRows(const QString &sql, const std::function<void(const RowCells &)> &visit)
+{
+    sqlite3_stmt *stmt = prepare(sql);
+    if (!stmt)
+        return false;
+    const RowCells row(stmt, sqlite3_column_count(stmt));
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        visit(row);
+    if (rc != SQLITE_DONE)
+        noteError();
+    sqlite3_reset(stmt);
+    if (rc != SQLITE_DONE)
+        checkTransaction();
+    return rc == SQLITE_DONE;
+}
+
 sqlite3_stmt *Database::prepare(const QString &sql)
 {
     if (!isConnected())

@@ -10,12 +10,14 @@
 // Failed statements change nothing and report nothing to the user; the connection keeps the
 // last error for callers that want it.
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -83,6 +85,13 @@ public:
     DatabaseField Field(const QString &name);
     QString value(const QString &name) const;
     QString value(int column) const;
+    // A cell of any row, without moving the cursor; "" outside the rows or columns.
+    QString valueAt(int row, int column) const
+    {
+        if (row < 0 || row >= m_rows.size())
+            return QString();
+        return m_rows.at(row).value(column);
+    }
 
     // Row update: Edit, assign fields, Update writes exactly the current row.
     bool Edit();
@@ -105,6 +114,23 @@ private:
     QHash<int, QString> m_pending;       // column -> new value while editing
 };
 
+// One row of a streamed select (Database::ReadRows): the cells as the engine holds them, valid
+// only while the visitor runs.
+class RowCells
+{
+public:
+    int count() const { return m_count; }
+    // The cell's UTF-8 bytes (empty for NULL).
+    QByteArrayView utf8(int column) const;
+    QString text(int column) const;
+
+private:
+    friend class Database;
+    RowCells(sqlite3_stmt *stmt, int count) : m_stmt(stmt), m_count(count) {}
+    sqlite3_stmt *m_stmt;
+    int m_count;
+};
+
 class Database
 {
 public:
@@ -121,6 +147,9 @@ public:
 
     std::unique_ptr<RecordSet> SQLSelect(const QString &sql, const QVariantList &params = {});
     bool SQLExecute(const QString &sql, const QVariantList &params = {});
+    // Runs a select and hands each row to visit without keeping it: for reading whole tables
+    // quickly. Gives false when the select fails (the rows seen until then were visited).
+    bool ReadRows(const QString &sql, const std::function<void(const RowCells &)> &visit);
     bool InsertRecord(const QString &table, const DatabaseRecord &record);
 
     // One row per table, column "TableName".

@@ -37,4 +37,8 @@ QString commaList(const QStringList &items);
 // A name that would break the bar lists naming it.
 bool nameBreaksLists(const QString &name);
 
+// The dice check of the dice fields: the message for a dice expression that fails it, or ""
+// when it passes (the empty text passes).
+QString DiceCheckMessage(const QString &text);
+
 } // namespace Globals

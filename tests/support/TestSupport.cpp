@@ -121,6 +121,8 @@ bool runSql(const QString &file, const QString &sql, QString *error)
         sqlite3_close(db);
         return false;
     }
+    // Fixture files are thrown away: no need to wait for the disk after every statement.
+    sqlite3_exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;", nullptr, nullptr, nullptr);
     char *err = nullptr;
     const bool ok = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) == SQLITE_OK;
     if (!ok && error)

@@ -1,6 +1,7 @@
 #include "ui/controls/FilterField.h"
 
 #include "platform/Dialogs.h"
+#include "store/Globals.h"
 
 #include <QKeyEvent>
 #include <QTimer>
@@ -8,8 +9,6 @@
 namespace {
 const QString kNumericKeys = QStringLiteral("0123456789-+/*");
 const QString kDiceKeys = QStringLiteral("0123456789-+/*Dd");
-const QString kDieSizes = QStringLiteral("1,2,3,4,6,8,10,12,20,100");
-const QString kOperators[] = {QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"), QStringLiteral("/")};
 } // namespace
 
 FilterField::FilterField(QWidget *parent)
@@ -35,33 +34,7 @@ bool FilterField::KeyDown(const QString &key) const
 
 QString FilterField::DiceCheckMessage(const QString &text)
 {
-    const int p = text.indexOf(QLatin1Char('d'), 0, Qt::CaseInsensitive) + 1; // 1-based, 0 for none
-    if (p > 3)
-        return QStringLiteral("The D seems to be out of position. If must follow a one or two digit number.");
-    const QString rest = text.mid(p);
-    int b = 0;
-    QString modifier;
-    for (const QString &op : kOperators) {
-        const int at = rest.indexOf(op);
-        if (at >= 0) {
-            modifier = op;
-            b = at + 1;
-        }
-    }
-    QString die;
-    QString after;
-    if (b == 0) {
-        die = rest;
-    } else {
-        die = rest.left(b - 1);
-        after = rest.mid(b);
-    }
-    if (!kDieSizes.contains(die))
-        return QStringLiteral("The number after the D is incorrect. It is ") + die
-            + QStringLiteral(" while it should be one of these numbers: ") + kDieSizes;
-    if (b > 0 && after.isEmpty())
-        return QStringLiteral("You are missing a number after your modifier of ") + modifier + QLatin1Char('.');
-    return QString();
+    return Globals::DiceCheckMessage(text);
 }
 
 bool FilterField::CheckDice()

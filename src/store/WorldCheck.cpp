@@ -1,0 +1,350 @@
+#include "store/WorldCheck.h"
+
+#include "platform/Database.h"
+#include "store/Globals.h"
+#include "store/WorldReferences.h"
+#include "tables/Tables.h"
+#include "tags/TagChecker.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+using namespace WorldReferences;
+
+namespace {
+
+// The key a name is compared by: case-folded (ASCII names, nearly all of them, without a
+// detour through the full folding), written into a buffer that is reused.
+const QString &foldInto(QStringView name, QString &buffer)
+{
+    bool ascii = true;
+    for (QChar c : name) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (!ascii) {
+        buffer = name.toString().toCaseFolded();
+        return buffer;
+    }
+    buffer.resize(name.size());
+    QChar *out = buffer.data();
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        *out++ = QChar(u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u);
+    }
+    return buffer;
+}
+
+QString folded(QStringView name)
+{
+    QString buffer;
+    return foldInto(name, buffer);
+}
+
+// The number of elements of a positional comma list, as Globals::commaListItems counts them.
+int commaCount(QByteArrayView value)
+{
+    const int commas = int(std::count(value.begin(), value.end(), ','));
+    return value.endsWith(',') ? commas : commas + 1;
+}
+
+class Checker
+{
+public:
+    explicit Checker(platform::Database *db) : m_db(db) {}
+
+    QVector<WorldProblem> run()
+    {
+        QSet<QString> present;
+        if (auto schema = m_db->TableSchema()) {
+            for (; !schema->isEOF(); schema->MoveNext())
+                present.insert(folded(schema->value(QStringLiteral("TableName"))));
+        }
+        for (const QString &table : recordTables()) {
+            if (present.contains(folded(table)))
+                readNames(table);
+        }
+        QString buffer;
+        for (const QString &coin : Tables::CoinTypes(m_db))
+            m_coins.insert(foldInto(coin, buffer));
+        for (const QString &table : recordTables()) {
+            if (present.contains(folded(table)))
+                checkTable(table);
+        }
+        sortProblems();
+        return m_problems;
+    }
+
+private:
+    void add(WorldProblem::Kind kind, const QString &table, const QString &record, const QString &column,
+             const QString &description)
+    {
+        WorldProblem p;
+        p.kind = kind;
+        p.table = table;
+        p.record = record;
+        p.column = column;
+        p.description = description;
+        m_problems << p;
+    }
+
+    // The names of a record table: repeated, missing, or holding a separator that breaks a list.
+    void readNames(const QString &tableName)
+    {
+        QSet<QString> &names = m_names[folded(tableName)];
+        int &rows = m_rows[folded(tableName)];
+        const QString seps = breakingSeparators(tableName);
+        QHash<QString, QString> first;
+        QString key;
+        m_db->ReadRows(QStringLiteral("select Name from ") + platform::Database::quoteIdentifier(tableName),
+                       [&](const platform::RowCells &row) {
+                           ++rows;
+                           const QString name = row.text(0);
+                           if (name.isEmpty()) {
+                               add(WorldProblem::Kind::BreakingName, tableName, name, QStringLiteral("Name"),
+                                   QStringLiteral("A record without a name cannot be selected or named."));
+                               return;
+                           }
+                           foldInto(name, key);
+                           auto seen = first.constFind(key);
+                           if (seen != first.constEnd()) {
+                               add(WorldProblem::Kind::RepeatedName, tableName, name, QStringLiteral("Name"),
+                                   QStringLiteral("The name \"%1\" is used again (also \"%2\"); names must differ "
+                                                  "without regard to case.")
+                                       .arg(name, *seen));
+                           } else {
+                               first.insert(key, name);
+                               names.insert(key);
+                           }
+                           for (QChar sep : seps) {
+                               if (name.contains(sep)) {
+                                   add(WorldProblem::Kind::BreakingName, tableName, name, QStringLiteral("Name"),
+                                       QStringLiteral("The name holds \"%1\", which breaks the lists that name %2.")
+                                           .arg(sep)
+                                           .arg(plural(tableName)));
+                               }
+                           }
+                       });
+    }
+
+    // One job per checked column of a table.
+    struct Job
+    {
+        enum class What { Reference, Positional, Dice, Script } what;
+        QString column;
+        const Reference *ref = nullptr;
+        const QSet<QString> *targetNames = nullptr;
+        QSet<QString> extras;
+        int expected = 0;
+        QString expectedText;
+        QString section;
+    };
+
+    QString positionalText(Binding binding, int expected) const
+    {
+        switch (binding) {
+        case Binding::AbilitiesByPosition:
+            return QStringLiteral("the world's %1 (in ability order)").arg(countOf(QStringLiteral("Abilities"), expected));
+        case Binding::AbilitiesByName:
+            return QStringLiteral("the world's %1 (in alphabetical order)").arg(countOf(QStringLiteral("Abilities"), expected));
+        case Binding::Levels:
+            return QStringLiteral("%1 class levels").arg(expected);
+        case Binding::SpellGrid:
+            return QStringLiteral("%1 cells (20 levels by 10 spell levels)").arg(expected);
+        }
+        return QString();
+    }
+
+    QVector<Job> jobsFor(const QString &table)
+    {
+        QSet<QString> columns;
+        for (const QString &c : m_db->columns(table))
+            columns.insert(folded(c));
+        auto has = [&columns](const QString &c) { return columns.contains(folded(c)); };
+        auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+        QVector<Job> jobs;
+        for (const Reference &ref : references()) {
+            if (!same(ref.table, table) || !has(ref.column))
+                continue;
+            Job job{Job::What::Reference, ref.column};
+            job.ref = &ref;
+            if (ref.target == coinsTarget())
+                job.targetNames = &m_coins;
+            else if (!ref.target.isEmpty())
+                job.targetNames = &m_names[folded(ref.target)];
+            for (const QString &e : ref.extras)
+                job.extras.insert(folded(e));
+            jobs << job;
+        }
+        const int abilities = m_rows.value(folded(QStringLiteral("Abilities")));
+        for (const PositionalList &list : positionalLists()) {
+            if (!same(list.table, table) || !has(list.column))
+                continue;
+            Job job{Job::What::Positional, list.column};
+            const int fixed = fixedLength(list.binding);
+            job.expected = fixed < 0 ? abilities : fixed;
+            job.expectedText = positionalText(list.binding, job.expected);
+            jobs << job;
+        }
+        for (const Column &c : diceColumns()) {
+            if (same(c.table, table) && has(c.column))
+                jobs << Job{Job::What::Dice, c.column};
+        }
+        if (scriptTables().contains(table, Qt::CaseInsensitive)) {
+            for (const ScriptSection &section : scriptSections()) {
+                if ((section.column == QLatin1String("Powers") && !hasPowers(table)) || !has(section.column))
+                    continue;
+                Job job{Job::What::Script, section.column};
+                job.section = section.caption;
+                jobs << job;
+            }
+        }
+        return jobs;
+    }
+
+    // One read of the table's checked columns, each row checked as it comes.
+    void checkTable(const QString &table)
+    {
+        const QVector<Job> jobs = jobsFor(table);
+        if (jobs.isEmpty())
+            return;
+        QString sql = QStringLiteral("select Name");
+        for (const Job &job : jobs)
+            sql += QStringLiteral(", ") + platform::Database::quoteIdentifier(job.column);
+        sql += QStringLiteral(" from ") + platform::Database::quoteIdentifier(table);
+        QString key;
+        m_db->ReadRows(sql, [&](const platform::RowCells &row) {
+            for (int i = 0; i < jobs.size(); ++i) {
+                const Job &job = jobs.at(i);
+                const QByteArrayView raw = row.utf8(i + 1);
+                if (raw.isEmpty())
+                    continue;
+                switch (job.what) {
+                case Job::What::Reference: {
+                    const QString value = row.text(i + 1);
+                    forEachName(*job.ref, value, [&](QStringView name) {
+                        foldInto(name, key);
+                        if (job.extras.contains(key) || (job.targetNames && job.targetNames->contains(key)))
+                            return;
+                        const QString text = job.targetNames
+                            ? QStringLiteral("Names the %1 \"%2\", which the world does not have.")
+                                  .arg(singular(job.ref->target), name.toString())
+                            : QStringLiteral("Holds \"%1\", which is not one of its items (%2).")
+                                  .arg(name.toString(), job.ref->extras.join(QStringLiteral(", ")));
+                        add(WorldProblem::Kind::MissingName, table, row.text(0), job.column, text);
+                    });
+                    break;
+                }
+                case Job::What::Positional: {
+                    const int count = commaCount(raw);
+                    if (count != job.expected)
+                        add(WorldProblem::Kind::ListLength, table, row.text(0), job.column,
+                            QStringLiteral("Holds %1 values where there should be one for each of %2.")
+                                .arg(count)
+                                .arg(job.expectedText));
+                    break;
+                }
+                case Job::What::Dice: {
+                    const QString value = row.text(i + 1);
+                    const QString message = Globals::DiceCheckMessage(value);
+                    if (!message.isEmpty())
+                        add(WorldProblem::Kind::Dice, table, row.text(0), job.column,
+                            QStringLiteral("The dice \"%1\" are refused: %2").arg(value, message));
+                    break;
+                }
+                case Job::What::Script:
+                    checkScript(table, row.text(0), job, row.text(i + 1));
+                    break;
+                }
+            }
+        });
+    }
+
+    void checkScript(const QString &table, const QString &record, const Job &job, const QString &value)
+    {
+        const QString shown = WorldCheck::ScriptAsShown(value);
+        const tags::CheckResult result = tags::TagChecker::CheckSyntax(shown, false);
+        if (result.ok)
+            return;
+        WorldProblem p;
+        p.kind = WorldProblem::Kind::Script;
+        p.table = table;
+        p.record = record;
+        p.column = job.column;
+        p.section = job.section;
+        p.position = qBound(0, result.selectionStart, int(shown.size()));
+        p.length = result.selectionLength;
+        const int line = int(std::count(shown.begin(), shown.begin() + p.position, QLatin1Char('\r'))) + 1;
+        const int lineStart = p.position > 0 ? int(shown.lastIndexOf(QLatin1Char('\r'), p.position - 1)) + 1 : 0;
+        p.description = QStringLiteral("Script \"%1\", line %2, column %3: %4")
+                            .arg(job.section)
+                            .arg(line)
+                            .arg(p.position - lineStart + 1)
+                            .arg(result.message);
+        m_problems << p;
+    }
+
+    void sortProblems()
+    {
+        QHash<QString, int> order;
+        const QStringList &tables = recordTables();
+        for (int i = 0; i < tables.size(); ++i)
+            order.insert(tables.at(i), i);
+        std::stable_sort(m_problems.begin(), m_problems.end(), [&order](const WorldProblem &a, const WorldProblem &b) {
+            const int ta = order.value(a.table), tb = order.value(b.table);
+            if (ta != tb)
+                return ta < tb;
+            return a.record.compare(b.record, Qt::CaseInsensitive) < 0;
+        });
+    }
+
+    platform::Database *m_db;
+    QHash<QString, QSet<QString>> m_names; // folded table name -> folded record names
+    QHash<QString, int> m_rows;            // folded table name -> number of records
+    QSet<QString> m_coins;
+    QVector<WorldProblem> m_problems;
+};
+
+} // namespace
+
+namespace WorldCheck {
+
+QVector<WorldProblem> Run(platform::Database *db)
+{
+    if (!db || !db->isConnected())
+        return {};
+    return Checker(db).run();
+}
+
+QString ReportLine(const WorldProblem &p)
+{
+    return p.table + QLatin1Char('\t') + p.record + QLatin1Char('\t') + p.column + QLatin1Char('\t') + p.description;
+}
+
+QString ReportText(const QVector<WorldProblem> &problems)
+{
+    QString out;
+    for (const WorldProblem &p : problems)
+        out += ReportLine(p) + QLatin1Char('\n');
+    return out;
+}
+
+QString Summary(int count)
+{
+    if (count == 0)
+        return QStringLiteral("No problems found.");
+    return QStringLiteral("%1 %2 found.").arg(count).arg(count == 1 ? QStringLiteral("problem") : QStringLiteral("problems"));
+}
+
+QString ScriptAsShown(const QString &stored)
+{
+    QString text = stored;
+    text.replace(QLatin1String("\\n"), QLatin1String("\r"));
+    return text;
+}
+
+} // namespace WorldCheck

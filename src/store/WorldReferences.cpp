@@ -1,0 +1,358 @@
+#include "store/WorldReferences.h"
+
+namespace WorldReferences {
+
+namespace {
+
+const QString kRaces = QStringLiteral("Races");
+const QString kClasses = QStringLiteral("Classes");
+const QString kDeities = QStringLiteral("Deities");
+const QString kDomains = QStringLiteral("Domains");
+const QString kFeats = QStringLiteral("Feats");
+const QString kSkills = QStringLiteral("Skills");
+const QString kSpells = QStringLiteral("Spells");
+const QString kLanguages = QStringLiteral("Languages");
+const QString kSpellTypes = QStringLiteral("SpellTypes");
+const QString kSchools = QStringLiteral("Schools");
+const QString kAlignments = QStringLiteral("Alignments");
+const QString kAbilities = QStringLiteral("Abilities");
+const QString kWeapons = QStringLiteral("Weapons");
+const QString kArmor = QStringLiteral("Armor");
+const QString kMiscEquipment = QStringLiteral("MiscEquipment");
+const QString kTables = QStringLiteral("Tables");
+
+Reference ref(const QString &table, const char *column, Form form, const QString &target,
+              const QStringList &extras = {}, const QString &cleared = QString())
+{
+    Reference r;
+    r.table = table;
+    r.column = QString::fromLatin1(column);
+    r.form = form;
+    r.target = target;
+    r.extras = extras;
+    r.cleared = cleared;
+    return r;
+}
+
+// The element separator inside one list element, or a null char for plain and bar lists.
+QChar innerSeparator(Form form)
+{
+    switch (form) {
+    case Form::PairList:
+        return QLatin1Char('=');
+    case Form::TypeLevel:
+        return QLatin1Char(':');
+    default:
+        return QChar();
+    }
+}
+
+// The name part of one list element.
+QStringView nameOf(Form form, QStringView element)
+{
+    const QChar sep = innerSeparator(form);
+    if (sep.isNull())
+        return element;
+    const int at = element.indexOf(sep);
+    return at < 0 ? element : element.left(at);
+}
+
+bool same(QStringView a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+struct Words
+{
+    const char *table;
+    const char *one;
+    const char *many;
+};
+
+const Words kWords[] = {
+    {"Races", "race", "races"},
+    {"Classes", "class", "classes"},
+    {"Deities", "deity", "deities"},
+    {"Domains", "domain", "domains"},
+    {"Feats", "feat", "feats"},
+    {"Skills", "skill", "skills"},
+    {"Spells", "spell", "spells"},
+    {"Languages", "language", "languages"},
+    {"SpellTypes", "spell type", "spell types"},
+    {"Schools", "school", "schools"},
+    {"Alignments", "alignment", "alignments"},
+    {"Abilities", "ability", "abilities"},
+    {"Weapons", "weapon", "weapons"},
+    {"Armor", "armor", "armors"},
+    {"MiscEquipment", "equipment item", "equipment items"},
+    {"Tables", "table", "tables"},
+    {"Coins", "coin type", "coin types"},
+    {"MiscData", "setting", "settings"},
+};
+
+const Words *wordsFor(const QString &table)
+{
+    for (const Words &w : kWords) {
+        if (table.compare(QLatin1String(w.table), Qt::CaseInsensitive) == 0)
+            return &w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+const QVector<Reference> &references()
+{
+    static const QVector<Reference> map = [] {
+        const Form plain = Form::Plain;
+        const Form bar = Form::BarList;
+        const QStringList any{QStringLiteral("Any")};
+        const QStringList none{QStringLiteral("None")};
+        const QString anyText = QStringLiteral("Any");
+        const QString noneText = QStringLiteral("None");
+        return QVector<Reference>{
+            // The fixed items of the ability form's "Bonus Applies To" list.
+            ref(kAbilities, "ApplyTo", bar, QString(),
+                {"Nothing", "Hit Points", "Fortitude Saves", "Range Attacks", "Armor Class", "Reflex Saves",
+                 "# Languages", "Skill Points", "Melee Attack", "Melee Damage", "Will Save"}),
+            ref(kArmor, "coinType", plain, coinsTarget()),
+            ref(kClasses, "alignments", bar, kAlignments),
+            ref(kClasses, "races", bar, kRaces),
+            ref(kClasses, "ageModifier", Form::PairList, kRaces),
+            ref(kClasses, "classSkills", bar, kSkills),
+            // The rows "Normal" and "Martial" stand for whole weapon categories, the rows
+            // "Light", "Medium", "Heavy" and "Shield" for armour categories.
+            ref(kClasses, "weaponProfs", bar, kWeapons, {"Normal", "Martial"}),
+            ref(kClasses, "armorProfs", bar, kArmor, {"Light", "Medium", "Heavy", "Shield"}),
+            ref(kClasses, "coinType", plain, coinsTarget()),
+            ref(kClasses, "spellType", plain, kSpellTypes, none, noneText),
+            ref(kClasses, "spellCastingAbility", plain, kAbilities, none, noneText),
+            ref(kClasses, "school", plain, kSchools, any, anyText),
+            ref(kClasses, "prohibitedSchools", bar, kSchools),
+            ref(kDeities, "alignment", plain, kAlignments),
+            ref(kDeities, "alignments", bar, kAlignments),
+            ref(kDeities, "Races", bar, kRaces),
+            ref(kDeities, "Classes", bar, kClasses),
+            ref(kDeities, "Domains", bar, kDomains),
+            ref(kDomains, "Spells", bar, kSpells),
+            ref(kFeats, "classes", bar, kClasses),
+            ref(kFeats, "prerequisites", bar, kFeats),
+            ref(kFeats, "skills", bar, kSkills),
+            ref(kLanguages, "Races", bar, kRaces),
+            ref(kLanguages, "Classes", bar, kClasses),
+            ref(kMiscEquipment, "coinType", plain, coinsTarget()),
+            ref(kRaces, "favoredClass", plain, kClasses, any, anyText),
+            // "Common|" + the language + "|": the first element is always "Common".
+            ref(kRaces, "automaticLanguage", bar, kLanguages, {"Common"}),
+            ref(kSkills, "keyAbility", plain, kAbilities, none, noneText),
+            ref(kSkills, "classOnly", bar, kClasses),
+            ref(kSpells, "Types", Form::TypeLevel, kSpellTypes),
+            ref(kSpells, "Schools", bar, kSchools),
+            ref(kSpells, "Domains", bar, kDomains),
+            ref(kWeapons, "coinType", plain, coinsTarget()),
+        };
+    }();
+    return map;
+}
+
+QVector<Reference> referencesTo(const QString &target)
+{
+    QVector<Reference> out;
+    for (const Reference &r : references()) {
+        if (!r.target.isEmpty() && r.target.compare(target, Qt::CaseInsensitive) == 0)
+            out << r;
+    }
+    return out;
+}
+
+const QVector<PositionalList> &positionalLists()
+{
+    static const QVector<PositionalList> lists = {
+        {kClasses, QStringLiteral("abilityMinimums"), Binding::AbilitiesByPosition},
+        {kClasses, QStringLiteral("baseAttackBonus"), Binding::Levels},
+        {kClasses, QStringLiteral("fortSave"), Binding::Levels},
+        {kClasses, QStringLiteral("willSave"), Binding::Levels},
+        {kClasses, QStringLiteral("refSave"), Binding::Levels},
+        {kClasses, QStringLiteral("spellTable"), Binding::SpellGrid},
+        {kClasses, QStringLiteral("spellsPerDay"), Binding::SpellGrid},
+        {kDeities, QStringLiteral("abilityMinimums"), Binding::AbilitiesByName},
+        {kFeats, QStringLiteral("abilityMinimums"), Binding::AbilitiesByPosition},
+        {kRaces, QStringLiteral("abilityMinimums"), Binding::AbilitiesByPosition},
+        {kRaces, QStringLiteral("abilityMaximums"), Binding::AbilitiesByPosition},
+        {kRaces, QStringLiteral("abilityModifiers"), Binding::AbilitiesByPosition},
+    };
+    return lists;
+}
+
+int fixedLength(Binding binding)
+{
+    switch (binding) {
+    case Binding::Levels:
+        return 20;
+    case Binding::SpellGrid:
+        return 200;
+    default:
+        return -1;
+    }
+}
+
+const QVector<Column> &diceColumns()
+{
+    static const QVector<Column> columns = {
+        {kClasses, QStringLiteral("moneyDice")},
+        {kRaces, QStringLiteral("mHeightModifier")},
+        {kRaces, QStringLiteral("weightModifier")},
+        {kWeapons, QStringLiteral("damage")},
+    };
+    return columns;
+}
+
+const QVector<ScriptSection> &scriptSections()
+{
+    static const QVector<ScriptSection> sections = {
+        {QStringLiteral("create"), QStringLiteral("Create")},
+        {QStringLiteral("sheet"), QStringLiteral("Characteer Sheet")},
+        {QStringLiteral("levelChange"), QStringLiteral("Level Change")},
+        {QStringLiteral("buySection"), QStringLiteral("Buy Equipment")},
+        {QStringLiteral("featsSection"), QStringLiteral("Feats")},
+        {QStringLiteral("skillsSection"), QStringLiteral("Skills")},
+        {QStringLiteral("spellsSection"), QStringLiteral("Spells")},
+        {QStringLiteral("Powers"), QStringLiteral("Powers")},
+    };
+    return sections;
+}
+
+const QStringList &scriptTables()
+{
+    static const QStringList tables{kRaces, kClasses, kDeities, kDomains};
+    return tables;
+}
+
+bool hasPowers(const QString &table)
+{
+    return table.compare(kDeities, Qt::CaseInsensitive) == 0 || table.compare(kDomains, Qt::CaseInsensitive) == 0;
+}
+
+const QStringList &recordTables()
+{
+    // The main window's own tables, then the editors in the order of its toolbar.
+    static const QStringList tables{kAlignments, kAbilities, kRaces,     kClasses,  kDeities,
+                                    kDomains,    kWeapons,   kArmor,     kMiscEquipment, kFeats,
+                                    kSkills,     kLanguages, kSpells,    kSpellTypes, kSchools, kTables};
+    return tables;
+}
+
+QString singular(const QString &table)
+{
+    const Words *w = wordsFor(table);
+    return w ? QString::fromLatin1(w->one) : table;
+}
+
+QString plural(const QString &table)
+{
+    const Words *w = wordsFor(table);
+    return w ? QString::fromLatin1(w->many) : table;
+}
+
+QString countOf(const QString &table, int count)
+{
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? singular(table) : plural(table));
+}
+
+QString breakingSeparators(const QString &table)
+{
+    QString seps;
+    auto add = [&seps](QChar c) {
+        if (!seps.contains(c))
+            seps += c;
+    };
+    for (const Reference &r : referencesTo(table)) {
+        if (r.form == Form::Plain)
+            continue;
+        add(QLatin1Char('|'));
+        const QChar inner = innerSeparator(r.form);
+        if (!inner.isNull())
+            add(inner);
+    }
+    return seps;
+}
+
+void forEachName(const Reference &ref, QStringView stored, const std::function<void(QStringView)> &visit)
+{
+    if (ref.form == Form::Plain) {
+        if (!stored.isEmpty())
+            visit(stored);
+        return;
+    }
+    for (QStringView element : stored.split(QLatin1Char('|'))) {
+        const QStringView name = nameOf(ref.form, element);
+        if (!name.isEmpty())
+            visit(name);
+    }
+}
+
+QStringList namesIn(const Reference &ref, const QString &stored)
+{
+    QStringList names;
+    forEachName(ref, stored, [&names](QStringView name) { names << name.toString(); });
+    return names;
+}
+
+QString renamed(const Reference &ref, const QString &stored, const QString &oldName, const QString &newName,
+                int *count)
+{
+    int n = 0;
+    QString out;
+    if (ref.form == Form::Plain) {
+        if (!stored.isEmpty() && same(stored, oldName)) {
+            out = newName;
+            n = 1;
+        } else {
+            out = stored;
+        }
+    } else {
+        // Split and join at "|" give back the stored text exactly; only matching names change.
+        QStringList pieces = stored.split(QLatin1Char('|'));
+        for (QString &piece : pieces) {
+            const QStringView name = nameOf(ref.form, piece);
+            if (!name.isEmpty() && same(name, oldName)) {
+                piece = newName + piece.mid(name.size());
+                ++n;
+            }
+        }
+        out = n ? pieces.join(QLatin1Char('|')) : stored;
+    }
+    if (count)
+        *count = n;
+    return out;
+}
+
+QString removed(const Reference &ref, const QString &stored, const QString &name, int *count)
+{
+    int n = 0;
+    QString out;
+    if (ref.form == Form::Plain) {
+        if (!stored.isEmpty() && same(stored, name)) {
+            out = ref.cleared;
+            n = 1;
+        } else {
+            out = stored;
+        }
+    } else {
+        QStringList kept;
+        const QStringList pieces = stored.split(QLatin1Char('|'));
+        for (const QString &piece : pieces) {
+            const QStringView element = nameOf(ref.form, piece);
+            if (!element.isEmpty() && same(element, name))
+                ++n;
+            else
+                kept << piece;
+        }
+        out = n ? kept.join(QLatin1Char('|')) : stored;
+    }
+    if (count)
+        *count = n;
+    return out;
+}
+
+} // namespace WorldReferences

@@ -1,0 +1,117 @@
+#pragma once
+
+// The map of the world's references: every column in which a record names a record of another
+// table (or of its own), the stored form of that column, and the table it names. The world
+// check, the search, renames and deletes all read this one map.
+//
+// Besides the references, the map lists the columns that hold positional lists bound to the
+// abilities or to the class levels, the dice columns and the tag script sections, so that the
+// world check needs no list of its own.
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+namespace WorldReferences {
+
+// How a column stores the names it holds.
+enum class Form {
+    Plain,     // the whole value is one name ("Fighter")
+    BarList,   // each name followed by "|" ("Elf|Dwarf|")
+    PairList,  // name "=" value, each pair followed by "|" ("Elf=4|Dwarf=3|")
+    TypeLevel, // name ":" level, each followed by "|" ("Cleric:1|Arcane:2|")
+};
+
+// The target of a reference that names no record table: the coin types of the grid "Coins".
+inline QString coinsTarget() { return QStringLiteral("Coins"); }
+
+struct Reference
+{
+    QString table;   // the table holding the column, as the schema spells it
+    QString column;  // the column
+    Form form = Form::Plain;
+    // The record table whose names the column holds, coinsTarget() for the coin types, or ""
+    // for a column that names only the fixed values of extras.
+    QString target;
+    // Values the column may hold besides the target's names (the editors' fixed rows such as
+    // "Any", "None", the weapon and armour categories), compared without regard to case.
+    QStringList extras;
+    // The value a plain reference takes when the record it names is deleted and the reference
+    // removed (a pop-up's first item); list forms simply lose the element.
+    QString cleared;
+};
+
+// Every reference of the world, in a fixed order (by table, then column).
+const QVector<Reference> &references();
+// The references whose target is the table (compared without regard to case).
+QVector<Reference> referencesTo(const QString &target);
+
+// What a positional comma list is bound to.
+enum class Binding {
+    AbilitiesByPosition, // one element per ability, in ascending Position
+    AbilitiesByName,     // one element per ability, in alphabetical order
+    Levels,              // one element per class level: 20
+    SpellGrid,           // character level 1..20 by spell level 0..9: 200
+};
+
+struct PositionalList
+{
+    QString table;
+    QString column;
+    Binding binding = Binding::AbilitiesByPosition;
+};
+
+const QVector<PositionalList> &positionalLists();
+// The number of elements a list bound to a fixed count holds (20 levels, 200 spell cells), or
+// -1 for the lists bound to the abilities.
+int fixedLength(Binding binding);
+
+struct Column
+{
+    QString table;
+    QString column;
+};
+
+// The columns holding dice expressions (checked like the dice fields that edit them).
+const QVector<Column> &diceColumns();
+
+// The tag script sections: the column and the caption of the tags window's section menu, in
+// menu order. "Powers" is present only in the tables of withPowers.
+struct ScriptSection
+{
+    QString column;
+    QString caption;
+};
+const QVector<ScriptSection> &scriptSections();
+// The tables holding tag scripts, and whether each has the section "Powers".
+const QStringList &scriptTables();
+bool hasPowers(const QString &table);
+
+// The tables whose records are named by a Name column (every table but MiscData).
+const QStringList &recordTables();
+
+// Words for a table's records: "class" / "classes" for Classes, and the capitalised
+// singular ("Class") used by the change report.
+QString singular(const QString &table);
+QString plural(const QString &table);
+QString countOf(const QString &table, int count); // "1 class", "4 classes"
+
+// The separators that break a name of the table in the stored forms that name it: "|" for every
+// list, "=" for pair lists, ":" for type and level lists. Empty for a table that no list names.
+QString breakingSeparators(const QString &table);
+
+// The names a stored value holds for the reference, in stored order (empty elements skipped).
+QStringList namesIn(const Reference &ref, const QString &stored);
+// The same names handed one by one to visit, without copying the stored value.
+void forEachName(const Reference &ref, QStringView stored, const std::function<void(QStringView)> &visit);
+
+// The stored value with every name equal to oldName (without regard to case) replaced by
+// newName; count receives the number of names replaced.
+QString renamed(const Reference &ref, const QString &stored, const QString &oldName, const QString &newName,
+                int *count = nullptr);
+// The stored value without the names equal to name: a plain value becomes ref.cleared.
+QString removed(const Reference &ref, const QString &stored, const QString &name, int *count = nullptr);
+
+} // namespace WorldReferences

@@ -1,0 +1,443 @@
+// The world check, the search across the world and the command-line check, on small fixture
+// worlds with planted faults.
+
+#include "WorldFixture.h"
+#include "platform/Database.h"
+#include "store/WorldCheck.h"
+#include "store/WorldReferences.h"
+#include "store/WorldSearch.h"
+#include "support/TestSupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include <unistd.h>
+
+using testsupport::FixtureWorld;
+
+Q_DECLARE_METATYPE(WorldProblem::Kind)
+
+namespace {
+
+QString describe(const QVector<WorldProblem> &problems)
+{
+    QStringList lines;
+    for (const WorldProblem &p : problems)
+        lines << WorldCheck::ReportLine(p);
+    return lines.join('\n');
+}
+
+// The problems of the clean fixture world after the SQL text has run.
+QVector<WorldProblem> checkWith(const QString &sql)
+{
+    FixtureWorld world(worldfixture::cleanWorld() + sql);
+    if (!world.isValid()) {
+        qWarning() << world.error();
+        return {};
+    }
+    platform::Database db;
+    if (!db.Connect(world.file()))
+        return {};
+    return WorldCheck::Run(&db);
+}
+
+QString binary()
+{
+    return QStringLiteral(WENDREL_INSTALL_DIR "/wendrel-d20");
+}
+
+} // namespace
+
+class TestWorldCheck : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanWorldHasNoProblems();
+    void sampleWorldsAreClean_data();
+    void sampleWorldsAreClean();
+    void plantedFault_data();
+    void plantedFault();
+    void scriptErrorPosition_data();
+    void scriptErrorPosition();
+    void thousandsOfDanglingNames();
+    void megabyteScript();
+    void search_data();
+    void search();
+    void commandLine_data();
+    void commandLine();
+    void commandLineOnReadOnlyWorld();
+};
+
+void TestWorldCheck::cleanWorldHasNoProblems()
+{
+    FixtureWorld world(worldfixture::cleanWorld());
+    QVERIFY2(world.isValid(), qPrintable(world.error()));
+    platform::Database db;
+    QVERIFY(db.Connect(world.file()));
+    QCOMPARE(describe(WorldCheck::Run(&db)), QString());
+}
+
+void TestWorldCheck::sampleWorldsAreClean_data()
+{
+    QTest::addColumn<QString>("world");
+    QTest::newRow("VeDoriz") << "VeDoriz";
+    QTest::newRow("Northreach") << "Northreach";
+}
+
+void TestWorldCheck::sampleWorldsAreClean()
+{
+    QFETCH(QString, world);
+    QFile sql(QStringLiteral(WENDREL_SOURCE_DIR "/data/worlds/") + world + ".sql");
+    QVERIFY(sql.open(QIODevice::ReadOnly));
+    FixtureWorld fixture(QString::fromUtf8(sql.readAll()));
+    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+    platform::Database db;
+    QVERIFY(db.Connect(fixture.file()));
+    QCOMPARE(describe(WorldCheck::Run(&db)), QString());
+}
+
+void TestWorldCheck::plantedFault_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<WorldProblem::Kind>("kind");
+    QTest::addColumn<QString>("description");
+
+    const auto missing = WorldProblem::Kind::MissingName;
+    // Every reference column, naming something the world does not have, in its stored form.
+    struct Ref
+    {
+        const char *table, *record, *column, *value, *described;
+    };
+    const Ref refs[] = {
+        {"Abilities", "Strength", "ApplyTo", "Melee Attack|Flying|", "Holds \"Flying\", which is not one of its items"},
+        {"Armor", "Leather", "coinType", "zz", "Names the coin type \"zz\""},
+        {"Classes", "Fighter", "alignments", "Good|Neutral|", "Names the alignment \"Neutral\""},
+        {"Classes", "Fighter", "races", "Elf|Sylph|", "Names the race \"Sylph\""},
+        {"Classes", "Fighter", "ageModifier", "Elf=4|Sylph=2|", "Names the race \"Sylph\""},
+        {"Classes", "Fighter", "classSkills", "Swim|", "Names the skill \"Swim\""},
+        {"Classes", "Fighter", "weaponProfs", "Normal|Axe|", "Names the weapon \"Axe\""},
+        {"Classes", "Fighter", "armorProfs", "Light|Plate|", "Names the armor \"Plate\""},
+        {"Classes", "Fighter", "coinType", "zz", "Names the coin type \"zz\""},
+        {"Classes", "Fighter", "spellType", "Divine", "Names the spell type \"Divine\""},
+        {"Classes", "Fighter", "spellCastingAbility", "Wisdom", "Names the ability \"Wisdom\""},
+        {"Classes", "Fighter", "school", "Illusion", "Names the school \"Illusion\""},
+        {"Classes", "Fighter", "prohibitedSchools", "Illusion|", "Names the school \"Illusion\""},
+        {"Deities", "Sun", "alignment", "Neutral", "Names the alignment \"Neutral\""},
+        {"Deities", "Sun", "alignments", "Neutral|", "Names the alignment \"Neutral\""},
+        {"Deities", "Sun", "Races", "Sylph|", "Names the race \"Sylph\""},
+        {"Deities", "Sun", "Classes", "Bard|", "Names the class \"Bard\""},
+        {"Deities", "Sun", "Domains", "Dark|", "Names the domain \"Dark\""},
+        {"Domains", "Light", "Spells", "Glow|Blink|", "Names the spell \"Blink\""},
+        {"Feats", "Cleave", "classes", "Bard|", "Names the class \"Bard\""},
+        {"Feats", "Cleave", "prerequisites", "Power Attack|", "Names the feat \"Power Attack\""},
+        {"Feats", "Cleave", "skills", "Swim|", "Names the skill \"Swim\""},
+        {"Languages", "Elven", "Races", "Sylph|", "Names the race \"Sylph\""},
+        {"Languages", "Elven", "Classes", "Bard|", "Names the class \"Bard\""},
+        {"MiscEquipment", "Rope", "coinType", "zz", "Names the coin type \"zz\""},
+        {"Races", "Elf", "favoredClass", "Bard", "Names the class \"Bard\""},
+        {"Races", "Elf", "automaticLanguage", "Common|Sylvan|", "Names the language \"Sylvan\""},
+        {"Skills", "Climb", "keyAbility", "Wisdom", "Names the ability \"Wisdom\""},
+        {"Skills", "Climb", "classOnly", "Bard|", "Names the class \"Bard\""},
+        {"Spells", "Glow", "Types", "Arcane:1|Divine:2|", "Names the spell type \"Divine\""},
+        {"Spells", "Glow", "Schools", "Illusion|", "Names the school \"Illusion\""},
+        {"Spells", "Glow", "Domains", "Dark|", "Names the domain \"Dark\""},
+        {"Weapons", "Sword", "coinType", "zz", "Names the coin type \"zz\""},
+    };
+    for (const Ref &r : refs) {
+        QTest::addRow("%s.%s", r.table, r.column)
+            << QStringLiteral("UPDATE %1 SET \"%2\"='%3' WHERE Name='%4';").arg(r.table, r.column, r.value, r.record)
+            << r.table << r.record << r.column << missing << r.described;
+    }
+    // The map covers exactly these columns.
+    QCOMPARE(int(std::size(refs)), int(WorldReferences::references().size()));
+
+    const auto length = WorldProblem::Kind::ListLength;
+    struct List
+    {
+        const char *table, *record, *column, *value, *described;
+    };
+    const List lists[] = {
+        {"Races", "Elf", "abilityMinimums", "3,", "Holds 1 values where there should be one for each of the world's 2 abilities (in ability order)."},
+        {"Races", "Elf", "abilityMaximums", "18,18,18,", "Holds 3 values"},
+        {"Races", "Elf", "abilityModifiers", "0,", "Holds 1 values"},
+        {"Classes", "Fighter", "abilityMinimums", "13,,,", "Holds 3 values"},
+        {"Classes", "Fighter", "baseAttackBonus", "1,2,3,", "Holds 3 values where there should be one for each of 20 class levels."},
+        {"Classes", "Fighter", "fortSave", ",,,,,,,,,,,,,,,,,,,,,", "Holds 21 values"},
+        {"Classes", "Fighter", "willSave", ",", "Holds 1 values"},
+        {"Classes", "Fighter", "refSave", "1,2,", "Holds 2 values"},
+        {"Classes", "Fighter", "spellTable", ",,,,,,,,,,", "of 200 cells (20 levels by 10 spell levels)"},
+        {"Classes", "Fighter", "spellsPerDay", "1,", "Holds 1 values"},
+        {"Deities", "Sun", "abilityMinimums", ",,,", "(in alphabetical order)"},
+        {"Feats", "Cleave", "abilityMinimums", "13,", "Holds 1 values"},
+    };
+    for (const List &l : lists) {
+        QTest::addRow("length %s.%s", l.table, l.column)
+            << QStringLiteral("UPDATE %1 SET \"%2\"='%3' WHERE Name='%4';").arg(l.table, l.column, l.value, l.record)
+            << l.table << l.record << l.column << length << l.described;
+    }
+    QCOMPARE(int(std::size(lists)), int(WorldReferences::positionalLists().size()));
+
+    const auto dice = WorldProblem::Kind::Dice;
+    QTest::newRow("dice Classes.moneyDice") << "UPDATE Classes SET moneyDice='6d5' WHERE Name='Fighter';" << "Classes"
+                                           << "Fighter" << "moneyDice" << dice
+                                           << "The dice \"6d5\" are refused: The number after the D is incorrect.";
+    QTest::newRow("dice Races.mHeightModifier") << "UPDATE Races SET mHeightModifier='2d10+' WHERE Name='Elf';"
+                                               << "Races" << "Elf" << "mHeightModifier" << dice
+                                               << "You are missing a number after your modifier of +.";
+    QTest::newRow("dice Races.weightModifier") << "UPDATE Races SET weightModifier='100d4' WHERE Name='Elf';"
+                                              << "Races" << "Elf" << "weightModifier" << dice
+                                              << "The D seems to be out of position.";
+    QTest::newRow("dice Weapons.damage") << "UPDATE Weapons SET damage='1d7' WHERE Name='Sword';" << "Weapons"
+                                        << "Sword" << "damage" << dice << "It is 7";
+
+    const auto script = WorldProblem::Kind::Script;
+    QTest::newRow("script Races.create") << "UPDATE Races SET \"create\"='<FOO>' WHERE Name='Elf';" << "Races" << "Elf"
+                                        << "create" << script << "Script \"Create\", line 1";
+    QTest::newRow("script Classes.spellsSection") << "UPDATE Classes SET spellsSection='<LEVEL MIN=1>' WHERE Name='Fighter';"
+                                                 << "Classes" << "Fighter" << "spellsSection" << script
+                                                 << "Script \"Spells\"";
+    QTest::newRow("script Deities.Powers") << "UPDATE Deities SET Powers='<MISC NAME=\"x>' WHERE Name='Sun';"
+                                          << "Deities" << "Sun" << "Powers" << script << "Missing end quote.";
+    QTest::newRow("script Domains.sheet") << "UPDATE Domains SET sheet='<MATH FORMULA=1' WHERE Name='Light';"
+                                         << "Domains" << "Light" << "sheet" << script
+                                         << "Script \"Characteer Sheet\"";
+
+    const auto repeated = WorldProblem::Kind::RepeatedName;
+    QTest::newRow("repeated race") << "INSERT INTO Races (Name) VALUES ('ELF');" << "Races" << "ELF" << "Name" << repeated
+                                   << "The name \"ELF\" is used again (also \"Elf\")";
+    QTest::newRow("repeated alignment") << "INSERT INTO Alignments (Name) VALUES ('good');" << "Alignments" << "good"
+                                        << "Name" << repeated << "also \"Good\"";
+    QTest::newRow("repeated coin table") << "INSERT INTO Tables (Name) VALUES ('coins');" << "Tables" << "coins" << "Name"
+                                         << repeated << "also \"Coins\"";
+
+    const auto breaking = WorldProblem::Kind::BreakingName;
+    QTest::newRow("bar in a race") << "INSERT INTO Races (Name) VALUES ('Elf|Kin');" << "Races" << "Elf|Kin" << "Name"
+                                   << breaking << "The name holds \"|\", which breaks the lists that name races.";
+    QTest::newRow("equals in a race") << "INSERT INTO Races (Name) VALUES ('Elf=Kin');" << "Races" << "Elf=Kin" << "Name"
+                                      << breaking << "holds \"=\"";
+    QTest::newRow("colon in a spell type") << "INSERT INTO SpellTypes (Name) VALUES ('Arcane: High');" << "SpellTypes"
+                                           << "Arcane: High" << "Name" << breaking << "holds \":\"";
+    QTest::newRow("no name") << "INSERT INTO Feats (Name) VALUES ('');" << "Feats" << "" << "Name" << breaking
+                             << "A record without a name";
+    QTest::newRow("no coin grid") << "DELETE FROM Tables;" << "Armor" << "Leather" << "coinType" << missing
+                                  << "Names the coin type \"gp\"";
+}
+
+void TestWorldCheck::plantedFault()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, table);
+    QFETCH(QString, record);
+    QFETCH(QString, column);
+    QFETCH(WorldProblem::Kind, kind);
+    QFETCH(QString, description);
+    const QVector<WorldProblem> problems = checkWith(sql);
+    QVERIFY2(!problems.isEmpty(), "no problem found");
+    bool found = false;
+    for (const WorldProblem &p : problems) {
+        if (p.table == table && p.record == record && p.column.compare(column, Qt::CaseInsensitive) == 0
+            && p.kind == kind && p.description.contains(description))
+            found = true;
+    }
+    QVERIFY2(found, qPrintable(describe(problems)));
+    // A colon in a spell type name or the lost coin grid aside, one fault gives one problem.
+    if (!QByteArray(QTest::currentDataTag()).startsWith("no coin"))
+        QCOMPARE(problems.size(), 1);
+}
+
+void TestWorldCheck::scriptErrorPosition_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("where");
+    QTest::newRow("first line") << "<FOO>" << 1 << "line 1, column 2";
+    QTest::newRow("third line, carriage returns") << "<MISC NAME=\"a\" VAR=a>\r\r  <BAR>" << 26 << "line 3, column 4";
+    // Stored "\n" escapes are lines as the tags window shows them.
+    QTest::newRow("escaped lines") << "<MISC NAME=\"a\" VAR=a>\\n<BAR>" << 23 << "line 2, column 2";
+}
+
+void TestWorldCheck::scriptErrorPosition()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, position);
+    QFETCH(QString, where);
+    stored.replace("'", "''");
+    const QVector<WorldProblem> problems = checkWith("UPDATE Classes SET levelChange='" + stored + "' WHERE Name='Fighter';");
+    QCOMPARE(problems.size(), 1);
+    QCOMPARE(problems.first().section, QString("Level Change"));
+    QCOMPARE(problems.first().position, position);
+    QVERIFY2(problems.first().description.contains(where), qPrintable(problems.first().description));
+}
+
+void TestWorldCheck::thousandsOfDanglingNames()
+{
+    QString list;
+    for (int i = 0; i < 5000; ++i)
+        list += QStringLiteral("Lost Race %1|").arg(i);
+    const QVector<WorldProblem> problems = checkWith("UPDATE Classes SET races='Elf|" + list + "' WHERE Name='Fighter';");
+    QCOMPARE(problems.size(), 5000);
+    QCOMPARE(problems.last().description, QString("Names the race \"Lost Race 4999\", which the world does not have."));
+}
+
+void TestWorldCheck::megabyteScript()
+{
+    // Two megabytes of correct script, then one unknown tag on the last line.
+    QString script;
+    const QString line = QStringLiteral("<MISC NAME=\"Grace\" VAR=grace PRINT=TRUE>\r");
+    while (script.size() < 2 * 1024 * 1024)
+        script += line;
+    const int lines = int(script.count('\r'));
+    const int at = int(script.size());
+    script += "<NOPE>";
+    const QVector<WorldProblem> problems = checkWith("UPDATE Domains SET Powers='" + script + "' WHERE Name='Light';");
+    QCOMPARE(problems.size(), 1);
+    QCOMPARE(problems.first().position, at + 1);
+    QVERIFY(problems.first().description.contains(QStringLiteral("line %1, column 2").arg(lines + 1)));
+}
+
+void TestWorldCheck::search_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("hits"); // table/record/column@position
+    QTest::addColumn<QString>("snippet");  // of the first hit
+    QTest::newRow("in a script, any case") << "" << "grace" << QStringList{"Races/Elf/create@12"}
+                                          << "<MISC NAME=\"Grace\" VAR=grace>";
+    QTest::newRow("escaped script lines count as shown")
+        << "UPDATE Classes SET levelChange='<LEVEL MIN=1>\\n<MISC NAME=\"Fury\" VAR=f></LEVEL>' WHERE Name='Wizard';"
+        << "fury" << QStringList{"Classes/Wizard/levelChange@26"} << "<LEVEL MIN=1> <MISC NAME=\"Fury\" VAR=f></LEVEL>";
+    QTest::newRow("names and lists") << "" << "half-elf"
+                                     << QStringList{"Races/Half-Elf/Name@0", "Classes/Fighter/races@4",
+                                                    "Classes/Fighter/ageModifier@6"}
+                                     << "Half-Elf";
+    QTest::newRow("settings and text columns") << "INSERT INTO MiscData (key, value) VALUES ('version', 'Glowing 2');"
+                                               << "[LEV" << QStringList{"Spells/Glow/Range@0"} << "[LEV*10] ft.";
+    QTest::newRow("settings value") << "INSERT INTO MiscData (key, value) VALUES ('version', 'Sunrise 2');"
+                                    << "sunrise" << QStringList{"MiscData/version/value@0"} << "Sunrise 2";
+    QTest::newRow("audit columns are left out")
+        << "UPDATE Feats SET CreatedBy='Zed Maker', dateAdded='2004-03-05' WHERE Name='Dodge';" << "zed" << QStringList{}
+        << "";
+    QTest::newRow("accented text, any case") << "INSERT INTO Feats (Name) VALUES ('Élan Vital');" << "ÉLAN"
+                                             << QStringList{"Feats/Élan Vital/Name@0"} << "Élan Vital";
+    QTest::newRow("plain text in an accented cell") << "INSERT INTO Feats (Name) VALUES ('Élan Vital');" << "VITAL"
+                                                    << QStringList{"Feats/Élan Vital/Name@5"} << "Élan Vital";
+    QTest::newRow("nothing") << "" << "nowhere at all" << QStringList{} << "";
+    QTest::newRow("empty text finds nothing") << "" << "" << QStringList{} << "";
+}
+
+void TestWorldCheck::search()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, text);
+    QFETCH(QStringList, hits);
+    QFETCH(QString, snippet);
+    FixtureWorld world(worldfixture::cleanWorld() + sql);
+    QVERIFY2(world.isValid(), qPrintable(world.error()));
+    platform::Database db;
+    QVERIFY(db.Connect(world.file()));
+    const QVector<SearchHit> found = WorldSearch::Find(&db, text);
+    QStringList got;
+    for (const SearchHit &h : found)
+        got << QStringLiteral("%1/%2/%3@%4").arg(h.table, h.record, h.column).arg(h.position);
+    QCOMPARE(got, hits);
+    if (!found.isEmpty())
+        QCOMPARE(found.first().snippet, snippet);
+}
+
+void TestWorldCheck::commandLine_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("arguments"); // %w stands for the world folder
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("clean") << "" << QStringList{"--check", "%w"} << 0 << "No problems found.\n" << "";
+    QTest::newRow("faulty") << "UPDATE Classes SET races='Sylph|' WHERE Name='Fighter';"
+                               "UPDATE Weapons SET damage='1d7' WHERE Name='Sword';"
+                            << QStringList{"--check", "%w"} << 1
+                            << "Classes\tFighter\traces\tNames the race \"Sylph\", which the world does not have.\n"
+                               "Weapons\tSword\tdamage\tThe dice \"1d7\" are refused: The number after the D is "
+                               "incorrect. It is 7 while it should be one of these numbers: 1,2,3,4,6,8,10,12,20,100\n"
+                               "2 problems found.\n"
+                            << "";
+    QTest::newRow("database file") << "" << QStringList{"--check=%w/Database.wkdb"} << 0 << "No problems found.\n" << "";
+    QTest::newRow("not a world") << "" << QStringList{"--check", "%w/none"} << 2 << ""
+                                 << "is not a world folder: it holds no Database.wkdb.";
+    QTest::newRow("no path") << "" << QStringList{"--check"} << 2 << "" << "--check needs the path of a world folder.";
+    QTest::newRow("version") << "" << QStringList{"--version"} << 0 << "Wendrel d20 1.0\n" << "";
+    QTest::newRow("help") << "" << QStringList{"--help"} << 0 << "Usage: wendrel-d20 [--check PATH | --help | --version]"
+                          << "";
+}
+
+void TestWorldCheck::commandLine()
+{
+    QFETCH(QString, sql);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    FixtureWorld world(worldfixture::cleanWorld() + sql);
+    QVERIFY2(world.isValid(), qPrintable(world.error()));
+    for (QString &a : arguments)
+        a.replace("%w", world.folder());
+    QProcess p;
+    // No display at all: the command-line modes must not need one.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    p.setProcessEnvironment(env);
+    p.start(binary(), arguments);
+    QVERIFY2(p.waitForFinished(60000), qPrintable(p.errorString()));
+    const QString stdoutText = QString::fromLocal8Bit(p.readAllStandardOutput());
+    const QString stderrText = QString::fromLocal8Bit(p.readAllStandardError());
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), exitCode);
+    if (out.isEmpty() || out.endsWith('\n'))
+        QCOMPARE(stdoutText, out);
+    else
+        QVERIFY2(stdoutText.startsWith(out), qPrintable(stdoutText));
+    if (err.isEmpty())
+        QCOMPARE(stderrText, QString());
+    else
+        QVERIFY2(stderrText.contains(err), qPrintable(stderrText));
+}
+
+void TestWorldCheck::commandLineOnReadOnlyWorld()
+{
+    FixtureWorld world(worldfixture::cleanWorld() + "UPDATE Races SET favoredClass='Bard' WHERE Name='Elf';");
+    QVERIFY2(world.isValid(), qPrintable(world.error()));
+    // A world nobody may write: the file and its folder read-only, checked by an account that
+    // owns neither (the superuser would write anyway).
+    QFile::setPermissions(world.root(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther
+                                            | QFile::ReadGroup | QFile::ExeGroup | QFile::WriteOwner);
+    QFile::setPermissions(world.worldsFolder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther
+                                                    | QFile::ReadGroup | QFile::ExeGroup | QFile::WriteOwner);
+    QFile::setPermissions(world.folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther
+                                              | QFile::ReadGroup | QFile::ExeGroup);
+    QFile::setPermissions(world.file(), QFile::ReadOwner | QFile::ReadOther | QFile::ReadGroup);
+    const QByteArray before = testsupport::queryValue(world.file(), "select favoredClass from Races where Name='Elf'").toUtf8();
+    QString program = binary();
+    QStringList arguments{"--check", world.folder()};
+    if (::geteuid() == 0) {
+        arguments = QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", program} + arguments;
+        program = "setpriv";
+    }
+    QProcess p;
+    p.start(program, arguments);
+    QVERIFY2(p.waitForFinished(60000), qPrintable(p.errorString()));
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(out.contains("Races\tElf\tfavoredClass\tNames the class \"Bard\""), qPrintable(out + p.readAllStandardError()));
+    QVERIFY(out.endsWith("1 problem found.\n"));
+    QCOMPARE(testsupport::queryValue(world.file(), "select favoredClass from Races where Name='Elf'").toUtf8(), before);
+    QFile::setPermissions(world.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QTEST_GUILESS_MAIN(TestWorldCheck)
+#include "test_worldcheck.moc"
