@@ -107,13 +107,23 @@ void TestWorldCheck::plantedFault_data()
     QTest::addColumn<WorldProblem::Kind>("kind");
     QTest::addColumn<QString>("description");
 
-    const auto missing = WorldProblem::Kind::MissingName;
-    // Every reference column, naming something the world does not have, in its stored form.
-    struct Ref
+    // A value planted in one column of one record, and the start of what the check says.
+    struct Planted
     {
         const char *table, *record, *column, *value, *described;
     };
-    const Ref refs[] = {
+    auto addRows = [](const char *prefix, WorldProblem::Kind kind, const Planted *rows, size_t count) {
+        for (size_t i = 0; i < count; ++i) {
+            const Planted &r = rows[i];
+            QTest::addRow("%s%s.%s", prefix, r.table, r.column)
+                << QStringLiteral("UPDATE %1 SET \"%2\"='%3' WHERE Name='%4';").arg(r.table, r.column, r.value, r.record)
+                << r.table << r.record << r.column << kind << r.described;
+        }
+    };
+
+    const auto missing = WorldProblem::Kind::MissingName;
+    // Every reference column, naming something the world does not have, in its stored form.
+    const Planted refs[] = {
         {"Abilities", "Strength", "ApplyTo", "Melee Attack|Flying|", "Holds \"Flying\", which is not one of its items"},
         {"Armor", "Leather", "coinType", "zz", "Names the coin type \"zz\""},
         {"Classes", "Fighter", "alignments", "Good|Neutral|", "Names the alignment \"Neutral\""},
@@ -148,20 +158,12 @@ void TestWorldCheck::plantedFault_data()
         {"Spells", "Glow", "Domains", "Dark|", "Names the domain \"Dark\""},
         {"Weapons", "Sword", "coinType", "zz", "Names the coin type \"zz\""},
     };
-    for (const Ref &r : refs) {
-        QTest::addRow("%s.%s", r.table, r.column)
-            << QStringLiteral("UPDATE %1 SET \"%2\"='%3' WHERE Name='%4';").arg(r.table, r.column, r.value, r.record)
-            << r.table << r.record << r.column << missing << r.described;
-    }
+    addRows("", missing, refs, std::size(refs));
     // The map covers exactly these columns.
     QCOMPARE(int(std::size(refs)), int(WorldReferences::references().size()));
 
     const auto length = WorldProblem::Kind::ListLength;
-    struct List
-    {
-        const char *table, *record, *column, *value, *described;
-    };
-    const List lists[] = {
+    const Planted lists[] = {
         {"Races", "Elf", "abilityMinimums", "3,", "Holds 1 values where there should be one for each of the world's 2 abilities (in ability order)."},
         {"Races", "Elf", "abilityMaximums", "18,18,18,", "Holds 3 values"},
         {"Races", "Elf", "abilityModifiers", "0,", "Holds 1 values"},
@@ -175,11 +177,7 @@ void TestWorldCheck::plantedFault_data()
         {"Deities", "Sun", "abilityMinimums", ",,,", "(in alphabetical order)"},
         {"Feats", "Cleave", "abilityMinimums", "13,", "Holds 1 values"},
     };
-    for (const List &l : lists) {
-        QTest::addRow("length %s.%s", l.table, l.column)
-            << QStringLiteral("UPDATE %1 SET \"%2\"='%3' WHERE Name='%4';").arg(l.table, l.column, l.value, l.record)
-            << l.table << l.record << l.column << length << l.described;
-    }
+    addRows("length ", length, lists, std::size(lists));
     QCOMPARE(int(std::size(lists)), int(WorldReferences::positionalLists().size()));
 
     const auto dice = WorldProblem::Kind::Dice;
