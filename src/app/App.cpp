@@ -10,6 +10,8 @@
 #include "ui/dialogs/winNewWorld.h"
 #include "ui/dialogs/winPrefs.h"
 #include "ui/main/winMain.h"
+#include "ui/world/winFindInWorld.h"
+#include "ui/world/winWorldCheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -384,13 +386,18 @@ void App::requestQuit()
 
 QStringList App::menuHandlers() const
 {
-    return {QStringLiteral("FileNewWorld"), QStringLiteral("FileOpenWorld"), QStringLiteral("Preferences")};
+    return {QStringLiteral("FileNewWorld"), QStringLiteral("FileOpenWorld"), QStringLiteral("Preferences"),
+            QStringLiteral("EditFindInWorld"), QStringLiteral("EditCheckWorld")};
 }
 
 void App::enableMenuItems(MenuState &menus)
 {
     menus.enable(QStringLiteral("FileNewWorld"));
     menus.enable(QStringLiteral("FileOpenWorld"));
+    // The world check and the search need an open world.
+    const bool world = mainWindow() != nullptr;
+    menus.enable(QStringLiteral("EditFindInWorld"), world && Editors::available(winFindInWorld::title()));
+    menus.enable(QStringLiteral("EditCheckWorld"), world && Editors::available(winWorldCheck::title()));
 }
 
 bool App::menuAction(const QString &item)
@@ -405,6 +412,16 @@ bool App::menuAction(const QString &item)
     }
     if (item == QLatin1String("Preferences")) {
         ShowPreferences();
+        return true;
+    }
+    if (item == QLatin1String("EditCheckWorld")) {
+        if (auto *check = qobject_cast<winWorldCheck *>(Editors::open(winWorldCheck::title())))
+            check->CheckWorld();
+        return true;
+    }
+    if (item == QLatin1String("EditFindInWorld")) {
+        if (auto *find = qobject_cast<winFindInWorld *>(Editors::open(winFindInWorld::title())))
+            find->FocusFind();
         return true;
     }
     return false;

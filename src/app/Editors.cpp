@@ -7,6 +7,8 @@
 #include "tables/winTables.h"
 #include "ui/editors/RecordEditor.h"
 #include "ui/editors/Registry.h"
+#include "ui/world/winFindInWorld.h"
+#include "ui/world/winWorldCheck.h"
 
 #include <QWidget>
 
@@ -23,6 +25,8 @@ void registerWindows()
 
     WindowRegistry::registerFactory(QStringLiteral("Tables"), [] { return WindowRegistry::get<winTables>(); });
     WindowRegistry::registerFactory(publishTitle(), [] { return WindowRegistry::get<winPublish>(); });
+    WindowRegistry::registerFactory(winWorldCheck::title(), [] { return WindowRegistry::get<winWorldCheck>(); });
+    WindowRegistry::registerFactory(winFindInWorld::title(), [] { return WindowRegistry::get<winFindInWorld>(); });
     MenuBar::instance()->addWindowHandlers(
         &winPublish::staticMetaObject,
         [](QWidget *w, const QString &item) { return static_cast<winPublish *>(w)->isMenuItemEnabled(item); },
@@ -33,6 +37,9 @@ bool showPublish(QWidget *mainWindow)
 {
     if (!available(publishTitle()))
         return false;
+    // The world check runs before every publish; with problems the user decides.
+    if (!winWorldCheck::ConfirmPublish())
+        return true;
     winPublish::Show(mainWindow);
     return true;
 }

@@ -102,6 +102,8 @@ void MenuBar::build()
         {"&Edit", "EditPaste", "Paste", "Ctrl+V", false},
         {"&Edit", "EditClear", "Clear", "", false},
         {"&Edit", "EditDuplicate", "Duplicate", "Ctrl+D", true},
+        {"&Edit", "EditFindInWorld", "Find in World...", "Ctrl+Shift+F", true},
+        {"&Edit", "EditCheckWorld", "Check World", "", true},
         {"&Edit", "Preferences", "Preferences", "", true},
         {"Editors", "EditorsRaces", "Races", "Ctrl+R", true},
         {"Editors", "EditorsClasses", "Classes", "Ctrl+Shift+C", true},

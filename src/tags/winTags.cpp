@@ -3,6 +3,7 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
+#include "store/WorldReferences.h"
 #include "tags/tagEditor.h"
 #include "tags/winTagReference.h"
 
@@ -21,16 +22,19 @@ const QString winTags::questionClose = QStringLiteral("Your current tags may not
 const QString winTags::msgNotWritten = QStringLiteral("The tags could not be written to the world.");
 
 namespace {
-const QStringList &sectionCaptions()
+// The sections in menu order, from the world's map of script columns.
+QStringList sectionCaptions()
 {
-    static const QStringList captions = {"Create",  "Characteer Sheet", "Level Change", "Buy Equipment",
-                                         "Feats",   "Skills",           "Spells",       "Powers"};
+    QStringList captions;
+    for (const WorldReferences::ScriptSection &s : WorldReferences::scriptSections())
+        captions << s.caption;
     return captions;
 }
-const QStringList &sectionColumns()
+QStringList sectionColumns()
 {
-    static const QStringList columns = {"create",        "sheet",         "levelChange",   "buySection",
-                                        "featsSection",  "skillsSection", "spellsSection", "Powers"};
+    QStringList columns;
+    for (const WorldReferences::ScriptSection &s : WorldReferences::scriptSections())
+        columns << s.column;
     return columns;
 }
 } // namespace

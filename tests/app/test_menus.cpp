@@ -237,7 +237,7 @@ void TestMenus::windowsGetTheMenuBar()
                                  "UntitledMenu1", "FileQuit"}));
     QCOMPARE(MenuBar::instance()->menuItems(QStringLiteral("&Edit")),
              (QStringList{"EditUndo", "UntitledMenu0", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditDuplicate",
-                          "Preferences"}));
+                          "EditFindInWorld", "EditCheckWorld", "Preferences"}));
     QCOMPARE(MenuBar::instance()->menuItems(QStringLiteral("Editors")),
              (QStringList{"EditorsRaces", "EditorsClasses", "EditorsDeities", "EditorsDomains", "EditorsArmor",
                           "EditorsWeapons", "EditorsMisc", "EditorsFeats", "EditorsSkills", "EditorsLanguages",
@@ -495,12 +495,24 @@ void TestMenus::applicationCommands()
     QCOMPARE(dialogs.modalsShown, (QStringList{"winPrefs", "winNewWorld"}));
     QVERIFY(app.mainWindow());
 
+    // The world check and the find window, for the open world, from any window.
+    QVERIFY(menus->dispatch(QStringLiteral("EditCheckWorld")));
+    QWidget *check = platform::findWindowByTitle(QStringLiteral("World Check"));
+    QVERIFY(check && check->isVisible());
+    QVERIFY(menus->dispatch(QStringLiteral("EditFindInWorld")));
+    QVERIFY(platform::findWindowByTitle(QStringLiteral("Find in World")));
+    QCOMPARE(menus->action(QStringLiteral("EditFindInWorld"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+F")));
+
     // A triggered item is carried out from the event loop.
     menus->action(QStringLiteral("FileQuit"))->trigger();
     QCOMPARE(quit.count(), 0);
     QTRY_COMPARE(quit.count(), 1);
     QVERIFY(!app.mainWindow());
     QVERIFY(Globals::db == nullptr);
+    // Without a world there is nothing to check or search.
+    menus->update();
+    QVERIFY(!menus->action(QStringLiteral("EditCheckWorld"))->isEnabled());
+    QVERIFY(!menus->action(QStringLiteral("EditFindInWorld"))->isEnabled());
 }
 
 QTEST_MAIN(TestMenus)
