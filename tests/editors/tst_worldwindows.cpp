@@ -43,17 +43,24 @@ struct TagsSeen
     int selectionStart = -1;
 };
 
-void expectTags(ScriptedDialogs &dialogs, TagsSeen *seen)
+// Runs act, which should show the tags window modally, and gives what that window showed.
+TagsSeen tagsShownBy(const std::function<void()> &act)
 {
-    dialogs.modal([seen](QDialog *d) {
+    TagsSeen seen;
+    ScriptedDialogs dialogs;
+    dialogs.modal([&seen](QDialog *d) {
         auto *tags = qobject_cast<winTags *>(d);
         QVERIFY(tags);
-        seen->title = platform::windowTitle(tags);
-        seen->section = tags->lstSections->currentText();
-        seen->selected = tags->fldTags->textCursor().selectedText();
-        seen->selectionStart = tags->fldTags->textCursor().selectionStart();
+        seen.title = platform::windowTitle(tags);
+        seen.section = tags->lstSections->currentText();
+        seen.selected = tags->fldTags->textCursor().selectedText();
+        seen.selectionStart = tags->fldTags->textCursor().selectionStart();
         d->reject();
     });
+    act();
+    if (!dialogs.allUsed())
+        seen.title = QStringLiteral("(no tags window)");
+    return seen;
 }
 
 } // namespace
@@ -126,11 +133,7 @@ void TestWorldWindows::checkWindowOpensTheScriptAtTheError()
     World world(worldfixture::cleanWorld() + kFaults);
     auto *check = world.open<winWorldCheck>();
     check->CheckWorld();
-    ScriptedDialogs dialogs;
-    TagsSeen seen;
-    expectTags(dialogs, &seen);
-    check->OpenProblem(0);
-    QVERIFY(dialogs.allUsed());
+    const TagsSeen seen = tagsShownBy([check] { check->OpenProblem(0); });
     QCOMPARE(seen.title, QString("Tags for Light"));
     QCOMPARE(seen.section, QString("Powers"));
     QCOMPARE(seen.selectionStart, 31);
@@ -148,11 +151,8 @@ void TestWorldWindows::findWindowListsAndOpens()
     QCOMPARE(rows(find->lstResults), QStringList({"Races/Elf/Create/<MISC NAME=\"Grace\" VAR=grace>"}));
     QCOMPARE(find->lblResults->text(), QString("1 match for \"GRACE\". Double-click a match to open its record."));
 
-    ScriptedDialogs dialogs;
-    TagsSeen seen;
-    expectTags(dialogs, &seen);
-    find->OpenHit(0);
-    QVERIFY(dialogs.allUsed());
+    const TagsSeen seen = tagsShownBy([find] { find->OpenHit(0); });
+    QCOMPARE(seen.title, QString("Tags for Elf"));
     QCOMPARE(seen.section, QString("Create"));
     QCOMPARE(seen.selected, QString("Grace"));
 
