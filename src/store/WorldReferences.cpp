@@ -22,7 +22,7 @@ const QString kMiscEquipment = QStringLiteral("MiscEquipment");
 const QString kTables = QStringLiteral("Tables");
 
 Reference ref(const QString &table, const char *column, Form form, const QString &target,
-              const QStringList &extras = {}, const QString &cleared = QString())
+              const QStringList &extras = {})
 {
     Reference r;
     r.table = table;
@@ -30,7 +30,6 @@ Reference ref(const QString &table, const char *column, Form form, const QString
     r.form = form;
     r.target = target;
     r.extras = extras;
-    r.cleared = cleared;
     return r;
 }
 
@@ -108,8 +107,6 @@ const QVector<Reference> &references()
         const Form bar = Form::BarList;
         const QStringList any{QStringLiteral("Any")};
         const QStringList none{QStringLiteral("None")};
-        const QString anyText = QStringLiteral("Any");
-        const QString noneText = QStringLiteral("None");
         return QVector<Reference>{
             // The fixed items of the ability form's "Bonus Applies To" list.
             ref(kAbilities, "ApplyTo", bar, QString(),
@@ -125,9 +122,9 @@ const QVector<Reference> &references()
             ref(kClasses, "weaponProfs", bar, kWeapons, {"Normal", "Martial"}),
             ref(kClasses, "armorProfs", bar, kArmor, {"Light", "Medium", "Heavy", "Shield"}),
             ref(kClasses, "coinType", plain, coinsTarget()),
-            ref(kClasses, "spellType", plain, kSpellTypes, none, noneText),
-            ref(kClasses, "spellCastingAbility", plain, kAbilities, none, noneText),
-            ref(kClasses, "school", plain, kSchools, any, anyText),
+            ref(kClasses, "spellType", plain, kSpellTypes, none),
+            ref(kClasses, "spellCastingAbility", plain, kAbilities, none),
+            ref(kClasses, "school", plain, kSchools, any),
             ref(kClasses, "prohibitedSchools", bar, kSchools),
             ref(kDeities, "alignment", plain, kAlignments),
             ref(kDeities, "alignments", bar, kAlignments),
@@ -141,10 +138,10 @@ const QVector<Reference> &references()
             ref(kLanguages, "Races", bar, kRaces),
             ref(kLanguages, "Classes", bar, kClasses),
             ref(kMiscEquipment, "coinType", plain, coinsTarget()),
-            ref(kRaces, "favoredClass", plain, kClasses, any, anyText),
+            ref(kRaces, "favoredClass", plain, kClasses, any),
             // "Common|" + the language + "|": the first element is always "Common".
             ref(kRaces, "automaticLanguage", bar, kLanguages, {"Common"}),
-            ref(kSkills, "keyAbility", plain, kAbilities, none, noneText),
+            ref(kSkills, "keyAbility", plain, kAbilities, none),
             ref(kSkills, "classOnly", bar, kClasses),
             ref(kSpells, "Types", Form::TypeLevel, kSpellTypes),
             ref(kSpells, "Schools", bar, kSchools),
@@ -321,34 +318,6 @@ QString renamed(const Reference &ref, const QString &stored, const QString &oldN
             }
         }
         out = n ? pieces.join(QLatin1Char('|')) : stored;
-    }
-    if (count)
-        *count = n;
-    return out;
-}
-
-QString removed(const Reference &ref, const QString &stored, const QString &name, int *count)
-{
-    int n = 0;
-    QString out;
-    if (ref.form == Form::Plain) {
-        if (!stored.isEmpty() && same(stored, name)) {
-            out = ref.cleared;
-            n = 1;
-        } else {
-            out = stored;
-        }
-    } else {
-        QStringList kept;
-        const QStringList pieces = stored.split(QLatin1Char('|'));
-        for (const QString &piece : pieces) {
-            const QStringView element = nameOf(ref.form, piece);
-            if (!element.isEmpty() && same(element, name))
-                ++n;
-            else
-                kept << piece;
-        }
-        out = n ? kept.join(QLatin1Char('|')) : stored;
     }
     if (count)
         *count = n;

@@ -38,9 +38,6 @@ struct Reference
     // Values the column may hold besides the target's names (the editors' fixed rows such as
     // "Any", "None", the weapon and armour categories), compared without regard to case.
     QStringList extras;
-    // The value a plain reference takes when the record it names is deleted and the reference
-    // removed (a pop-up's first item); list forms simply lose the element.
-    QString cleared;
 };
 
 // Every reference of the world, in a fixed order (by table, then column).
@@ -111,7 +108,5 @@ void forEachName(const Reference &ref, QStringView stored, const std::function<v
 // newName; count receives the number of names replaced.
 QString renamed(const Reference &ref, const QString &stored, const QString &oldName, const QString &newName,
                 int *count = nullptr);
-// The stored value without the names equal to name: a plain value becomes ref.cleared.
-QString removed(const Reference &ref, const QString &stored, const QString &name, int *count = nullptr);
 
 } // namespace WorldReferences
