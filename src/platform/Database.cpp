@@ -1,9 +1,16 @@
 #include "platform/Database.h"
 
+#include <QDataStream>
+#include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -108,6 +115,208 @@ bool liftWhereLiterals(const QString &sql, QString *out, QVariantList *params)
     return true;
 }
 
+// ---------------------------------------------------------------------------------------------
+// The case rule for names: one rule for "=", "order by" and LIKE, agreeing with the toolkit's
+// case-insensitive comparison (case folding of every letter). Two texts are equal when their
+// case-folded forms are; they are ordered first by their letters without accents (so "Élan"
+// sorts among the E's, before "zed") and then by the case-folded text.
+
+bool isAscii(const void *data, int bytes)
+{
+    const auto *c = static_cast<const unsigned char *>(data);
+    for (int i = 0; i < bytes; ++i) {
+        if (c[i] & 0x80)
+            return false;
+    }
+    return true;
+}
+
+QString withoutAccents(const QString &text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            out += c;
+    }
+    return out.toCaseFolded();
+}
+
+int compareNames(void *, int bytesA, const void *a, int bytesB, const void *b)
+{
+    if (isAscii(a, bytesA) && isAscii(b, bytesB)) {
+        // The same order as the slow path gives for ASCII texts.
+        const int r = sqlite3_strnicmp(static_cast<const char *>(a), static_cast<const char *>(b), std::min(bytesA, bytesB));
+        return r != 0 ? r : bytesA - bytesB;
+    }
+    const QString ta = QString::fromUtf8(static_cast<const char *>(a), bytesA);
+    const QString tb = QString::fromUtf8(static_cast<const char *>(b), bytesB);
+    const int primary = withoutAccents(ta).compare(withoutAccents(tb));
+    if (primary != 0)
+        return primary;
+    return ta.toCaseFolded().compare(tb.toCaseFolded());
+}
+
+// like(pattern, text [, escape]): "%" any run, "_" one character, letters compared by case
+// folding. A null argument gives null, as the engine's own LIKE does.
+void likeNames(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    const unsigned char *pattern = sqlite3_value_text(argv[0]);
+    const unsigned char *text = sqlite3_value_text(argv[1]);
+    char32_t escape = 0;
+    bool hasEscape = false;
+    if (argc == 3) {
+        const unsigned char *e = sqlite3_value_text(argv[2]);
+        if (!e)
+            return;
+        const QList<uint> chars = QString::fromUtf8(reinterpret_cast<const char *>(e)).toUcs4();
+        if (chars.size() != 1) {
+            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = chars.first();
+        hasEscape = true;
+    }
+    if (!pattern || !text)
+        return;
+    enum Kind { Literal, One, Many };
+    struct Token
+    {
+        Kind kind;
+        char32_t c;
+    };
+    const QList<uint> p = QString::fromUtf8(reinterpret_cast<const char *>(pattern)).toUcs4();
+    QVector<Token> tokens;
+    tokens.reserve(p.size());
+    for (int i = 0; i < p.size(); ++i) {
+        const char32_t c = p[i];
+        if (hasEscape && c == escape && i + 1 < p.size())
+            tokens.append({Literal, QChar::toCaseFolded(char32_t(p[++i]))});
+        else if (c == U'%')
+            tokens.append({Many, 0});
+        else if (c == U'_')
+            tokens.append({One, 0});
+        else
+            tokens.append({Literal, QChar::toCaseFolded(c)});
+    }
+    const QList<uint> t = QString::fromUtf8(reinterpret_cast<const char *>(text)).toCaseFolded().toUcs4();
+    int ti = 0, pi = 0, star = -1, mark = 0;
+    while (ti < t.size()) {
+        if (pi < tokens.size() && (tokens[pi].kind == One || (tokens[pi].kind == Literal && tokens[pi].c == t[ti]))) {
+            ++pi;
+            ++ti;
+        } else if (pi < tokens.size() && tokens[pi].kind == Many) {
+            star = pi++;
+            mark = ti;
+        } else if (star >= 0) {
+            pi = star + 1;
+            ti = ++mark;
+        } else {
+            sqlite3_result_int(context, 0);
+            return;
+        }
+    }
+    while (pi < tokens.size() && tokens[pi].kind == Many)
+        ++pi;
+    sqlite3_result_int(context, pi == tokens.size() ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The pending-changes journal: a header (magic, the database's change counter when the journal
+// began) and one record per write: length, checksum, then the statement, its expected row count
+// and its bound values. A record that is cut short or fails its checksum ends the journal.
+
+const char kJournalMagic[8] = {'W', 'D', '2', '0', 'P', 'E', 'N', 'D'};
+constexpr int kJournalHeader = 12;
+
+quint64 checksum(const char *data, qint64 size)
+{
+    quint64 h = 1469598103934665603ULL;
+    for (qint64 i = 0; i < size; ++i) {
+        h ^= static_cast<unsigned char>(data[i]);
+        h *= 1099511628211ULL;
+    }
+    return h;
+}
+
+QByteArray encodeWrite(const QString &sql, const QVariantList &params, int expectRows)
+{
+    QByteArray payload;
+    {
+        QDataStream out(&payload, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_0);
+        out << sql << qint32(expectRows) << qint32(params.size());
+        for (const QVariant &p : params) {
+            if (p.isNull()) {
+                out << quint8(0);
+            } else if (p.typeId() == QMetaType::Int || p.typeId() == QMetaType::LongLong) {
+                out << quint8(1) << qint64(p.toLongLong());
+            } else if (p.typeId() == QMetaType::Double) {
+                out << quint8(2) << p.toDouble();
+            } else {
+                out << quint8(3) << p.toString();
+            }
+        }
+    }
+    QByteArray record;
+    QDataStream head(&record, QIODevice::WriteOnly);
+    head.setByteOrder(QDataStream::LittleEndian);
+    head << quint32(payload.size()) << checksum(payload.constData(), payload.size());
+    record += payload;
+    return record;
+}
+
+bool decodeWrite(const QByteArray &payload, QString *sql, QVariantList *params, int *expectRows)
+{
+    QDataStream in(payload);
+    in.setVersion(QDataStream::Qt_6_0);
+    qint32 expect = -1, count = 0;
+    in >> *sql >> expect >> count;
+    if (in.status() != QDataStream::Ok || count < 0 || count > 100000)
+        return false;
+    params->clear();
+    for (qint32 i = 0; i < count; ++i) {
+        quint8 tag = 0;
+        in >> tag;
+        if (tag == 0) {
+            *params << QVariant();
+        } else if (tag == 1) {
+            qint64 v = 0;
+            in >> v;
+            *params << QVariant(v);
+        } else if (tag == 2) {
+            double v = 0;
+            in >> v;
+            *params << QVariant(v);
+        } else if (tag == 3) {
+            QString v;
+            in >> v;
+            *params << QVariant(v.isNull() ? QString(QLatin1String("")) : v);
+        } else {
+            return false;
+        }
+    }
+    *expectRows = expect;
+    return in.status() == QDataStream::Ok;
+}
+
+bool writeAll(int fd, const QByteArray &data)
+{
+    const char *p = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
 } // namespace
 
 // The open handle, shared with the record sets so that a record set outliving its connection
@@ -115,6 +324,7 @@ bool liftWhereLiterals(const QString &sql, QString *out, QVariantList *params)
 struct Connection
 {
     sqlite3 *db = nullptr;
+    Database *owner = nullptr; // the connection's writes go through it
     QHash<QString, sqlite3_stmt *> cache;
     QStringList cacheOrder;
 
@@ -268,12 +478,14 @@ bool RecordSet::Update()
         return false;
     m_editing = false;
     auto conn = m_connection.lock();
-    if (!conn || !conn->db || isEOF())
+    if (!conn || !conn->db || !conn->owner || isEOF())
         return false;
     if (m_pending.isEmpty())
         return true;
 
-    // Write only the assigned columns of the current row, addressed by its rowid.
+    // Write only the assigned columns of the current row, addressed by its rowid and by the
+    // name it was read with: a row deleted since, whose rowid a new record took, is never
+    // overwritten. Exactly one row must change.
     QStringList sets;
     QVariantList params;
     QList<int> cols = m_pending.keys();
@@ -287,21 +499,23 @@ bool RecordSet::Update()
     }
     if (sets.isEmpty())
         return true;
-    const QString sql = "update " + Database::quoteIdentifier(m_shape->table) + " set " + sets.join(',')
-        + " where rowid=?";
+    QString sql = "update " + Database::quoteIdentifier(m_shape->table) + " set " + sets.join(',') + " where rowid=?";
     params << m_rowids[m_row];
+    for (int c = 0; c < m_shape->origins.size(); ++c) {
+        if (m_shape->origins[c].compare(QLatin1String("name"), Qt::CaseInsensitive) == 0) {
+            sql += " and coalesce(" + Database::quoteIdentifier(m_shape->origins[c]) + ",'')=?";
+            params << m_rows[m_row].value(c);
+            break;
+        }
+    }
 
-    sqlite3_stmt *stmt = conn->cached(sql);
-    if (!stmt)
-        return false;
-    if (bindValues(stmt, params) != SQLITE_OK) {
-        sqlite3_clear_bindings(stmt);
+    Database *db = conn->owner;
+    sqlite3_stmt *stmt = db->prepare(sql);
+    if (!stmt) {
+        db->noteFailedWrite(sql);
         return false;
     }
-    const int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    if (rc != SQLITE_DONE)
+    if (!db->write(sql, stmt, params, 1, false))
         return false;
     for (int c : cols)
         m_rows[m_row][c] = m_pending.value(c);
@@ -335,12 +549,8 @@ QString Database::quoteIdentifier(const QString &name)
     return '"' + q + '"';
 }
 
-bool Database::Connect(const QString &file)
+bool Database::openFile(const QString &file, bool readOnly)
 {
-    Close();
-    m_lost = false;
-    m_lastError.clear();
-    m_lastErrorCode = 0;
     const QFileInfo info(file);
     if (!info.exists() || !info.isFile()) {
         m_lastError = "file does not exist";
@@ -355,7 +565,8 @@ bool Database::Connect(const QString &file)
     }
     auto conn = std::make_shared<Connection>();
     const QByteArray path = QFile::encodeName(info.absoluteFilePath());
-    const int rc = sqlite3_open_v2(path.constData(), &conn->db, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(path.constData(), &conn->db, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         m_lastError = conn->db ? QString::fromUtf8(sqlite3_errmsg(conn->db)) : QStringLiteral("cannot open");
         m_lastErrorCode = rc;
@@ -364,22 +575,151 @@ bool Database::Connect(const QString &file)
     sqlite3_extended_result_codes(conn->db, 1);
     sqlite3_busy_timeout(conn->db, kBusyTimeoutMs);
     char *err = nullptr;
-    if (sqlite3_exec(conn->db, "PRAGMA cache_spill=OFF; select count(*) from sqlite_master;", nullptr,
-                     nullptr, &err)
+    if (sqlite3_exec(conn->db, "PRAGMA cache_spill=OFF; select count(*) from sqlite_master;", nullptr, nullptr, &err)
         != SQLITE_OK) {
         m_lastError = err ? QString::fromUtf8(err) : QStringLiteral("not a database");
-        m_lastErrorCode = sqlite3_errcode(conn->db);
+        m_lastErrorCode = sqlite3_extended_errcode(conn->db);
         sqlite3_free(err);
         return false;
     }
+    conn->owner = this;
     m_conn = conn;
     m_file = info.absoluteFilePath();
-    begin();
-    if (sqlite3_get_autocommit(m_conn->db)) {
+    installCaseRule();
+    return true;
+}
+
+// The engine's quick check: false (with the first problem in lastError) for a damaged file.
+bool Database::quickCheck()
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_conn->db, "PRAGMA quick_check(5)", -1, &stmt, nullptr) != SQLITE_OK) {
         noteError();
-        Close();
         return false;
     }
+    QStringList problems;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        problems << toQString(sqlite3_column_text(stmt, 0), sqlite3_column_bytes(stmt, 0));
+    if (rc != SQLITE_DONE)
+        noteError();
+    sqlite3_finalize(stmt);
+    if (rc == SQLITE_DONE && problems == QStringList{QStringLiteral("ok")})
+        return true;
+    if (rc == SQLITE_DONE) {
+        m_lastError = problems.join(QStringLiteral("; "));
+        m_lastErrorCode = SQLITE_CORRUPT;
+    }
+    return false;
+}
+
+void Database::installCaseRule()
+{
+    sqlite3 *db = m_conn->db;
+    for (int args : {2, 3})
+        sqlite3_create_function(db, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeNames, nullptr, nullptr);
+    // NOCASE itself follows the rule, so that every name column and every "collate nocase" of
+    // the world uses it; but never under an index the file keeps in the engine's own NOCASE
+    // order, which a different order would make inconsistent.
+    sqlite3_stmt *stmt = nullptr;
+    bool indexed = true;
+    if (sqlite3_prepare_v2(db,
+                           "select 1 from sqlite_master m, pragma_index_xinfo(m.name) x "
+                           "where m.type='index' and upper(x.coll)='NOCASE' limit 1",
+                           -1, &stmt, nullptr)
+        == SQLITE_OK) {
+        const int rc = sqlite3_step(stmt);
+        indexed = rc != SQLITE_DONE;
+    }
+    sqlite3_finalize(stmt);
+    if (!indexed)
+        sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, compareNames);
+}
+
+bool Database::Connect(const QString &file)
+{
+    Close();
+    m_lost = false;
+    m_discarded = false;
+    m_failed.clear();
+    m_failedCount = 0;
+    m_reported.clear();
+    m_lastError.clear();
+    m_lastErrorCode = 0;
+    m_problem = OpenProblem::None;
+    if (!openFile(file, false)) {
+        m_problem = OpenProblem::Missing;
+        return false;
+    }
+    if (!quickCheck()) {
+        const QString error = m_lastError;
+        const int code = m_lastErrorCode;
+        Close();
+        m_lastError = error;
+        m_lastErrorCode = code;
+        m_problem = (code & 0xff) == SQLITE_NOTADB ? OpenProblem::Missing : OpenProblem::Damaged;
+        return false;
+    }
+    // The engine falls back to reading when the file cannot be written; its rollback journal
+    // (and the pending-changes journal) need a folder that can be written to.
+    const QString folder = QFileInfo(m_file).absolutePath();
+    if (sqlite3_db_readonly(m_conn->db, "main") == 1) {
+        m_problem = OpenProblem::ReadOnly;
+        m_lastError = QStringLiteral("the file cannot be written");
+        m_lastErrorCode = SQLITE_READONLY;
+        return true;
+    }
+    if (!QFileInfo(folder).isWritable()) {
+        m_problem = OpenProblem::ReadOnly;
+        m_lastError = QStringLiteral("its folder cannot be written");
+        m_lastErrorCode = SQLITE_READONLY;
+        return true;
+    }
+    if (!begin()) {
+        const QString error = m_lastError;
+        const int code = m_lastErrorCode;
+        Close();
+        m_lastError = error;
+        m_lastErrorCode = code;
+        const int primary = code & 0xff;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) {
+            m_problem = OpenProblem::InUse;
+        } else if (primary == SQLITE_READONLY) {
+            // a read-only mount or the like: open again for reading
+            if (openFile(file, true))
+                m_problem = OpenProblem::ReadOnly;
+            else
+                m_problem = OpenProblem::Missing;
+            return m_problem == OpenProblem::ReadOnly;
+        } else {
+            m_problem = OpenProblem::Missing;
+        }
+        return false;
+    }
+    lookForJournal();
+    return true;
+}
+
+bool Database::ConnectReadOnly(const QString &file)
+{
+    Close();
+    m_lastError.clear();
+    m_lastErrorCode = 0;
+    m_problem = OpenProblem::None;
+    if (!openFile(file, true)) {
+        m_problem = OpenProblem::Missing;
+        return false;
+    }
+    if (!quickCheck()) {
+        const QString error = m_lastError;
+        const int code = m_lastErrorCode;
+        Close();
+        m_lastError = error;
+        m_lastErrorCode = code;
+        m_problem = (code & 0xff) == SQLITE_NOTADB ? OpenProblem::Missing : OpenProblem::Damaged;
+        return false;
+    }
+    m_problem = OpenProblem::ReadOnly;
     return true;
 }
 
@@ -388,10 +728,19 @@ bool Database::isConnected() const
     return m_conn && m_conn->db;
 }
 
-void Database::begin()
+// Begins the next transaction with the write lock taken at once, so that a second editor is
+// refused at its start rather than at its first write; readers go on reading.
+bool Database::begin()
 {
-    if (isConnected() && sqlite3_get_autocommit(m_conn->db))
-        sqlite3_exec(m_conn->db, "BEGIN", nullptr, nullptr, nullptr);
+    if (!isConnected())
+        return false;
+    if (!sqlite3_get_autocommit(m_conn->db))
+        return true;
+    if (sqlite3_exec(m_conn->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        noteError();
+        return false;
+    }
+    return true;
 }
 
 void Database::noteError()
@@ -402,13 +751,14 @@ void Database::noteError()
     m_lastError = QString::fromUtf8(sqlite3_errmsg(m_conn->db));
 }
 
-// After a failure the engine may have rolled the whole transaction back by itself; remember
-// that the pending changes are gone, and begin a new transaction so that one is always open.
-void Database::checkTransaction()
+void Database::noteFailedWrite(const QString &sql)
 {
-    if (isConnected() && sqlite3_get_autocommit(m_conn->db)) {
-        m_lost = true;
-        begin();
+    ++m_failedCount;
+    if (m_failed.size() < 50) {
+        QString shown = sql.simplified();
+        if (shown.size() > 200)
+            shown = shown.left(200) + QStringLiteral("...");
+        m_failed << shown + QStringLiteral(" (") + m_lastError + QLatin1Char(')');
     }
 }
 
@@ -605,8 +955,14 @@ std::unique_ptr<RecordSet> Database::runSelect(const QString &sql, const QVarian
     }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (rc != SQLITE_DONE)
-        checkTransaction();
+    if (rc != SQLITE_DONE && !m_lost && m_problem != OpenProblem::ReadOnly && sqlite3_get_autocommit(m_conn->db)) {
+        // The engine abandoned the transaction during a read: put the pending writes back.
+        const QString error = m_lastError;
+        const int code = m_lastErrorCode;
+        restoreAfterRollback();
+        m_lastError = error;
+        m_lastErrorCode = code;
+    }
     return set;
 }
 
@@ -626,8 +982,10 @@ bool Database::SQLExecute(const QString &sql, const QVariantList &params)
         m_lastErrorCode = savedCode;
     }
     stmt = prepare(sql);
-    if (!stmt)
+    if (!stmt) {
+        noteFailedWrite(sql);
         return false;
+    }
     return runStatement(sql, stmt, params);
 }
 
@@ -639,11 +997,59 @@ bool Database::runStatement(const QString &sql, sqlite3_stmt *stmt, const QVaria
     if (control.match(sql).hasMatch()) {
         m_lastError = "transaction statements are not allowed";
         m_lastErrorCode = SQLITE_MISUSE;
+        noteFailedWrite(sql);
         return false;
+    }
+    if (sqlite3_stmt_readonly(stmt)) {
+        // A select (or a reading pragma) given as a statement: it writes nothing.
+        if (!bind(stmt, params)) {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            return false;
+        }
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            noteError();
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        return rc == SQLITE_DONE;
+    }
+    return write(sql, stmt, params, -1, false);
+}
+
+bool Database::write(const QString &sql, sqlite3_stmt *stmt, const QVariantList &params, int expectRows, bool replaying)
+{
+    if (!replaying) {
+        if (m_problem == OpenProblem::ReadOnly) {
+            m_lastError = QStringLiteral("the world can only be read");
+            m_lastErrorCode = SQLITE_READONLY;
+            noteFailedWrite(sql);
+            return false;
+        }
+        // Changes from an earlier run not restored before this write are given up.
+        if (m_recoverable > 0)
+            DiscardRecoverable();
+        // After the engine abandoned the transaction, nothing is written on top of an incomplete
+        // state: the pending writes are restored first, or this one is refused.
+        if (m_lost && !restoreAfterRollback()) {
+            m_lastError = QStringLiteral("the changes since the last save could not be restored (") + m_lastError
+                + QLatin1Char(')');
+            noteFailedWrite(sql);
+            return false;
+        }
+        // Never write outside a transaction: each statement would be committed on its own.
+        if (sqlite3_get_autocommit(m_conn->db) && !begin()) {
+            noteFailedWrite(sql);
+            return false;
+        }
     }
     if (!bind(stmt, params)) {
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
+        if (!replaying)
+            noteFailedWrite(sql);
         return false;
     }
     int rc;
@@ -651,11 +1057,34 @@ bool Database::runStatement(const QString &sql, sqlite3_stmt *stmt, const QVaria
     }
     if (rc != SQLITE_DONE)
         noteError();
+    const int changed = sqlite3_changes(m_conn->db);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (rc != SQLITE_DONE) {
-        checkTransaction();
+    bool ok = rc == SQLITE_DONE;
+    if (ok && expectRows >= 0 && changed != expectRows) {
+        ok = false;
+        m_lastError = changed == 0 ? QStringLiteral("the row was changed or removed since it was read")
+                                   : QStringLiteral("more than one row would change");
+        m_lastErrorCode = SQLITE_CONSTRAINT;
+    }
+    if (!ok) {
+        if (replaying)
+            return false;
+        noteFailedWrite(sql);
+        if (sqlite3_get_autocommit(m_conn->db)) {
+            // The engine abandoned the whole transaction (a full disk, an I/O error, a
+            // statement's ROLLBACK clause): put the pending writes back at once.
+            const QString error = m_lastError;
+            const int code = m_lastErrorCode;
+            restoreAfterRollback();
+            m_lastError = error;
+            m_lastErrorCode = code;
+        }
         return false;
+    }
+    if (!replaying && m_journaling) {
+        m_entries.append({sql, params, expectRows});
+        journalAppend(sql, params, expectRows);
     }
     // A changed table changes what "select *" means: statements and shapes kept from before
     // are dropped.
@@ -664,6 +1093,221 @@ bool Database::runStatement(const QString &sql, sqlite3_stmt *stmt, const QVaria
     if (ddl.match(sql).hasMatch())
         m_conn->forget();
     return true;
+}
+
+bool Database::restoreAfterRollback()
+{
+    m_lost = true;
+    if (!isConnected())
+        return false;
+    if (!sqlite3_get_autocommit(m_conn->db))
+        sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!begin())
+        return false;
+    if (!m_journaling) {
+        // Nothing keeps the writes: they are gone, and the next Commit says so.
+        m_discarded = m_discarded || !m_entries.isEmpty() || m_failedCount > 0;
+        m_lost = false;
+        return true;
+    }
+    if (!replayJournal()) {
+        const QString error = m_lastError;
+        const int code = m_lastErrorCode;
+        if (!sqlite3_get_autocommit(m_conn->db))
+            sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        begin();
+        m_lastError = error;
+        m_lastErrorCode = code;
+        return false;
+    }
+    m_lost = false;
+    return true;
+}
+
+bool Database::replayJournal()
+{
+    for (const PendingWrite &w : std::as_const(m_entries)) {
+        sqlite3_stmt *stmt = prepare(w.sql);
+        if (!stmt || !write(w.sql, stmt, w.params, w.expectRows, true))
+            return false;
+    }
+    return true;
+}
+
+QString Database::journalFile(const QString &databaseFile)
+{
+    return databaseFile + QStringLiteral(".pending");
+}
+
+// The file change counter of the database header: it changes with every commit, so a journal
+// made on top of another state of the file is recognised.
+quint32 Database::changeCounter() const
+{
+    if (!isConnected())
+        return 0;
+    sqlite3_file *f = nullptr;
+    if (sqlite3_file_control(m_conn->db, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f || !f->pMethods)
+        return 0;
+    unsigned char b[4] = {0, 0, 0, 0};
+    if (f->pMethods->xRead(f, b, 4, 24) != SQLITE_OK)
+        return 0;
+    return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+}
+
+bool Database::journalAppend(const QString &sql, const QVariantList &params, int expectRows)
+{
+    if (m_journalBroken)
+        return false;
+    if (m_journalFd < 0) {
+        const QByteArray path = QFile::encodeName(journalFile(m_file));
+        m_journalFd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (m_journalFd < 0) {
+            m_journalBroken = true;
+            return false;
+        }
+        QByteArray header(kJournalMagic, sizeof kJournalMagic);
+        const quint32 counter = changeCounter();
+        for (int shift : {24, 16, 8, 0})
+            header += char((counter >> shift) & 0xff);
+        if (!writeAll(m_journalFd, header)) {
+            m_journalBroken = true;
+            return false;
+        }
+        m_lastSync = 0;
+    }
+    // Each record goes to the file in one write, in order; the file then holds every write up
+    // to this one even if the program is killed. It reaches the disk itself at most a second
+    // later, so that a power cut loses little without a wait on every write.
+    if (!writeAll(m_journalFd, encodeWrite(sql, params, expectRows))) {
+        m_journalBroken = true; // the file keeps the writes before this one
+        return false;
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - m_lastSync >= 1000) {
+        ::fdatasync(m_journalFd);
+        m_lastSync = now;
+    }
+    return true;
+}
+
+void Database::journalClose(bool remove)
+{
+    if (m_journalFd >= 0) {
+        if (!remove)
+            ::fdatasync(m_journalFd);
+        ::close(m_journalFd);
+        m_journalFd = -1;
+    }
+    if (remove && !m_file.isEmpty())
+        QFile::remove(journalFile(m_file));
+    m_journalBroken = false;
+}
+
+namespace {
+// Reads a journal file: false when it is not one; the writes of its whole records otherwise,
+// with the length they take.
+bool readJournal(const QString &file, quint32 *counter, QVector<QPair<QByteArray, qint64>> *records)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = f.readAll();
+    if (data.size() < kJournalHeader || !data.startsWith(QByteArray(kJournalMagic, sizeof kJournalMagic)))
+        return false;
+    const auto *h = reinterpret_cast<const unsigned char *>(data.constData()) + sizeof kJournalMagic;
+    *counter = (quint32(h[0]) << 24) | (quint32(h[1]) << 16) | (quint32(h[2]) << 8) | quint32(h[3]);
+    qint64 pos = kJournalHeader;
+    while (pos + 12 <= data.size()) {
+        QDataStream head(data.mid(pos, 12));
+        head.setByteOrder(QDataStream::LittleEndian);
+        quint32 length = 0;
+        quint64 sum = 0;
+        head >> length >> sum;
+        if (pos + 12 + qint64(length) > data.size())
+            break; // cut short
+        const QByteArray payload = data.mid(pos + 12, length);
+        if (checksum(payload.constData(), payload.size()) != sum)
+            break; // torn
+        pos += 12 + length;
+        records->append({payload, pos});
+    }
+    return true;
+}
+} // namespace
+
+void Database::lookForJournal()
+{
+    m_recovered.clear();
+    m_recoverable = 0;
+    m_recoveredLength = 0;
+    const QString file = journalFile(m_file);
+    if (!QFileInfo::exists(file))
+        return;
+    quint32 counter = 0;
+    QVector<QPair<QByteArray, qint64>> records;
+    if (!readJournal(file, &counter, &records) || counter != changeCounter()) {
+        // Not a journal, or one made on another state of the world (saved since): its writes
+        // do not belong on top of what the file holds now.
+        QFile::remove(file);
+        return;
+    }
+    for (const auto &r : std::as_const(records)) {
+        PendingWrite w;
+        if (!decodeWrite(r.first, &w.sql, &w.params, &w.expectRows))
+            break;
+        m_recovered.append(w);
+        m_recoveredLength = r.second;
+    }
+    if (m_recovered.isEmpty()) {
+        QFile::remove(file);
+        return;
+    }
+    m_recoverable = int(m_recovered.size());
+}
+
+bool Database::RestoreRecoverable()
+{
+    if (m_recoverable == 0 || !isConnected())
+        return false;
+    m_entries = m_recovered;
+    m_recovered.clear();
+    m_recoverable = 0;
+    if (!begin() || !replayJournal()) {
+        // Left as it was: the transaction is emptied again, and the journal is kept aside so
+        // that the writes made from now on start a journal of their own.
+        const QString error = m_lastError;
+        const int code = m_lastErrorCode;
+        if (!sqlite3_get_autocommit(m_conn->db))
+            sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        begin();
+        m_entries.clear();
+        const QString file = journalFile(m_file);
+        QFile::remove(file + QStringLiteral("-unrestored"));
+        QFile::rename(file, file + QStringLiteral("-unrestored"));
+        m_lastError = error;
+        m_lastErrorCode = code;
+        return false;
+    }
+    // Go on appending to the same journal, after its last whole record.
+    const QByteArray path = QFile::encodeName(journalFile(m_file));
+    m_journalFd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
+    if (m_journalFd < 0 || ::ftruncate(m_journalFd, m_recoveredLength) != 0
+        || ::lseek(m_journalFd, 0, SEEK_END) < 0) {
+        if (m_journalFd >= 0)
+            ::close(m_journalFd);
+        m_journalFd = -1;
+        m_journalBroken = true;
+    }
+    m_lastSync = 0;
+    return true;
+}
+
+void Database::DiscardRecoverable()
+{
+    m_recovered.clear();
+    m_recoverable = 0;
+    if (!m_file.isEmpty() && m_journalFd < 0)
+        QFile::remove(journalFile(m_file));
 }
 
 QStringList Database::columns(const QString &table)
@@ -745,30 +1389,96 @@ Database::CommitResult Database::Commit()
 {
     if (!isConnected())
         return CommitResult::NotConnected;
+    if (m_problem == OpenProblem::ReadOnly)
+        return CommitResult::ReadOnly;
+    // Nothing is committed on top of a transaction the engine abandoned: its writes come back
+    // first, or the commit waits until they can.
+    if (m_lost && !restoreAfterRollback())
+        return CommitResult::Failed;
+    if (sqlite3_get_autocommit(m_conn->db) && !begin())
+        return CommitResult::Failed;
     if (sqlite3_exec(m_conn->db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        const bool discarded = m_discarded;
+        m_discarded = false;
+        m_entries.clear();
+        // A journal from an earlier run that was neither restored nor given up stays.
+        if (m_recoverable == 0)
+            journalClose(true);
+        m_reported = m_failed;
+        const int failures = m_failedCount;
+        m_failed.clear();
+        m_failedCount = 0;
         begin();
-        const bool lost = m_lost;
-        m_lost = false;
-        return lost ? CommitResult::RolledBack : CommitResult::Ok;
+        if (discarded)
+            return CommitResult::RolledBack;
+        return failures > 0 ? CommitResult::Incomplete : CommitResult::Ok;
     }
     noteError();
-    if (sqlite3_get_autocommit(m_conn->db)) {
-        // The engine gave up the transaction: the changes are gone.
-        m_lost = false;
-        begin();
+    if (!sqlite3_get_autocommit(m_conn->db)) {
+        // Still in the transaction (a reader kept the file busy): nothing was written and the
+        // changes remain pending.
+        return CommitResult::Failed;
+    }
+    // The engine gave the transaction up (a full disk): the journal puts the writes back, so
+    // that they are still pending and a later commit can store them.
+    const QString error = m_lastError;
+    const int code = m_lastErrorCode;
+    restoreAfterRollback();
+    m_lastError = error;
+    m_lastErrorCode = code;
+    if (m_discarded) {
+        m_discarded = false;
+        m_failed.clear();
+        m_failedCount = 0;
         return CommitResult::RolledBack;
     }
-    // Still in the transaction (a reader kept the file busy, the disk is full): nothing was
-    // written and the changes remain pending.
     return CommitResult::Failed;
 }
 
 void Database::Close()
 {
-    if (m_conn)
+    journalClose(false);
+    if (m_conn) {
+        m_conn->owner = nullptr;
         m_conn->close();
+    }
     m_conn.reset();
     m_file.clear();
+    m_entries.clear();
+    m_recovered.clear();
+    m_recoverable = 0;
+    m_lost = false;
+}
+
+void Database::DiscardChanges()
+{
+    if (!isConnected())
+        return;
+    if (!sqlite3_get_autocommit(m_conn->db))
+        sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_entries.clear();
+    if (m_recoverable == 0)
+        journalClose(true);
+    m_failed.clear();
+    m_failedCount = 0;
+    m_lost = false;
+    m_discarded = false;
+    if (m_problem != OpenProblem::ReadOnly)
+        begin();
+}
+
+bool Database::CopyWorld(const QString &source, const QString &target, QString *error)
+{
+    Database db;
+    if (!db.ConnectReadOnly(source)) {
+        *error = db.lastError();
+        return false;
+    }
+    const bool ok = db.BackupTo(target);
+    if (!ok)
+        *error = db.lastError();
+    db.Close();
+    return ok;
 }
 
 bool Database::BackupTo(const QString &file)
@@ -787,10 +1497,11 @@ bool Database::BackupTo(const QString &file)
         ok = sqlite3_backup_step(b, -1) == SQLITE_DONE;
         sqlite3_backup_finish(b);
     }
-    if (!ok) {
+    if (!ok)
         m_lastError = QString::fromUtf8(sqlite3_errmsg(dest));
-    }
     sqlite3_close(dest);
+    if (!ok)
+        QFile::remove(file); // a copy that failed is not left half made
     return ok;
 }
 

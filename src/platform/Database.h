@@ -3,12 +3,24 @@
 // The world database: one SQLite file, one connection, one open transaction.
 //
 // A connection holds a transaction from Connect until Commit, after which the next one begins;
-// nothing else commits, and Close without Commit discards. Uncommitted pages are kept in memory
-// (cache_spill off) so that another program reading the world is never locked out, and a busy
-// timeout lets a commit wait briefly for such a reader.
+// nothing else commits. The transaction holds the engine's write lock from the start (BEGIN
+// IMMEDIATE), so only one editor at a time can hold a world for writing; readers such as the
+// character generator keep reading the last committed state. Uncommitted pages are kept in
+// memory (cache_spill off) so that such a reader is never locked out, and a busy timeout lets a
+// commit wait briefly for it.
 //
-// Failed statements change nothing and report nothing to the user; the connection keeps the
-// last error for callers that want it.
+// Every write is also appended, with its bound values, to the world's pending-changes journal
+// beside the database file ("Database.wkdb.pending"). The journal is deleted when a commit
+// succeeds. It restores the pending writes when the engine abandons the transaction by itself
+// (a full disk), and after a crash the next Connect finds it and offers its writes
+// (hasRecoverableChanges, RestoreRecoverable, DiscardRecoverable). Close without Commit keeps
+// the journal, as a crash would.
+//
+// Failed statements change nothing and report nothing to the user at the moment they fail; the
+// connection remembers every failed write since the last commit and Commit reports them.
+//
+// Names compare by one rule: the connection's NOCASE collation and LIKE fold every letter's
+// case (not only ASCII) and order accented letters beside their base letters.
 
 #include <QByteArrayView>
 #include <QHash>
@@ -139,11 +151,42 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Opens an existing world file and begins the first transaction. A missing file or a file
-    // that is not a database gives false and creates nothing.
+    // Why Connect failed, or why a connected world cannot be written.
+    enum class OpenProblem {
+        None,
+        Missing,      // no such file, or not a database
+        InUse,        // another program holds the world for writing
+        Damaged,      // the engine's quick check found damage: never written
+        ReadOnly,     // connected, but the file or its folder cannot be written
+    };
+
+    // Opens an existing world file, checks it (quick check), takes the write lock and begins
+    // the first transaction. A missing file, a file that is not a database, a damaged world and
+    // a world that another editor holds give false and change nothing. A world that cannot be
+    // written connects for reading (isReadOnly).
     bool Connect(const QString &file);
     bool isConnected() const;
     QString file() const { return m_file; }
+    OpenProblem openProblem() const { return m_problem; }
+    bool isReadOnly() const { return m_problem == OpenProblem::ReadOnly; }
+
+    // Opens a world file for reading only (no lock, no journal); false when it does not open or
+    // fails the quick check, with the reason in lastError.
+    bool ConnectReadOnly(const QString &file);
+    // Copies a world file that is not open through the engine's backup, after it passed the
+    // quick check. A failed copy is removed. Gives false with the reason in *error.
+    static bool CopyWorld(const QString &source, const QString &target, QString *error);
+
+    // The pending-changes journal of a world file.
+    static QString journalFile(const QString &databaseFile);
+    // Pending writes from an earlier run found by Connect; they are not in the transaction until
+    // RestoreRecoverable replays them. A write made before either call discards them.
+    bool hasRecoverableChanges() const { return m_recoverable > 0; }
+    int recoverableCount() const { return m_recoverable; }
+    bool RestoreRecoverable();
+    void DiscardRecoverable();
+    // Journaling is on by default; off only for measuring what it costs.
+    void setJournaling(bool on) { m_journaling = on; }
 
     std::unique_ptr<RecordSet> SQLSelect(const QString &sql, const QVariantList &params = {});
     bool SQLExecute(const QString &sql, const QVariantList &params = {});
@@ -159,18 +202,29 @@ public:
     QStringList columns(const QString &table);
     bool hasTable(const QString &table);
 
-    enum class CommitResult { Ok, Failed, RolledBack, NotConnected };
+    enum class CommitResult { Ok, Failed, RolledBack, NotConnected, Incomplete, ReadOnly };
     // Makes every change since the last commit durable and begins the next transaction.
     // Failed: nothing was written and the changes are still pending (a reader held the file,
     // the disk is full); the caller may try again. RolledBack: the engine abandoned the
-    // transaction by itself and the changes since the last commit are lost.
+    // transaction and not every pending change could be restored; what could be restored (a
+    // consistent first part) was committed. Incomplete: committed, but some writes since the
+    // last commit had failed (failedWrites names them). ReadOnly: the world cannot be written.
     CommitResult Commit();
-    // Ends the connection; changes not committed are discarded.
+    // Ends the connection; changes not committed stay out of the world, and the journal keeps
+    // them for the next Connect.
     void Close();
+    // Throws away the pending changes: rolls the transaction back and deletes the journal.
+    void DiscardChanges();
 
-    // True when the engine has rolled back the open transaction by itself since the last
-    // commit (after an I/O error, a full disk, ...): pending changes are gone.
+    // True when the engine rolled back the open transaction by itself and the pending writes
+    // could not be restored yet: writes are refused until a restore (tried again by each write
+    // and by Commit) succeeds.
     bool transactionLost() const { return m_lost; }
+    // The writes that failed since the last commit: the statement and the engine's reason.
+    QStringList failedWrites() const { return m_failed; }
+    int failedWriteCount() const { return m_failedCount; }
+    // The failed writes that the last Commit reported (Incomplete).
+    QStringList lastCommitFailures() const { return m_reported; }
 
     QString lastError() const { return m_lastError; }
     int lastErrorCode() const { return m_lastErrorCode; }
@@ -184,16 +238,49 @@ private:
     sqlite3_stmt *prepare(const QString &sql);
     std::unique_ptr<RecordSet> runSelect(const QString &sql, const QVariantList &params, bool *prepared);
     bool runStatement(const QString &sql, sqlite3_stmt *stmt, const QVariantList &params);
+    // Runs one write (not journaled when replaying); expectRows >= 0 requires that many
+    // changed rows.
+    bool write(const QString &sql, sqlite3_stmt *stmt, const QVariantList &params, int expectRows, bool replaying);
     bool bind(sqlite3_stmt *stmt, const QVariantList &params);
     void noteError();
-    void checkTransaction();
-    void begin();
+    void noteFailedWrite(const QString &sql);
+    bool begin();
+    bool openFile(const QString &file, bool readOnly);
+    bool quickCheck();
+    void installCaseRule();
+    // The engine rolled the transaction back by itself: begin anew and replay the journal.
+    bool restoreAfterRollback();
+    bool replayJournal();
+    // Journal file handling.
+    bool journalAppend(const QString &sql, const QVariantList &params, int expectRows);
+    void journalClose(bool remove);
+    quint32 changeCounter() const;
+    void lookForJournal();
 
     std::shared_ptr<Connection> m_conn;
     QString m_file;
     QString m_lastError;
     int m_lastErrorCode = 0;
     bool m_lost = false;
+    OpenProblem m_problem = OpenProblem::None;
+    QStringList m_failed;
+    int m_failedCount = 0;
+    bool m_journaling = true;
+    int m_journalFd = -1;
+    bool m_journalBroken = false;   // an append failed: the journal holds a first part only
+    qint64 m_lastSync = 0;
+    int m_recoverable = 0;
+    bool m_discarded = false;       // writes were lost without a journal to restore them
+    QStringList m_reported;
+    struct PendingWrite
+    {
+        QString sql;
+        QVariantList params;
+        int expectRows;
+    };
+    QVector<PendingWrite> m_entries;   // the writes since the last commit, in order
+    QVector<PendingWrite> m_recovered; // found in the journal by Connect, not yet restored
+    qint64 m_recoveredLength = 0;
     friend class RecordSet;
 };
 

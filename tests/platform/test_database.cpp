@@ -15,6 +15,11 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using platform::Database;
 using testsupport::queryValue;
@@ -60,6 +65,46 @@ struct Reader
     bool exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 };
 
+// Runs work in a forked copy of this process (for a file-size limit or another user) and gives
+// its exit code; a child killed by a signal gives 128 + the signal.
+template<class Work>
+int inChild(Work work)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(work());
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Every row of every table, in a fixed order, as text.
+QString dump(Database &db)
+{
+    QString out;
+    auto tables = db.TableSchema();
+    for (; !tables->isEOF(); tables->MoveNext()) {
+        const QString table = tables->value(0);
+        out += "[" + table + "]\n";
+        auto rs = db.SQLSelect("select * from " + Database::quoteIdentifier(table) + " order by rowid");
+        for (; !rs->isEOF(); rs->MoveNext()) {
+            QStringList row;
+            for (int c = 0; c < rs->columnCount(); ++c)
+                row << rs->value(c);
+            out += row.join('|') + "\n";
+        }
+    }
+    return out;
+}
+
+QByteArray fileBytes(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestDatabase : public QObject
@@ -84,6 +129,18 @@ private Q_SLOTS:
     void commitWaitsForReaderAndReportsFailure();
     void recordSetOutlivingConnectionIsHarmless();
     void killedSessionKeepsLastCommit();
+    void readOnlyWorldStoresNothingAndSaysSo_data();
+    void readOnlyWorldStoresNothingAndSaysSo();
+    void secondEditorIsRefusedWhileReadersRead();
+    void damagedWorldIsNeverWritten();
+    void fullDiskAtCommitKeepsChangesPending();
+    void abandonedTransactionIsRestored();
+    void updateChecksTheNameItRead();
+    void oneCaseRuleForNames();
+    void killedSessionIsRecovered();
+    void journalWithTornTail_data();
+    void journalWithTornTail();
+    void journalOfAnotherStateIsNotOffered();
 };
 
 void TestDatabase::connectFailsCleanly_data()
@@ -358,8 +415,13 @@ void TestDatabase::failedStatementChangesNothing()
     // the transaction is intact and usable: both rows are there, and commit makes them durable
     QCOMPARE(db.SQLSelect("select count(*) from Alignments")->value(0), QString("2"));
     QVERIFY(db.SQLExecute("insert into Alignments (name) values ('Evil')"));
-    QCOMPARE(db.Commit(), Database::CommitResult::Ok);
+    // the save stores what succeeded and says that the failed writes were not stored
+    QCOMPARE(db.Commit(), Database::CommitResult::Incomplete);
+    QCOMPARE(db.lastCommitFailures().size(), bad.size());
+    QVERIFY(db.lastCommitFailures().first().contains("it's"));
     QCOMPARE(queryValue(file, "select count(*) from Alignments"), QString("3"));
+    // reported once: the next save has nothing to report
+    QCOMPARE(db.Commit(), Database::CommitResult::Ok);
 }
 
 void TestDatabase::transactionRules()
@@ -484,8 +546,382 @@ void TestDatabase::killedSessionKeepsLastCommit()
     QCOMPARE(db.SQLSelect("select count(*) from Alignments")->value(0), QString("201"));
 }
 
+
+void TestDatabase::readOnlyWorldStoresNothingAndSaysSo_data()
+{
+    QTest::addColumn<bool>("fileWritable");
+    QTest::newRow("file cannot be written") << false;
+    QTest::newRow("folder cannot be written") << true;
+}
+
+void TestDatabase::readOnlyWorldStoresNothingAndSaysSo()
+{
+    QFETCH(bool, fileWritable);
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir, "insert into Alignments values ('Neutral');");
+    // The folder can be entered by anyone but written only by its owner; the file likewise,
+    // unless the row says otherwise. As root, the test drops to another user in a child.
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), fileWritable ? 0666 : 0644) == 0);
+    const bool root = ::geteuid() == 0;
+    if (!root) {
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0555) == 0);
+        if (!fileWritable)
+            QVERIFY(::chmod(QFile::encodeName(file).constData(), 0444) == 0);
+    }
+    const QByteArray before = fileBytes(file);
+    const int code = inChild([&] {
+        if (root) {
+            const passwd *nobody = ::getpwnam("nobody");
+            if (!nobody || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+                return 10;
+        }
+        Database db;
+        if (!db.Connect(file))
+            return 11;
+        if (!db.isReadOnly() || db.openProblem() != Database::OpenProblem::ReadOnly)
+            return 12;
+        if (db.SQLSelect("select count(*) from Alignments")->value(0) != "1")
+            return 13; // reading works
+        if (db.SQLExecute("insert into Alignments (name) values ('Good')"))
+            return 14;
+        if (db.Commit() != Database::CommitResult::ReadOnly)
+            return 15;
+        return 0;
+    });
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+    QCOMPARE(code, 0);
+    QCOMPARE(fileBytes(file), before);
+    QVERIFY(!QFileInfo::exists(Database::journalFile(file)));
+}
+
+// A second process holding the world for writing, as another copy of the editor does.
+static int holdWorld(const QString &file)
+{
+    Database db;
+    if (!db.Connect(file))
+        return 2;
+    db.SQLExecute("insert into Alignments (name) values ('Held')");
+    std::cout << "ready" << std::endl;
+    for (;;)
+        std::getchar();
+}
+
+void TestDatabase::secondEditorIsRefusedWhileReadersRead()
+{
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir, "insert into Alignments values ('Neutral');");
+    QProcess other;
+    other.start(QCoreApplication::applicationFilePath(), {"--hold-world", file});
+    QVERIFY(other.waitForStarted());
+    QVERIFY(other.waitForReadyRead(60000));
+    QCOMPARE(other.readLine().trimmed(), QByteArray("ready"));
+
+    Database db;
+    QVERIFY(!db.Connect(file));
+    QCOMPARE(db.openProblem(), Database::OpenProblem::InUse);
+    QVERIFY(!db.isConnected());
+    // a reader such as the character generator still reads the last saved state
+    Reader reader(file);
+    QCOMPARE(reader.count("select count(*) from Alignments"), 1);
+
+    ::kill(pid_t(other.processId()), SIGKILL);
+    QVERIFY(other.waitForFinished());
+    QVERIFY(db.Connect(file));
+    QCOMPARE(db.openProblem(), Database::OpenProblem::None);
+    // the other editor's unsaved write is offered from its journal, not in the world
+    QVERIFY(db.hasRecoverableChanges());
+    QCOMPARE(db.SQLSelect("select count(*) from Alignments")->value(0), QString("1"));
+}
+
+void TestDatabase::damagedWorldIsNeverWritten()
+{
+    QTemporaryDir dir;
+    QString rows;
+    for (int i = 0; i < 400; ++i)
+        rows += QString("insert into Abilities (Name, Description) values ('A%1', '%2');").arg(i).arg(QString(200, 'd'));
+    const QString file = makeWorld(dir, rows);
+    {
+        // overwrite the middle of an interior page of the Abilities table
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 pages = f.size() / 4096;
+        QVERIFY(pages > 6);
+        QVERIFY(f.seek(4096 * (pages / 2) + 8));
+        f.write(QByteArray(2000, '\xff'));
+    }
+    const QByteArray before = fileBytes(file);
+    Database db;
+    QVERIFY(!db.Connect(file));
+    QCOMPARE(db.openProblem(), Database::OpenProblem::Damaged);
+    QVERIFY(!db.lastError().isEmpty());
+    QVERIFY(!db.SQLExecute("insert into Alignments (name) values ('x')"));
+    QCOMPARE(fileBytes(file), before);
+    QString error;
+    QVERIFY(!Database::CopyWorld(file, dir.filePath("copy.wkdb"), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFileInfo::exists(dir.filePath("copy.wkdb")));
+}
+
+void TestDatabase::fullDiskAtCommitKeepsChangesPending()
+{
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir, "insert into Alignments values ('Neutral');");
+    const qint64 size = QFileInfo(file).size();
+    // In a child: a file-size limit just above the world's size stands for a full disk.
+    const int code = inChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        Database db;
+        if (!db.Connect(file))
+            return 10;
+        for (int i = 0; i < 200; ++i)
+            db.SQLExecute("insert into Abilities (Name, Position) values (?, ?)", {"Ability " + QString::number(i), i});
+        // one small statement that makes the world grow far beyond the limit
+        db.SQLExecute("update Abilities set Description=replace(hex(zeroblob(3000)), '00', 'ab')");
+        rlimit limit;
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        rlimit low = limit;
+        low.rlim_cur = rlim_t(size + 16384);
+        ::setrlimit(RLIMIT_FSIZE, &low);
+        if (db.Commit() != Database::CommitResult::Failed)
+            return 11;
+        if (db.lastError().isEmpty())
+            return 12;
+        // the changes are still pending
+        if (db.SQLSelect("select count(*) from Abilities where length(Description)=6000")->value(0) != "200")
+            return 13;
+        // space is freed: saving again stores them
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        if (db.Commit() != Database::CommitResult::Ok)
+            return 14;
+        return QFileInfo::exists(Database::journalFile(file)) ? 15 : 0;
+    });
+    QCOMPARE(code, 0);
+    QCOMPARE(queryValue(file, "pragma integrity_check"), QString("ok"));
+    QCOMPARE(queryValue(file, "select count(*) from Abilities where length(Description)=6000"), QString("200"));
+}
+
+void TestDatabase::abandonedTransactionIsRestored()
+{
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir, "insert into Alignments values ('Neutral');"
+                                        "insert into Abilities (Name) values ('Old Race');"
+                                        "create table Tokens (n integer unique); insert into Tokens values (1);");
+    Database db;
+    QVERIFY(db.Connect(file));
+    // a rename carried into another table: both halves are pending
+    auto rs = db.SQLSelect("select * from Abilities where Name='Old Race'");
+    QVERIFY(rs->Edit());
+    rs->Field("Name").setStringValue("New Race");
+    QVERIFY(rs->Update());
+    QVERIFY(db.SQLExecute("update Alignments set Name='New Race' where Name='Neutral'"));
+    // the engine abandons the whole transaction
+    QVERIFY(!db.SQLExecute("insert or rollback into Tokens values (1)"));
+    // ... and the layer puts the pending writes back at once
+    QVERIFY(!db.transactionLost());
+    QCOMPARE(db.SQLSelect("select Name from Abilities")->value(0), QString("New Race"));
+    QCOMPARE(db.SQLSelect("select Name from Alignments")->value(0), QString("New Race"));
+    QVERIFY(db.SQLExecute("insert into Alignments (name) values ('After')"));
+    QCOMPARE(db.Commit(), Database::CommitResult::Incomplete);
+    QCOMPARE(db.lastCommitFailures().size(), 1);
+    QCOMPARE(queryValue(file, "select Name from Abilities"), QString("New Race"));
+    QCOMPARE(queryValue(file, "select group_concat(Name) from Alignments"), QString("New Race,After"));
+}
+
+void TestDatabase::updateChecksTheNameItRead()
+{
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir, "insert into Abilities (Name, Position) values ('Strength', 1), ('Dexterity', 2);");
+    Database db;
+    QVERIFY(db.Connect(file));
+    auto rs = db.SQLSelect("select * from Abilities order by Position desc");
+    QCOMPARE(rs->value("Name"), QString("Dexterity"));
+    // the row goes away and a new record takes its rowid
+    QVERIFY(db.SQLExecute("delete from Abilities where Name='Dexterity'"));
+    QVERIFY(db.SQLExecute("insert into Abilities (Name, Position) values ('Charisma', 2)"));
+    QCOMPARE(db.SQLSelect("select count(*) from Abilities where rowid=2")->value(0), QString("1"));
+    QVERIFY(rs->Edit());
+    rs->Field("Position").setStringValue("9");
+    QVERIFY(!rs->Update());
+    QCOMPARE(db.SQLSelect("select Position from Abilities where Name='Charisma'")->value(0), QString("2"));
+    QCOMPARE(db.failedWriteCount(), 1);
+    QCOMPARE(db.Commit(), Database::CommitResult::Incomplete);
+}
+
+void TestDatabase::oneCaseRuleForNames()
+{
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir, "insert into Alignments values ('zed'), ('Épées'), ('apple'), ('épées'), "
+                                        "('Élan'), ('ÉLAN_X'), ('Straße');");
+    Database db;
+    QVERIFY(db.Connect(file));
+    QCOMPARE(db.SQLSelect("select count(*) from Alignments where Name='ÉPÉES'")->value(0), QString("2"));
+    QCOMPARE(db.SQLSelect("select count(*) from Alignments where Name=? collate nocase", {"épées"})->value(0),
+             QString("2"));
+    QStringList order;
+    for (auto rs = db.SQLSelect("select Name from Alignments order by Name"); !rs->isEOF(); rs->MoveNext())
+        order << rs->value(0);
+    QCOMPARE(order.first(), QString("apple"));
+    QCOMPARE(order.last(), QString("zed"));
+    QVERIFY(order.indexOf("Élan") < order.indexOf("Épées"));
+    QCOMPARE(db.SQLSelect("select count(*) from Alignments where Name like '%PÉE%'")->value(0), QString("2"));
+    QCOMPARE(db.SQLSelect("select count(*) from Alignments where Name like 'élan\\_%' escape '\\'")->value(0),
+             QString("1"));
+    QCOMPARE(db.SQLSelect("select count(*) from Alignments where Name like 'élan_'")->value(0), QString("0"));
+    // distinct and group by merge what the toolkit's comparison merges
+    QCOMPARE(db.SQLSelect("select count(distinct Name) from Alignments")->value(0), QString("6"));
+}
+
+// The child edits a world in every way the layer offers, prints what its transaction sees, and
+// waits to be killed.
+static int editAndWait(const QString &file)
+{
+    Database db;
+    if (!db.Connect(file))
+        return 2;
+    db.SQLExecute("insert into Alignments (name) values ('Saved')");
+    if (db.Commit() != Database::CommitResult::Ok)
+        return 3;
+    db.SQLExecute("insert into Alignments (name) values (?)", {"Pending's"});
+    db.SQLExecute("update Alignments set Name='Neutral Évil' where Name='Neutral'");
+    platform::DatabaseRecord record;
+    record.Column("Name", "Dagger");
+    record.Column("create", "now");
+    db.InsertRecord("Weapons", record);
+    auto rs = db.SQLSelect("select * from Weapons where Name='Dagger'");
+    rs->Edit();
+    rs->Field("Range").setStringValue("10 ft.");
+    rs->Update();
+    db.SQLExecute("delete from Alignments where Name='Saved'");
+    for (int i = 0; i < 300; ++i)
+        db.SQLExecute("insert into Abilities (Name, Position) values (?, ?)", {"A" + QString::number(i), i});
+    const QByteArray state = dump(db).toUtf8().toBase64();
+    std::cout << state.constData() << std::endl;
+    for (;;)
+        std::getchar();
+}
+
+void TestDatabase::killedSessionIsRecovered()
+{
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir, "insert into Alignments values ('Neutral');");
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {"--edit-and-wait", file});
+    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForReadyRead(60000));
+    while (!child.canReadLine())
+        QVERIFY(child.waitForReadyRead(60000));
+    const QString before = QString::fromUtf8(QByteArray::fromBase64(child.readLine().trimmed()));
+    ::kill(pid_t(child.processId()), SIGKILL);
+    QVERIFY(child.waitForFinished());
+    QVERIFY(before.contains("Pending's"));
+
+    Database db;
+    QVERIFY(db.Connect(file));
+    QVERIFY(db.hasRecoverableChanges());
+    QVERIFY(db.recoverableCount() > 300);
+    QVERIFY(dump(db) != before); // not in the world until restored
+    QVERIFY(db.RestoreRecoverable());
+    QCOMPARE(dump(db), before);
+    // the restored edits are pending like any others: writes go on, and a save stores all
+    QVERIFY(db.SQLExecute("insert into Alignments (name) values ('Later')"));
+    QCOMPARE(db.Commit(), Database::CommitResult::Ok);
+    QVERIFY(!QFileInfo::exists(Database::journalFile(file)));
+    db.Close();
+    QVERIFY(db.Connect(file));
+    QVERIFY(!db.hasRecoverableChanges());
+    QCOMPARE(dump(db), QString(before).replace("Pending's\n", "Pending's\nLater\n"));
+}
+
+void TestDatabase::journalWithTornTail_data()
+{
+    QTest::addColumn<int>("cut");        // bytes cut from the end of the journal
+    QTest::addColumn<QByteArray>("tail"); // bytes then appended
+    QTest::addColumn<int>("kept");       // writes found
+    QTest::newRow("whole") << 0 << QByteArray() << 3;
+    QTest::newRow("last record cut short") << 5 << QByteArray() << 2;
+    QTest::newRow("garbage after the last record") << 0 << QByteArray(40, '\\0') << 3;
+    QTest::newRow("last record overwritten") << 20 << QByteArray(20, 'x') << 2;
+}
+
+void TestDatabase::journalWithTornTail()
+{
+    QFETCH(int, cut);
+    QFETCH(QByteArray, tail);
+    QFETCH(int, kept);
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir, "insert into Alignments values ('Neutral');");
+    {
+        Database db;
+        QVERIFY(db.Connect(file));
+        QVERIFY(db.SQLExecute("insert into Alignments (name) values ('One')"));
+        QVERIFY(db.SQLExecute("insert into Alignments (name) values ('Two')"));
+        QVERIFY(db.SQLExecute("insert into Alignments (name) values (?)", {QString(30, 'z')}));
+        // closed without a save: the journal stays, as after a crash
+    }
+    const QString journal = Database::journalFile(file);
+    QByteArray bytes = fileBytes(journal);
+    QVERIFY(!bytes.isEmpty());
+    bytes.chop(cut);
+    bytes += tail;
+    {
+        QFile f(journal);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    Database db;
+    QVERIFY(db.Connect(file));
+    QCOMPARE(db.recoverableCount(), kept);
+    QVERIFY(db.RestoreRecoverable());
+    QCOMPARE(db.SQLSelect("select count(*) from Alignments")->value(0), QString::number(1 + kept));
+    // writes after the restore follow the last whole record
+    QVERIFY(db.SQLExecute("insert into Alignments (name) values ('Three')"));
+    db.Close();
+    QVERIFY(db.Connect(file));
+    QCOMPARE(db.recoverableCount(), kept + 1);
+    db.DiscardRecoverable();
+    QVERIFY(!QFileInfo::exists(journal));
+    QCOMPARE(db.SQLSelect("select count(*) from Alignments")->value(0), QString("1"));
+}
+
+void TestDatabase::journalOfAnotherStateIsNotOffered()
+{
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir, "insert into Alignments values ('Neutral');");
+    {
+        Database db;
+        QVERIFY(db.Connect(file));
+        QVERIFY(db.SQLExecute("insert into Alignments (name) values ('Lost')"));
+    }
+    const QByteArray journal = fileBytes(Database::journalFile(file));
+    {
+        // the world is saved by someone else in between; then the old journal turns up
+        Database db;
+        QVERIFY(db.Connect(file));
+        db.DiscardRecoverable();
+        QVERIFY(db.SQLExecute("insert into Alignments (name) values ('Saved')"));
+        QCOMPARE(db.Commit(), Database::CommitResult::Ok);
+    }
+    QFile f(Database::journalFile(file));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(journal);
+    f.close();
+    Database db;
+    QVERIFY(db.Connect(file));
+    QVERIFY(!db.hasRecoverableChanges());
+    QVERIFY(!QFileInfo::exists(Database::journalFile(file)));
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 3 && QByteArray(argv[1]) == "--hold-world") {
+        QCoreApplication app(argc, argv);
+        return holdWorld(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc == 3 && QByteArray(argv[1]) == "--edit-and-wait") {
+        QCoreApplication app(argc, argv);
+        return editAndWait(QString::fromLocal8Bit(argv[2]));
+    }
     if (argc == 3 && QByteArray(argv[1]) == "--child-session") {
         QCoreApplication app(argc, argv);
         return childSession(QString::fromLocal8Bit(argv[2]));
