@@ -28,6 +28,12 @@ class DialogResponder
 public:
     virtual ~DialogResponder() = default;
     virtual void message(const QString &text) = 0;
+    // A failure: the message and its details (the world's name, the engine's reason).
+    virtual void error(const QString &text, const QString &detail)
+    {
+        Q_UNUSED(detail);
+        message(text);
+    }
     virtual int question(const QString &text, int code) = 0;
     virtual QString selectFolder(const QString &title, const QString &prompt, const QString &action,
                                  const QString &start) = 0;
@@ -44,6 +50,19 @@ DialogResponder *dialogResponder();
 
 // A plain message with an OK button.
 void MsgBox(const QString &text);
+// A failure: the message as the main text beside the warning icon, with the details below it.
+void ErrorBox(const QString &text, const QString &detail);
+// The details of a failure about a world: its name and the reason given for it.
+QString worldDetail(const QString &world, const QString &reason);
+// Very long words (a 300-character name) shortened in the middle, so that a message box shows
+// both ends of them.
+QString elideLongWords(const QString &text);
+
+// While the application ends (a termination request), nothing waits for a person: messages
+// are not shown, questions are answered No (or Cancel where No is not offered), and modal
+// dialogs close at once as if cancelled.
+void setEnding(bool ending);
+bool isEnding();
 // A question with code kYesNo or kYesNoCancel; gives kYes, kNo or kCancel.
 int MsgBox(const QString &text, int code);
 

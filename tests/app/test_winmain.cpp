@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -122,7 +123,10 @@ private slots:
     void settingNotInPopup_data();
     void settingNotInPopup();
     void noSettingsRows();
-    void lostChangesAreReported();
+    void abandonedTransactionKeepsChanges();
+    void recoveryIsOffered_data();
+    void recoveryIsOffered();
+    void worldInUseIsNamed();
 
     void addAlignment_data();
     void addAlignment();
@@ -134,6 +138,8 @@ private slots:
     void addAbilityPositions();
     void abilityWithApostrophe();
     void abilityDuplicates();
+    void abilityEditsMarkTheWindow_data();
+    void abilityEditsMarkTheWindow();
     void reorderAbilities_data();
     void reorderAbilities();
     void otherEditorsRefreshed();
@@ -320,11 +326,19 @@ void TestWinMain::noSettingsRows()
     QCOMPARE(w->fldVersion->text(), QString());
     QCOMPARE(w->popAbilStart->currentText(), QStringLiteral("-10"));
     w->fldVersion->setText(QStringLiteral("9"));
+    // A world without settings rows (a new empty world) gets them at its first save.
     QCOMPARE(w->SaveWorld(), platform::Database::CommitResult::Ok);
-    QCOMPARE(value(world, QStringLiteral("select count(*) from MiscData")), QStringLiteral("0"));
+    QCOMPARE(value(world, QStringLiteral("select count(*) from MiscData")), QStringLiteral("5"));
+    QCOMPARE(value(world, QStringLiteral("select value from MiscData where key='version'")), QStringLiteral("9"));
+    QCOMPARE(value(world, QStringLiteral("select value from MiscData where key='abilityModifier'")),
+             QStringLiteral("-10,1,1"));
+    QVERIFY(!CarbonDeclares::GetWindowModified(w));
+    // and only once
+    QCOMPARE(w->SaveWorld(), platform::Database::CommitResult::Ok);
+    QCOMPARE(value(world, QStringLiteral("select count(*) from MiscData")), QStringLiteral("5"));
 }
 
-void TestWinMain::lostChangesAreReported()
+void TestWinMain::abandonedTransactionKeepsChanges()
 {
     FixtureWorld world(QString::fromLatin1(kSettings) + kLists
                        + "CREATE TABLE Tokens (n INTEGER UNIQUE);\nINSERT INTO Tokens VALUES (1);\n");
@@ -335,21 +349,75 @@ void TestWinMain::lostChangesAreReported()
     w->fldAlignment->setText(QStringLiteral("Short-Lived"));
     w->addAlignment->click();
     QCOMPARE(w->lstAlignments->ListCount(), 6);
-    // A statement that makes the engine abandon the whole transaction.
+    // A statement that makes the engine abandon the whole transaction: the pending writes are
+    // put back, and only the failed statement is missing.
     QVERIFY(!Globals::db->SQLExecute(QStringLiteral("insert or rollback into Tokens values (1)")));
     w->fldVersion->setText(QStringLiteral("4.0"));
 
-    QCOMPARE(w->SaveWorld(), platform::Database::CommitResult::RolledBack);
+    QCOMPARE(w->SaveWorld(), platform::Database::CommitResult::Incomplete);
     QCOMPARE(dialogs.messages.size(), 1);
-    QVERIFY(dialogs.messages.first().contains(QStringLiteral("lost")));
+    QVERIFY(dialogs.messages.first().contains(QStringLiteral("some changes could not be stored")));
+    QVERIFY(dialogs.details.first().contains(QStringLiteral("World: Fixture")));
+    QVERIFY(dialogs.details.first().contains(QStringLiteral("Tokens")));
     QVERIFY(CarbonDeclares::GetWindowModified(w));
-    // The list shows what is stored again; the settings written after the loss are kept.
-    QCOMPARE(rows(w->lstAlignments).contains(QStringLiteral("Short-Lived")), false);
-    QCOMPARE(value(world, QStringLiteral("select count(*) from Alignments")), QStringLiteral("5"));
+    QCOMPARE(value(world, QStringLiteral("select count(*) from Alignments")), QStringLiteral("6"));
     QCOMPARE(value(world, QStringLiteral("select value from MiscData where key='version'")),
              QStringLiteral("4.0"));
     QCOMPARE(w->SaveWorld(), platform::Database::CommitResult::Ok);
     QVERIFY(!CarbonDeclares::GetWindowModified(w));
+}
+
+void TestWinMain::recoveryIsOffered_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("restore") << int(platform::kYes);
+    QTest::newRow("discard") << int(platform::kNo);
+}
+
+void TestWinMain::recoveryIsOffered()
+{
+    QFETCH(int, answer);
+    FixtureWorld world(QString::fromLatin1(kSettings) + kLists);
+    {
+        // An earlier run that ended without saving.
+        platform::Database db;
+        QVERIFY(db.Connect(world.file()));
+        QVERIFY(db.SQLExecute(QStringLiteral("insert into Alignments (name) values ('Unsaved')")));
+        QVERIFY(db.SQLExecute(QStringLiteral("update MiscData set value='7.1' where key='version'")));
+    }
+    ScriptedDialogs dialogs;
+    dialogs.answer(answer);
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    QCOMPARE(dialogs.questions, QStringList{QStringLiteral("Restore the changes made to Fixture since it was last saved?")});
+    QCOMPARE(dialogs.codes.first(), int(platform::kYesNo));
+    const bool restored = answer == platform::kYes;
+    QCOMPARE(rows(w->lstAlignments).contains(QStringLiteral("Unsaved")), restored);
+    QCOMPARE(w->fldVersion->text(), restored ? QStringLiteral("7.1") : QStringLiteral("3.2"));
+    QCOMPARE(CarbonDeclares::GetWindowModified(w), restored);
+    // nothing is in the world until it is saved
+    QCOMPARE(value(world, QStringLiteral("select count(*) from Alignments where Name='Unsaved'")), QStringLiteral("0"));
+    QCOMPARE(QFileInfo::exists(platform::Database::journalFile(world.file())), restored);
+    QCOMPARE(w->SaveWorld(), platform::Database::CommitResult::Ok);
+    QCOMPARE(value(world, QStringLiteral("select count(*) from Alignments where Name='Unsaved'")),
+             restored ? QStringLiteral("1") : QStringLiteral("0"));
+    QVERIFY(!QFileInfo::exists(platform::Database::journalFile(world.file())));
+}
+
+void TestWinMain::worldInUseIsNamed()
+{
+    FixtureWorld world(QString::fromLatin1(kSettings) + kLists);
+    platform::Database other; // another editor holding the world
+    QVERIFY(other.Connect(world.file()));
+    ScriptedDialogs dialogs;
+    winMain *w = platform::WindowRegistry::get<winMain>();
+    QVERIFY(!w->init(world.folder()));
+    delete w;
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY(dialogs.messages.first().startsWith(QStringLiteral("The world Fixture is in use")));
+    QVERIFY(dialogs.details.first().startsWith(QStringLiteral("World: Fixture\nReason: ")));
+    QVERIFY(Globals::db == nullptr);
 }
 
 void TestWinMain::addAlignment_data()
@@ -608,6 +676,41 @@ void TestWinMain::abilityDuplicates()
     QCOMPARE(value(world, QStringLiteral("select count(*) from Abilities where Name='STRENGTH'")),
              QStringLiteral("1"));
     QCOMPARE(value(world, QStringLiteral("select count(*) from Abilities")), QStringLiteral("6"));
+}
+
+void TestWinMain::abilityEditsMarkTheWindow_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("add") << "add";
+    QTest::newRow("rename") << "rename";
+    QTest::newRow("delete") << "delete";
+}
+
+void TestWinMain::abilityEditsMarkTheWindow()
+{
+    QFETCH(QString, edit);
+    FixtureWorld world(QString::fromLatin1(kSettings) + kLists);
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    QVERIFY(!CarbonDeclares::GetWindowModified(w));
+    if (edit == QLatin1String("add")) {
+        w->lstAbilities->setListIndex(-1);
+        w->fldAbilName->setText(QStringLiteral("Luck"));
+        w->butAddAbil->click();
+    } else {
+        w->lstAbilities->setListIndex(0);
+        if (edit == QLatin1String("rename")) {
+            w->fldAbilName->setText(QStringLiteral("Might"));
+            w->butAbilUpdate->click();
+        } else {
+            dialogs.answer(platform::kYes);
+            w->butAbilDelete->click();
+        }
+    }
+    QVERIFY(dialogs.unexpected.isEmpty());
+    QVERIFY(CarbonDeclares::GetWindowModified(w));
 }
 
 void TestWinMain::reorderAbilities_data()

@@ -60,6 +60,12 @@ void ScriptedDialogs::message(const QString &text)
     shown << text;
 }
 
+void ScriptedDialogs::error(const QString &text, const QString &detail)
+{
+    details << detail;
+    message(text);
+}
+
 int ScriptedDialogs::question(const QString &text, int code)
 {
     questions << text;

@@ -34,7 +34,8 @@ public:
     // Clicks the push button with this object name in the next modal dialog.
     ScriptedDialogs &click(const QString &buttonName);
 
-    QStringList messages;  // plain messages, in order
+    QStringList messages;  // plain messages and failures, in order
+    QStringList details;   // the details of each failure, in order
     QStringList questions; // question texts, in order
     QList<int> codes;      // the code of each question
     QStringList folderPrompts;
@@ -48,6 +49,7 @@ public:
     bool allUsed() const { return m_answers.isEmpty() && m_folders.isEmpty() && m_modals.isEmpty(); }
 
     void message(const QString &text) override;
+    void error(const QString &text, const QString &detail) override;
     int question(const QString &text, int code) override;
     QString selectFolder(const QString &title, const QString &prompt, const QString &action,
                          const QString &start) override;

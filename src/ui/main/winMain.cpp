@@ -291,18 +291,51 @@ bool winMain::init(const QString &folder)
 {
     const QString clean = QDir::cleanPath(folder);
     m_folder = clean;
-    setWindowTitle(QFileInfo(clean).fileName() + QStringLiteral("[*]"));
+    const QString world = QFileInfo(clean).fileName();
+    setWindowTitle(world + QStringLiteral("[*]"));
     CarbonDeclares::SetWindowModified(this, false);
 
     Globals::dbFile = QDir(clean).filePath(QStringLiteral("Database.wkdb"));
     m_db = std::make_unique<platform::Database>();
     Globals::db = m_db.get();
     if (!m_db->Connect(Globals::dbFile)) {
+        const platform::Database::OpenProblem problem = m_db->openProblem();
+        const QString reason = m_db->lastError();
         releaseWorld();
-        platform::MsgBox(QStringLiteral("Could not connect to database."));
+        QString text = QStringLiteral("Could not connect to database.");
+        if (problem == platform::Database::OpenProblem::InUse)
+            text = QStringLiteral("The world ") + world
+                + QStringLiteral(" is in use: another copy of Wendrel d20 is editing it. It can be opened here once "
+                                 "that copy has closed it.");
+        else if (problem == platform::Database::OpenProblem::Damaged)
+            text = QStringLiteral("The world ") + world
+                + QStringLiteral(" is damaged and cannot be opened. Nothing has been written into it.");
+        platform::ErrorBox(text, platform::worldDetail(world, reason));
         return false;
     }
+    if (m_db->isReadOnly())
+        platform::ErrorBox(QStringLiteral("The world ") + world
+                               + QStringLiteral(" can only be read. Changes made to it cannot be saved."),
+                           platform::worldDetail(world, m_db->lastError()));
+    bool restored = false;
+    if (m_db->hasRecoverableChanges()) {
+        // Writes of an earlier run that ended without saving (a crash, a power cut).
+        if (platform::MsgBox(QStringLiteral("Restore the changes made to ") + world
+                                 + QStringLiteral(" since it was last saved?"),
+                             platform::kYesNo)
+            == platform::kYes) {
+            restored = m_db->RestoreRecoverable();
+            if (!restored)
+                platform::ErrorBox(QStringLiteral("The changes made to ") + world
+                                       + QStringLiteral(" since it was last saved could not be restored."),
+                                   platform::worldDetail(world, m_db->lastError()));
+        } else {
+            m_db->DiscardRecoverable();
+        }
+    }
     ShowGeneral();
+    // Restored changes are pending until the user saves or discards them.
+    CarbonDeclares::SetWindowModified(this, restored);
     show();
     raise();
     activateWindow();
@@ -347,11 +380,19 @@ void winMain::ShowGeneral()
 
 platform::Database::CommitResult winMain::SaveWorld(bool report)
 {
+    using Result = platform::Database::CommitResult;
     if (!hasWorld())
-        return platform::Database::CommitResult::NotConnected;
-    auto rs = m_db->SQLSelect(QStringLiteral("select * from MiscData"));
-    for (; !rs->isEOF(); rs->MoveNext()) {
-        const QString key = rs->Field(QStringLiteral("key")).StringValue();
+        return Result::NotConnected;
+    if (m_db->isReadOnly()) {
+        // Nothing can be stored: the mark stays, and the user hears why.
+        if (report)
+            platform::ErrorBox(commitProblem(Result::ReadOnly), platform::worldDetail(worldName(), m_db->lastError()));
+        return Result::ReadOnly;
+    }
+    const QStringList keys{QStringLiteral("version"), QStringLiteral("abilityBonusLevel"),
+                           QStringLiteral("abilityBonusValue"), QStringLiteral("abilityModifier"),
+                           QStringLiteral("bonusSpells")};
+    auto valueOf = [this](const QString &key) {
         auto is = [&key](const char *name) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
         QString value;
         if (is("version")) {
@@ -367,20 +408,38 @@ platform::Database::CommitResult winMain::SaveWorld(bool report)
             for (int i = 0; i < 10; ++i)
                 value += spellStart[i]->currentText() + QLatin1Char(',') + spellInc[i]->currentText() + QLatin1Char('|');
         } else {
-            continue; // rows of other keys are left as they are
+            return QString(); // a null text: rows of other keys are left as they are
+        }
+        return value.isNull() ? QString(QLatin1String("")) : value;
+    };
+    QStringList missing = keys;
+    auto rs = m_db->SQLSelect(QStringLiteral("select * from MiscData"));
+    for (; !rs->isEOF(); rs->MoveNext()) {
+        const QString key = rs->Field(QStringLiteral("key")).StringValue();
+        const QString value = valueOf(key);
+        if (value.isNull())
+            continue;
+        for (int i = missing.size() - 1; i >= 0; --i) {
+            if (missing[i].compare(key, Qt::CaseInsensitive) == 0)
+                missing.removeAt(i);
         }
         rs->Edit();
         rs->Field(QStringLiteral("value")).setStringValue(value);
         rs->Update();
     }
-    const platform::Database::CommitResult result = m_db->Commit();
     rs->Close();
-    if (result == platform::Database::CommitResult::Ok) {
+    // A world without some settings rows (a new empty world) gets them, so that its settings
+    // are stored like any other world's.
+    for (const QString &key : std::as_const(missing))
+        m_db->SQLExecute(QStringLiteral("insert into MiscData (\"key\", \"value\") values (?, ?)"), {key, valueOf(key)});
+    const Result result = m_db->Commit();
+    if (result == Result::Ok) {
         CarbonDeclares::SetWindowModified(this, false);
         return result;
     }
+    // Something was not stored: the mark stays until a save stores everything.
     CarbonDeclares::SetWindowModified(this, true);
-    if (result == platform::Database::CommitResult::RolledBack) {
+    if (result == Result::RolledBack) {
         // What the lists show is no longer stored: show what is.
         const bool was = init_;
         init_ = true;
@@ -389,22 +448,42 @@ platform::Database::CommitResult winMain::SaveWorld(bool report)
         init_ = was;
     }
     if (report)
-        platform::MsgBox(commitProblem(result));
+        platform::ErrorBox(commitProblem(result), commitDetail(result));
     return result;
+}
+
+QString winMain::worldName() const
+{
+    return platform::windowTitle(this);
+}
+
+QString winMain::commitDetail(platform::Database::CommitResult result) const
+{
+    QString reason = m_db ? m_db->lastError() : QString();
+    if (result == platform::Database::CommitResult::Incomplete && m_db)
+        reason = m_db->lastCommitFailures().join(QLatin1Char('\n'));
+    return platform::worldDetail(worldName(), reason);
 }
 
 QString winMain::commitProblem(platform::Database::CommitResult result) const
 {
-    const QString world = platform::windowTitle(this);
-    const QString reason = m_db && !m_db->lastError().isEmpty() ? QStringLiteral(" (") + m_db->lastError() + QLatin1Char(')')
-                                                                : QString();
-    if (result == platform::Database::CommitResult::RolledBack)
-        return QStringLiteral("The world ") + world + QStringLiteral(" could not be saved") + reason
-            + QStringLiteral(". The database discarded the changes made since the last save, so those changes are "
-                             "lost. The lists now show what is stored.");
-    return QStringLiteral("The world ") + world + QStringLiteral(" could not be saved") + reason
-        + QStringLiteral(". Another program may be using its database, or the disk may be full. Your changes are "
-                         "kept and have not been written; try saving again.");
+    const QString world = worldName();
+    switch (result) {
+    case platform::Database::CommitResult::ReadOnly:
+        return QStringLiteral("The world ") + world + QStringLiteral(" can only be read, so it could not be saved.");
+    case platform::Database::CommitResult::Incomplete:
+        return QStringLiteral("The world ") + world
+            + QStringLiteral(" was saved, but some changes could not be stored and are not in it. The details list "
+                             "them.");
+    case platform::Database::CommitResult::RolledBack:
+        return QStringLiteral("The world ") + world
+            + QStringLiteral(" could not be saved. The database discarded the changes made since the last save, so "
+                             "those changes are lost. The lists now show what is stored.");
+    default:
+        return QStringLiteral("The world ") + world
+            + QStringLiteral(" could not be saved. Another program may be using its database, or the disk may be full. "
+                             "Your changes are kept and have not been written; try saving again.");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -446,14 +525,23 @@ bool winMain::closeEditorWindows()
 
 bool winMain::finishWorld()
 {
+    using Result = platform::Database::CommitResult;
     for (;;) {
-        const platform::Database::CommitResult result = SaveWorld(false);
-        if (result == platform::Database::CommitResult::Ok || result == platform::Database::CommitResult::NotConnected)
+        const bool modified = CarbonDeclares::GetWindowModified(this);
+        const Result result = SaveWorld(false);
+        if (result == Result::Ok || result == Result::NotConnected)
             return true;
+        if (result == Result::Incomplete || result == Result::ReadOnly) {
+            // Saved as far as it goes (or nothing to save into): the user hears what is missing.
+            if (result == Result::Incomplete || modified)
+                platform::ErrorBox(commitProblem(result), commitDetail(result));
+            return true;
+        }
         const int answer = platform::MsgBox(
             commitProblem(result)
-                + QStringLiteral("\n\nDo you want to try saving again? Choose No to close the world and discard the "
-                                 "changes that were not saved, or Cancel to keep the world open."),
+                + QStringLiteral("\n\nDo you want to try saving again? Choose No to close the world: the changes that "
+                                 "were not saved are offered again when it is next opened. Choose Cancel to keep the "
+                                 "world open."),
             platform::kYesNoCancel);
         if (answer == platform::kYes)
             continue;

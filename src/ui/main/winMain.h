@@ -138,6 +138,8 @@ private:
     bool finishWorld();
     void releaseWorld();
     QString commitProblem(platform::Database::CommitResult result) const;
+    QString commitDetail(platform::Database::CommitResult result) const;
+    QString worldName() const;
 
     QString m_folder;
     std::unique_ptr<platform::Database> m_db;

@@ -280,6 +280,7 @@ void winMain::butAbilUpdate_Action()
         return;
     UpdateAbility(lstAbilities->Text());
     lstAbilities->setCell(row, 0, name);
+    CarbonDeclares::SetWindowModified(this, true);
     UpdateOtherAbilities();
 }
 
@@ -307,6 +308,7 @@ void winMain::butAddAbil_Action()
     m_db->SQLExecute(QStringLiteral("insert into abilities (Name,Position) values (") + quoted(name)
                      + QStringLiteral(",'") + QString::number(position) + QStringLiteral("')"));
     UpdateAbility(name);
+    CarbonDeclares::SetWindowModified(this, true);
     UpdateOtherAbilities();
 }
 
@@ -322,6 +324,7 @@ void winMain::butAbilDelete_Action()
         return;
     m_db->SQLExecute(QStringLiteral("delete from abilities where name=") + quoted(lstAbilities->Text()));
     lstAbilities->RemoveRow(row);
+    CarbonDeclares::SetWindowModified(this, true);
     UpdateOtherAbilities();
 }
 
