@@ -14,6 +14,9 @@
 #include "ui/world/winWorldCheck.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QThread>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -373,6 +376,39 @@ void App::Quit()
     }
     hideNoWorldWindow();
     requestQuit();
+}
+
+void App::Terminate()
+{
+    if (m_terminating)
+        return;
+    m_terminating = true;
+    platform::setEnding(true);
+    endWhenIdle();
+}
+
+void App::endWhenIdle()
+{
+    // A modal dialog runs an event loop of its own inside the code that opened it; the windows
+    // must not be closed under it. Close it as if cancelled and come back once that code has
+    // returned.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(0, this, &App::endWhenIdle);
+        return;
+    }
+    if (QThread::currentThread()->loopLevel() > 1) {
+        QTimer::singleShot(1, this, &App::endWhenIdle);
+        return;
+    }
+    Quit();
+    // Nothing may keep the application from ending now; unsaved writes stay in the world's
+    // journal and are offered at the next opening.
+    if (!m_quitting)
+        requestQuit();
 }
 
 void App::requestQuit()

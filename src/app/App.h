@@ -78,6 +78,11 @@ public:
     void ShowPreferences();
     // File > Quit: closes every window (any may refuse, which cancels the quit), then quits.
     void Quit();
+    // A termination request (SIGTERM, the session ending): every modal dialog closes first, as
+    // if cancelled, and once the code that opened it has returned to the outermost event loop
+    // the application quits as File > Quit does, with every question answered No. Nothing
+    // waits for a person from here on.
+    void Terminate();
 
     // The main window of the open world, or nullptr.
     winMain *mainWindow() const;
@@ -101,10 +106,12 @@ private:
     void showNoWorldWindow();
     void hideNoWorldWindow();
     void requestQuit();
+    void endWhenIdle();
 
     bool m_launching = false;
     bool m_switching = false;
     bool m_quitting = false;
+    bool m_terminating = false;
     bool m_prefsDamaged = false;
     QPointer<NoWorldWindow> m_noWorld;
 };

@@ -188,9 +188,13 @@ bool winNewWorld::copyDatabase(const QString &source, const QString &target, QSt
                                                     : Globals::db->lastError();
         return false;
     }
-    if (QFile::copy(source, target))
+    // Any other world is checked (it opens, and passes the engine's quick check) and copied
+    // through the engine, before the open world is closed; a copy that failed is removed.
+    QString reason;
+    if (platform::Database::CopyWorld(source, target, &reason))
         return true;
-    *error = QStringLiteral("the database could not be copied");
+    *error = QStringLiteral("the world ") + QFileInfo(source).dir().dirName()
+        + QStringLiteral(" could not be copied (") + reason + QLatin1Char(')');
     return false;
 }
 
