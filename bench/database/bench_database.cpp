@@ -1,7 +1,8 @@
 // Row updates through the record set (select by name, Edit, assign, Update) against the same
-// work done with raw prepared statements, in one transaction each, side by side in one run.
+// work done with raw prepared statements, in one transaction each, side by side in one run;
+// and the same record-set updates with the journal of pending writes on against off.
 //
-// Prints the ratio of the two times; the goal is at most 1.5.
+// Prints the ratios of the times; the goals are at most 1.5 and at most 1.3.
 
 #include "platform/Database.h"
 
@@ -48,12 +49,14 @@ bool makeWorld(const QString &file, bool index)
     return true;
 }
 
-// Through the record set, as the editors store a record.
-double throughRecordSet(const QString &file)
+// Through the record set, as the editors store a record; with or without the journal of
+// pending writes.
+double throughRecordSet(const QString &file, bool journal = true)
 {
     platform::Database db;
     if (!db.Connect(file))
         return -1;
+    db.setJournaling(journal);
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < kRows; ++i) {
@@ -132,5 +135,16 @@ int main(int argc, char **argv)
                     index ? "Name indexed:" : "world layout (no index):", ours, raw, ours / raw,
                     index ? "" : "   (goal <= 1.5)");
     }
+    double on = 1e18, off = 1e18;
+    for (int run = 0; run < 3; ++run) {
+        const QString a = dir.filePath(QString("j%1.wkdb").arg(run));
+        const QString b = dir.filePath(QString("n%1.wkdb").arg(run));
+        makeWorld(a, false);
+        makeWorld(b, false);
+        on = std::min(on, throughRecordSet(a, true));
+        off = std::min(off, throughRecordSet(b, false));
+    }
+    std::printf("%-28s journal on %9.1f ms   journal off    %9.1f ms   ratio %.2f   (goal <= 1.3)\n",
+                "pending-writes journal:", on, off, on / off);
     return 0;
 }

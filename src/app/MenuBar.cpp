@@ -310,8 +310,18 @@ void MenuBar::attach(QWidget *window)
 
 QWidget *MenuBar::frontWindow() const
 {
-    if (QWidget *modal = QApplication::activeModalWidget())
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        // A window opened from the modal dialog (the tag reference beside the tags window) can
+        // be in front of it; the commands are then that window's, even when it has no handler
+        // for them, and never fall through to the dialog behind it.
+        if (QWidget *active = QApplication::activeWindow()) {
+            for (QWidget *w = active->window()->parentWidget(); w; w = w->parentWidget()) {
+                if (w->window() == modal)
+                    return active->window();
+            }
+        }
         return modal;
+    }
     if (QWidget *active = QApplication::activeWindow())
         return active->window();
     if (m_lastFront && m_lastFront->isVisible())

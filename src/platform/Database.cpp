@@ -636,6 +636,23 @@ void Database::installCaseRule()
         sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, compareNames);
 }
 
+bool Database::openChecked(const QString &file, bool readOnly)
+{
+    if (!openFile(file, readOnly)) {
+        m_problem = OpenProblem::Missing;
+        return false;
+    }
+    if (quickCheck())
+        return true;
+    const QString error = m_lastError;
+    const int code = m_lastErrorCode;
+    Close();
+    m_lastError = error;
+    m_lastErrorCode = code;
+    m_problem = (code & 0xff) == SQLITE_NOTADB ? OpenProblem::Missing : OpenProblem::Damaged;
+    return false;
+}
+
 bool Database::Connect(const QString &file)
 {
     Close();
@@ -647,19 +664,8 @@ bool Database::Connect(const QString &file)
     m_lastError.clear();
     m_lastErrorCode = 0;
     m_problem = OpenProblem::None;
-    if (!openFile(file, false)) {
-        m_problem = OpenProblem::Missing;
+    if (!openChecked(file, false))
         return false;
-    }
-    if (!quickCheck()) {
-        const QString error = m_lastError;
-        const int code = m_lastErrorCode;
-        Close();
-        m_lastError = error;
-        m_lastErrorCode = code;
-        m_problem = (code & 0xff) == SQLITE_NOTADB ? OpenProblem::Missing : OpenProblem::Damaged;
-        return false;
-    }
     // The engine falls back to reading when the file cannot be written; its rollback journal
     // (and the pending-changes journal) need a folder that can be written to.
     const QString folder = QFileInfo(m_file).absolutePath();
@@ -706,19 +712,8 @@ bool Database::ConnectReadOnly(const QString &file)
     m_lastError.clear();
     m_lastErrorCode = 0;
     m_problem = OpenProblem::None;
-    if (!openFile(file, true)) {
-        m_problem = OpenProblem::Missing;
+    if (!openChecked(file, true))
         return false;
-    }
-    if (!quickCheck()) {
-        const QString error = m_lastError;
-        const int code = m_lastErrorCode;
-        Close();
-        m_lastError = error;
-        m_lastErrorCode = code;
-        m_problem = (code & 0xff) == SQLITE_NOTADB ? OpenProblem::Missing : OpenProblem::Damaged;
-        return false;
-    }
     m_problem = OpenProblem::ReadOnly;
     return true;
 }

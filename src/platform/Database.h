@@ -246,6 +246,8 @@ private:
     void noteFailedWrite(const QString &sql);
     bool begin();
     bool openFile(const QString &file, bool readOnly);
+    // openFile and the quick check; sets m_problem when either fails.
+    bool openChecked(const QString &file, bool readOnly);
     bool quickCheck();
     void installCaseRule();
     // The engine rolled the transaction back by itself: begin anew and replay the journal.

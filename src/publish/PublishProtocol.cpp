@@ -1,5 +1,7 @@
 #include "publish/PublishProtocol.h"
 
+#include "platform/Database.h"
+
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -90,8 +92,10 @@ QString archiveName(const QString &worldName)
 QStringList archiveArguments(const QString &worldName)
 {
     // The archive is named explicitly: zip adds ".zip" only to names without a dot, so a world
-    // called "Realm 1.2" would otherwise be archived under its own folder's name.
-    return {QStringLiteral("-r"), QStringLiteral("./") + archiveName(worldName), QStringLiteral("./") + worldName};
+    // called "Realm 1.2" would otherwise be archived under its own folder's name. The journal of
+    // changes not yet saved (and one kept aside) stays out of the archive.
+    return {QStringLiteral("-r"), QStringLiteral("./") + archiveName(worldName), QStringLiteral("./") + worldName,
+            QStringLiteral("-x"), QStringLiteral("*/") + platform::Database::journalFile(QStringLiteral("Database.wkdb")) + QLatin1Char('*')};
 }
 
 QString progressText(bool infoFile, qint64 bytesSent, qint64 fileLength)

@@ -319,8 +319,9 @@ void TestDialogs::preferences()
     });
     app.ShowPreferences();
     QCOMPARE(App::prefBoolean(QStringLiteral("clearName"), false), true);
-    // Stored in memory only, until a world is chosen in the chooser.
-    QVERIFY(!QFileInfo::exists(inst.prefsFile()));
+    // Stored when Ok is pressed, so that the next launch has it without a world chosen between.
+    QVERIFY(inst.prefsText().contains("<key>clearName</key>"));
+    QVERIFY(inst.prefsText().contains("<true/>"));
 
     bool ticked = false;
     dialogs.modal([&ticked](QDialog *d) {

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -100,6 +101,25 @@ public:
     }
 };
 
+// A modal window with a close command and a save command of its own (as the tags window has).
+class FakeModal : public QDialog, public MenuTarget
+{
+    Q_OBJECT
+public:
+    QStringList menuHandlers() const override { return {QStringLiteral("FileClose"), QStringLiteral("FileSave")}; }
+    void enableMenuItems(MenuState &menus) override
+    {
+        menus.enable(QStringLiteral("FileClose"));
+        menus.enable(QStringLiteral("FileSave"));
+    }
+    bool menuAction(const QString &item) override
+    {
+        log << item;
+        return true;
+    }
+    QStringList log;
+};
+
 QPointer<QWidget> g_feats;
 
 // Whether the item is enabled on the shared menu bar.
@@ -129,6 +149,7 @@ private slots:
     void windowsGetTheMenuBar();
     void mainWindowFront();
     void windowWithoutHandlers();
+    void windowInFrontOfModal();
     void editorFront();
     void shortcutsFollowTheFrontWindow();
     void invokableHandlers();
@@ -323,6 +344,36 @@ void TestMenus::windowWithoutHandlers()
     QCOMPARE(dialogs.folderPrompts.size(), 1);
     QCOMPARE(dialogs.starts, QStringList{inst.world(QStringLiteral("Alpha"))});
     QVERIFY(app.mainWindow());
+}
+
+void TestMenus::windowInFrontOfModal()
+{
+    FakeModal modal;
+    modal.setWindowTitle(QStringLiteral("Tags"));
+    modal.setModal(true);
+    activate(&modal);
+    MenuBar *menus = MenuBar::instance();
+    QCOMPARE(menus->frontWindow(), &modal);
+    // a window opened from the modal one comes in front of it
+    QWidget reference(&modal, Qt::Window);
+    reference.setWindowTitle(QStringLiteral("Tags Reference"));
+    activate(&reference);
+    // (the offscreen platform leaves the activation of a modal window's child window to the
+    // application, as a click on it would do)
+    QApplication::setActiveWindow(&reference);
+    QCOMPARE(menus->frontWindow(), &reference);
+    menus->update();
+    QVERIFY(!enabled("FileClose"));
+    QVERIFY(!enabled("FileSave"));
+    QVERIFY(!menus->dispatch(QStringLiteral("FileClose")));
+    QVERIFY(!menus->dispatch(QStringLiteral("FileSave")));
+    QVERIFY(modal.log.isEmpty());
+    QVERIFY(modal.isVisible());
+    // back in front, the modal window has its commands again
+    activate(&modal);
+    QApplication::setActiveWindow(&modal);
+    QVERIFY(menus->dispatch(QStringLiteral("FileSave")));
+    QCOMPARE(modal.log, QStringList{QStringLiteral("FileSave")});
 }
 
 void TestMenus::editorFront()

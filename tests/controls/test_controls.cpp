@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QInputMethodEvent>
 #include <QtTest>
 
 using testsupport::ScriptedDialogs;
@@ -21,6 +22,9 @@ private Q_SLOTS:
     void keyFilter_data();
     void keyFilter();
     void typedKeysReachTheField();
+    void onlyEditingShortcutsPass_data();
+    void onlyEditingShortcutsPass();
+    void inputMethodTextIsFiltered();
     void diceCheck_data();
     void diceCheck();
     void diceCheckOnLeavingTheField();
@@ -85,6 +89,55 @@ void TestControls::typedKeysReachTheField()
     QCOMPARE(field.text(), QString("12-3"));
     field.setText("abc"); // text set by the program is not filtered
     QCOMPARE(field.text(), QString("abc"));
+}
+
+void TestControls::onlyEditingShortcutsPass_data()
+{
+    // The field holds "12+34" with the cursor at `cursor` ("34" selected when it is -1); the key
+    // is pressed, then `typed` is typed.
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    const int ctrl = int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Delete is swallowed") << 3 << int(Qt::Key_Delete) << ctrl << "9" << "12+934";
+    QTest::newRow("Ctrl+Backspace is swallowed") << 5 << int(Qt::Key_Backspace) << ctrl << "9" << "12+349";
+    QTest::newRow("Ctrl+Left is swallowed") << 5 << int(Qt::Key_Left) << ctrl << "9" << "12+349";
+    QTest::newRow("Ctrl+Home is swallowed") << 5 << int(Qt::Key_Home) << ctrl << "9" << "12+349";
+    QTest::newRow("cut passes") << -1 << int(Qt::Key_X) << ctrl << "" << "12+";
+    QTest::newRow("select all passes") << 2 << int(Qt::Key_A) << ctrl << "9" << "9";
+    QTest::newRow("undo passes") << 5 << int(Qt::Key_Z) << ctrl << "" << "";
+}
+
+void TestControls::onlyEditingShortcutsPass()
+{
+    QFETCH(int, cursor);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    FilterField field;
+    field.fieldType = "numeric";
+    QTest::keyClicks(&field, "12+3");
+    QTest::keyClicks(&field, "4");
+    if (cursor < 0)
+        field.setSelection(3, 2);
+    else
+        field.setCursorPosition(cursor);
+    QTest::keyClick(&field, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTest::keyClicks(&field, typed);
+    QCOMPARE(field.text(), expected);
+}
+
+void TestControls::inputMethodTextIsFiltered()
+{
+    FilterField field;
+    field.fieldType = "dice";
+    QInputMethodEvent event;
+    event.setCommitString(QStringLiteral("2dx6D+é1"));
+    QApplication::sendEvent(&field, &event);
+    QCOMPARE(field.text(), QString("2d6+1"));
 }
 
 void TestControls::diceCheck_data()

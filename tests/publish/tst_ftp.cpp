@@ -274,8 +274,10 @@ void tst_ftp::portArgument()
 
 void tst_ftp::protocolArchiveArguments()
 {
-    QCOMPARE(publish::archiveArguments("Realm 1.2"), (QStringList{"-r", "./Realm 1.2.zip", "./Realm 1.2"}));
-    QCOMPARE(publish::archiveArguments("-x $(rm) \"q\""), (QStringList{"-r", "./-x $(rm) \"q\".zip", "./-x $(rm) \"q\""}));
+    QCOMPARE(publish::archiveArguments("Realm 1.2"),
+             (QStringList{"-r", "./Realm 1.2.zip", "./Realm 1.2", "-x", "*/Database.wkdb.pending*"}));
+    QCOMPARE(publish::archiveArguments("-x $(rm) \"q\""),
+             (QStringList{"-r", "./-x $(rm) \"q\".zip", "./-x $(rm) \"q\"", "-x", "*/Database.wkdb.pending*"}));
 }
 
 void tst_ftp::protocolProgress_data()

@@ -3,7 +3,9 @@
 #include "platform/Dialogs.h"
 #include "store/Globals.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QTimer>
 
 namespace {
@@ -69,13 +71,41 @@ void FilterField::keyPressEvent(QKeyEvent *event)
         default:
             key = event->text();
         }
-        // Shortcuts (Ctrl+C, Ctrl+V ...) are left to the field; they are not typing.
-        if (!(event->modifiers() & Qt::ControlModifier) && KeyDown(key)) {
+        // Of the shortcuts, only the clipboard, undo and select-all ones reach the field; others
+        // (Ctrl+Delete, Ctrl+Left ...) are keys like any other.
+        static const QKeySequence::StandardKey allowed[] = {
+            QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
+            QKeySequence::Redo, QKeySequence::SelectAll,
+        };
+        for (QKeySequence::StandardKey k : allowed) {
+            if (event->matches(k)) {
+                QLineEdit::keyPressEvent(event);
+                return;
+            }
+        }
+        if (KeyDown((event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ? QString() : key)) {
             event->accept();
             return;
         }
     }
     QLineEdit::keyPressEvent(event);
+}
+
+void FilterField::inputMethodEvent(QInputMethodEvent *event)
+{
+    // Text composed by an input method is typing too: in a numeric or dice field it goes through
+    // the same key filter, one character at a time.
+    if (fieldType == QLatin1String("numeric") || fieldType == QLatin1String("dice")) {
+        const QString text = event->commitString();
+        for (const QChar c : text) {
+            if (KeyDown(QString(c)))
+                continue;
+            insert(QString(c));
+        }
+        event->accept();
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
 }
 
 void FilterField::focusOutEvent(QFocusEvent *event)

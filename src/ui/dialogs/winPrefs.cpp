@@ -33,6 +33,10 @@ winPrefs::winPrefs(QWidget *parent)
 
     connect(butOk, &QPushButton::clicked, this, [this] {
         App::setPrefBoolean(QStringLiteral("clearName"), clearName->isChecked());
+        // Stored at once, so that the choice survives the next launch whether or not a world is
+        // chosen in between.
+        if (App *app = App::instance())
+            app->SavePrefs();
         accept();
     });
     connect(butCancel, &QPushButton::clicked, this, [this] { reject(); });
