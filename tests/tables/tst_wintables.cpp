@@ -201,7 +201,8 @@ void WinTablesTest::opensEmpty()
     // The grid is built under a progress window: 19 column and 19 row headings, 400 cells.
     QCOMPARE(progress.seen, QStringList{"Initializing Tables... 438/438"});
     QCOMPARE(platform::windowTitle(w), QString("Tables"));
-    QCOMPARE(editortest::comboItems(w->popTables), QString("Choose One To Edit…,Coins,Weather,ärger"));
+    // Names are ordered by the world's case rule: an accented letter beside its base letter.
+    QCOMPARE(editortest::comboItems(w->popTables), QString("Choose One To Edit…,ärger,Coins,Weather"));
     QCOMPARE(state(w), QString("name= pop=Choose One To Edit… rows=0 cols=0 mod=0"));
     QCOMPARE(shownGrid(w), QString());
     QVERIFY(!w->butDelete->isEnabled());
