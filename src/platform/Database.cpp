@@ -782,7 +782,7 @@ bool Database::ReadRows(const QString &sql, const std::function<void(const RowCe
         noteError();
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE)
-        checkTransaction();
+        afterReadFailure();
     return rc == SQLITE_DONE;
 }
 
@@ -950,14 +950,8 @@ std::unique_ptr<RecordSet> Database::runSelect(const QString &sql, const QVarian
     }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (rc != SQLITE_DONE && !m_lost && m_problem != OpenProblem::ReadOnly && sqlite3_get_autocommit(m_conn->db)) {
-        // The engine abandoned the transaction during a read: put the pending writes back.
-        const QString error = m_lastError;
-        const int code = m_lastErrorCode;
-        restoreAfterRollback();
-        m_lastError = error;
-        m_lastErrorCode = code;
-    }
+    if (rc != SQLITE_DONE)
+        afterReadFailure();
     return set;
 }
 
@@ -1088,6 +1082,18 @@ bool Database::write(const QString &sql, sqlite3_stmt *stmt, const QVariantList 
     if (ddl.match(sql).hasMatch())
         m_conn->forget();
     return true;
+}
+
+// The engine may abandon the transaction during a read too: the pending writes are put back.
+void Database::afterReadFailure()
+{
+    if (m_lost || m_problem == OpenProblem::ReadOnly || !isConnected() || !sqlite3_get_autocommit(m_conn->db))
+        return;
+    const QString error = m_lastError;
+    const int code = m_lastErrorCode;
+    restoreAfterRollback();
+    m_lastError = error;
+    m_lastErrorCode = code;
 }
 
 bool Database::restoreAfterRollback()

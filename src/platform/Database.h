@@ -252,6 +252,7 @@ private:
     void installCaseRule();
     // The engine rolled the transaction back by itself: begin anew and replay the journal.
     bool restoreAfterRollback();
+    void afterReadFailure();
     bool replayJournal();
     // Journal file handling.
     bool journalAppend(const QString &sql, const QVariantList &params, int expectRows);
