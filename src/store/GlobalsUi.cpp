@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSet>
+#include <QSignalBlocker>
 
 namespace Globals {
 
@@ -46,6 +47,21 @@ void SetComboBox(QComboBox *combo, const QString &text)
     combo->setCurrentIndex(i);
     if (i < 0 && combo->isEditable())
         combo->setEditText(QString());
+}
+
+void FillPopup(QComboBox *popup, const QString &sql, const QStringList &fixedItems, int fallback)
+{
+    QStringList items = fixedItems;
+    if (db) {
+        for (auto rs = db->SQLSelect(sql); !rs->isEOF(); rs->MoveNext())
+            items << rs->value(QStringLiteral("Name"));
+    }
+    const QSignalBlocker quiet(popup);
+    const QString chosen = popup->currentText();
+    popup->clear();
+    popup->addItems(items);
+    const int kept = chosen.isEmpty() ? -1 : popup->findText(chosen);
+    popup->setCurrentIndex(kept >= 0 ? kept : (fallback < items.size() ? fallback : -1));
 }
 
 void SetListbox(ListBox *list, const QString &text)
@@ -179,8 +195,15 @@ bool checkChanges(QWidget *window, QAbstractButton *addButton, QAbstractButton *
         default:
             return true;
         }
-        if (!chosen || !chosen->isEnabled())
+        if (!chosen || !chosen->isEnabled()) {
+            // Say why the window stays open, rather than seem to ignore the answer.
+            if (chosen == updateButton)
+                platform::MsgBox("There is no record selected to update. Use Add to store " + name
+                                 + " as a new record.");
+            else
+                platform::MsgBox("A record called " + name + " already exists. Use Update to store the changes.");
             return true;
+        }
         chosen->click();
     }
     return false;

@@ -5,6 +5,7 @@ target_sources(wendrel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/DomainSpells.cpp ${CMAKE_CURRENT_LIST_DIR}/DomainSpells.h
     ${CMAKE_CURRENT_LIST_DIR}/WorldCheck.cpp ${CMAKE_CURRENT_LIST_DIR}/WorldCheck.h
     ${CMAKE_CURRENT_LIST_DIR}/WorldReferences.cpp ${CMAKE_CURRENT_LIST_DIR}/WorldReferences.h
-    ${CMAKE_CURRENT_LIST_DIR}/WorldSearch.cpp ${CMAKE_CURRENT_LIST_DIR}/WorldSearch.h)
+    ${CMAKE_CURRENT_LIST_DIR}/WorldSearch.cpp ${CMAKE_CURRENT_LIST_DIR}/WorldSearch.h
+    ${CMAKE_CURRENT_LIST_DIR}/Renames.cpp ${CMAKE_CURRENT_LIST_DIR}/Renames.h)
 target_sources(wendrel_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/GlobalsUi.cpp ${CMAKE_CURRENT_LIST_DIR}/GlobalsUi.h)

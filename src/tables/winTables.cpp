@@ -8,6 +8,7 @@
 #include "ui/dialogs/winProgress.h"
 #include "ui/editors/winArmor.h"
 #include "ui/editors/winEquipment.h"
+#include "ui/editors/WorldChanges.h"
 #include "ui/editors/winWeapons.h"
 
 #include <QCloseEvent>
@@ -552,15 +553,10 @@ void winTables::butDelete_Action()
         coinsChanged();
 }
 
-// The coin pop-ups of the open equipment editors list the coins of the grid "Coins".
+// The coin pop-ups of the open editors list the coins of the grid "Coins".
 void winTables::coinsChanged()
 {
-    using platform::WindowRegistry;
-    for (EquipmentEditor *editor : std::initializer_list<EquipmentEditor *>{
-             WindowRegistry::find<winArmor>(), WindowRegistry::find<winWeapons>(), WindowRegistry::find<winEquipment>()}) {
-        if (editor)
-            editor->RefreshCoinList();
-    }
+    Q_EMIT WorldChanges::instance().tablesChanged();
 }
 
 // ---- closing and menus ------------------------------------------------------------------------

@@ -393,7 +393,6 @@ void TestStartup::closedMainWindowKeepsSettings()
 
 void TestStartup::refusingEditorCancelsSwitch()
 {
-    apptest::offerWindow(QStringLiteral("Races"), g_editor);
     Installation inst;
     QVERIFY(inst.addWorld(QStringLiteral("Alpha")));
     QVERIFY(inst.addWorld(QStringLiteral("Beta")));
@@ -401,6 +400,8 @@ void TestStartup::refusingEditorCancelsSwitch()
     Dialogs dialogs;
     App app;
     app.Open();
+    // The stand-in editor takes the place of the application's own Races editor.
+    apptest::offerWindow(QStringLiteral("Races"), g_editor);
     winMain *w = app.mainWindow();
     w->openEditor(QStringLiteral("Races"));
     QVERIFY(g_editor && g_editor->isVisible());

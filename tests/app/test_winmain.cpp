@@ -9,6 +9,7 @@
 #include "store/GlobalsUi.h"
 #include "ui/controls/ListBox.h"
 #include "ui/main/MainToolbar.h"
+#include "ui/editors/WorldChanges.h"
 #include "ui/main/winMain.h"
 
 #include <QAction>
@@ -760,33 +761,32 @@ void TestWinMain::otherEditorsRefreshed()
     CloseAtEnd closer;
     winMain *w = open(world);
     QVERIFY(w);
-    RefreshProbe classes, deities, races, feats;
-    classes.setWindowTitle(QStringLiteral("Classes"));
-    deities.setWindowTitle(QStringLiteral("Deities"));
-    races.setWindowTitle(QStringLiteral("Races"));
-    feats.setWindowTitle(QStringLiteral("Feats"));
-    for (QWidget *probe : {static_cast<QWidget *>(&classes), static_cast<QWidget *>(&deities),
-                           static_cast<QWidget *>(&races), static_cast<QWidget *>(&feats)})
-        probe->show();
+    // Each editor connects its own fillers to the main window's announcements.
+    RefreshProbe classes, races, feats;
+    auto *deities = new RefreshProbe;
+    auto &changes = WorldChanges::instance();
+    QObject::connect(&changes, &WorldChanges::alignmentsChanged, &classes, &RefreshProbe::ShowClassAlignmentList);
+    QObject::connect(&changes, &WorldChanges::alignmentsChanged, deities, &RefreshProbe::ShowAlignments);
+    QObject::connect(&changes, &WorldChanges::abilitiesChanged, deities, &RefreshProbe::ShowAbilities);
+    QObject::connect(&changes, &WorldChanges::abilitiesChanged, &races, &RefreshProbe::ShowRacesAbilities);
 
     w->fldAlignment->setText(QStringLiteral("Unaligned"));
     w->addAlignment->click();
     QCOMPARE(classes.calls, QStringList{"ShowClassAlignmentList"});
-    QCOMPARE(deities.calls, QStringList{"ShowAlignments"});
+    QCOMPARE(deities->calls, QStringList{"ShowAlignments"});
     QVERIFY(races.calls.isEmpty());
 
     w->fldAbilName->setText(QStringLiteral("Luck"));
     w->butAddAbil->click();
     QCOMPARE(races.calls, QStringList{"ShowRacesAbilities"});
-    QCOMPARE(deities.calls, (QStringList{"ShowAlignments", "ShowAbilities"}));
+    QCOMPARE(deities->calls, (QStringList{"ShowAlignments", "ShowAbilities"}));
     QCOMPARE(classes.calls.size(), 1);
     QVERIFY(feats.calls.isEmpty());
 
-    // A closed editor is not called.
-    deities.close();
+    // A closed editor is deleted, and so no longer called.
+    delete deities;
     w->lstAlignments->MoveRow(0, 1);
     QTRY_COMPARE(classes.calls.size(), 2);
-    QCOMPARE(deities.calls.size(), 2);
 }
 
 void TestWinMain::toolbarButtons()

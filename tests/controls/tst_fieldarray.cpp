@@ -141,14 +141,23 @@ void TestFieldArray::rowsFollowCaptions()
 
 void TestFieldArray::rowsGrowTheirParent()
 {
-    QWidget box;
-    box.resize(200, 100);
-    FieldRows rows(&box, {{"lbl", ControlArray::labels(), 0, 50, true}, {"fld", ControlArray::fields(), 60, 40, false}},
-                   20, 20, 22, true);
-    rows.setCaptions({"a", "b", "c"}); // the rows end at 20 + 3 * 22 = 86: they fit
-    QCOMPARE(box.minimumHeight(), 0);
-    rows.setCaptions({"a", "b", "c", "d", "e", "f"}); // they end at 152
-    QCOMPARE(box.minimumHeight(), 20 + 6 * 22 + 5);
+    // A box keeps its designed height (and the minimum height a layout respects) until the
+    // rows pass it.
+    for (bool inLayout : {true, false}) {
+        QWidget box;
+        box.resize(200, 100);
+        if (inLayout)
+            box.setMinimumHeight(100);
+        FieldRows rows(&box,
+                       {{"lbl", ControlArray::labels(), 0, 50, true}, {"fld", ControlArray::fields(), 60, 40, false}},
+                       20, 20, 22, true);
+        rows.setCaptions({"a", "b", "c"}); // the rows end at 20 + 3 * 22 = 86: they fit
+        QCOMPARE(box.height(), 100);
+        QCOMPARE(box.minimumHeight(), inLayout ? 100 : 0);
+        rows.setCaptions({"a", "b", "c", "d", "e", "f"}); // they end at 152
+        QCOMPARE(box.height(), 20 + 6 * 22 + 5);
+        QCOMPARE(box.minimumHeight(), 20 + 6 * 22 + 5);
+    }
 }
 
 void TestFieldArray::gridIndexFormula_data()

@@ -9,6 +9,7 @@
 #include "ui/controls/ListboxKeypress.h"
 #include "ui/editors/winDeities.h"
 #include "ui/editors/winDomains.h"
+#include "ui/editors/WorldChanges.h"
 
 using namespace editortest;
 using testsupport::ScriptedDialogs;
@@ -79,6 +80,10 @@ private Q_SLOTS:
     void deityShownAndStored_data();
     void deityShownAndStored();
     void deityBadInput();
+    void refillKeepsChecks_data();
+    void refillKeepsChecks();
+    void domainStoreReachesOtherWindows();
+    void spellsChangedKeepsHiddenSpells();
 };
 
 // The "Show" pop-up lists the world's spell types after "All Spell Types"; a type's name filters
@@ -253,6 +258,102 @@ void DeitiesDomainsTest::deityBadInput()
     QCOMPARE(checkedRows(w->lstRaces), QString());
     QVERIFY(w->clericOnly->isChecked());
     QCOMPARE(world.value("select Races from Deities where Name='Ghost'"), QString("Vanished|"));
+}
+
+// Another window changed a table: the deity's list of it is refilled with the new rows, and the
+// deity on display keeps its checks, its minimums and its alignment, with nothing to save.
+void DeitiesDomainsTest::refillKeepsChecks_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("change"); // the announcement
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("rows");
+
+    QTest::newRow("races") << "INSERT INTO Races (Name) VALUES ('Orc');" << "races" << "lstRaces"
+                           << "Elf,Half-Elf,Human,Minotaur,Orc";
+    QTest::newRow("race deleted") << "DELETE FROM Races WHERE Name='Elf';" << "races" << "lstRaces"
+                                  << "Half-Elf,Human,Minotaur";
+    QTest::newRow("classes") << "INSERT INTO Classes (Name) VALUES ('Bard');" << "classes" << "lstClasses"
+                             << "Bard,Cleric,Fighter";
+    QTest::newRow("domains") << "INSERT INTO Domains (Name) VALUES ('Air');" << "domains" << "lstDomains" << "Air,Good,Sun";
+    QTest::newRow("alignments") << "INSERT INTO Alignments (Name) VALUES ('Neutral Good');" << "alignments"
+                                << "lstAlignments" << "Chaotic Evil,Lawful Good,Neutral Good,True Neutral";
+    QTest::newRow("abilities") << "INSERT INTO Abilities (Name, Position) VALUES ('Comeliness', 7);" << "abilities"
+                               << "lstAbilities"
+                               << "Charisma,Comeliness,Constitution,Dexterity,Intelligence,Strength,Wisdom";
+}
+
+void DeitiesDomainsTest::refillKeepsChecks()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, change);
+    QFETCH(QString, list);
+    QFETCH(QString, rows);
+    World world(deityWorld());
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winDeities>();
+    run(w, "select:Pelor;sql:" + sql, dialogs, world);
+    WorldChanges &changes = WorldChanges::instance();
+    const QHash<QString, ChangeSignal> announcements{{"races", &WorldChanges::racesChanged},
+                                               {"classes", &WorldChanges::classesChanged},
+                                               {"domains", &WorldChanges::domainsChanged},
+                                               {"alignments", &WorldChanges::alignmentsChanged},
+                                               {"abilities", &WorldChanges::abilitiesChanged}};
+    (changes.*announcements.value(change))();
+    auto *l = child<ListBox>(w, list);
+    QStringList names;
+    for (int r = 0; r < l->ListCount(); ++r)
+        names << l->Cell(r, list == "lstAbilities" ? 0 : 1);
+    QCOMPARE(names.join(','), rows);
+    QCOMPARE(checkedRows(w->lstRaces), QString("Half-Elf"));
+    QCOMPARE(checkedRows(w->lstClasses), QString("Cleric"));
+    QCOMPARE(checkedRows(w->lstDomains), QString("Sun"));
+    QCOMPARE(checkedRows(w->lstAlignments), QString("Lawful Good,True Neutral"));
+    QCOMPARE(w->popAlignment->currentText(), QString("Lawful Good"));
+    QCOMPARE(w->lstAbilities->Cell(0, 1), QString("13"));
+    QCOMPARE(state(w), QString("sel=Pelor upd=1 add=0 del=1 mod=0"));
+    // The deity stored now keeps what it had.
+    run(w, "click:butUpdate", dialogs, world);
+    QCOMPARE(world.value("select Races||Classes||Domains||abilityMinimums from Deities where Name='Pelor'"),
+             QString("Half-Elf|Cleric|Sun|13,") + (change == "abilities" ? ",,,,,," : ",,,,,"));
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+// A domain added in the Domains editor appears in the Deities editor's domain list at once.
+void DeitiesDomainsTest::domainStoreReachesOtherWindows()
+{
+    World world(deityWorld() + domainWorld());
+    ScriptedDialogs dialogs;
+    auto *deities = world.open<winDeities>();
+    auto *domains = world.open<winDomains>();
+    run(deities, "select:Pelor", dialogs, world);
+    int announced = 0;
+    connect(&WorldChanges::instance(), &WorldChanges::domainsChanged, domains, [&] { ++announced; });
+    run(domains, "deselect;set:fldName=War;click:butAdd", dialogs, world);
+    QCOMPARE(announced, 1);
+    QStringList names;
+    for (int r = 0; r < deities->lstDomains->ListCount(); ++r)
+        names << deities->lstDomains->Cell(r, 1);
+    QVERIFY2(names.contains("War"), qPrintable(names.join(',')));
+    QCOMPARE(checkedRows(deities->lstDomains), QString("Sun"));
+}
+
+// The Spells editor adds a spell or drops the spell type the filter is on: the domain on display
+// keeps its checks, and the spells the filter hid come back checked, so a store keeps them.
+void DeitiesDomainsTest::spellsChangedKeepsHiddenSpells()
+{
+    World world(domainWorld());
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winDomains>();
+    setControl(w, "popSpellTypes", "Druid");
+    run(w, "select:Good", dialogs, world);
+    QCOMPARE(dialogs.messages.size(), 1);
+    run(w, "sql:DELETE FROM SpellTypes WHERE Name='Druid'", dialogs, world);
+    emit WorldChanges::instance().spellsChanged();
+    QCOMPARE(w->popSpellTypes->currentText(), QString("All Spell Types"));
+    QCOMPARE(checkedRows(w->lstSpells), QString("Bless,Cure Light Wounds"));
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY(!CarbonDeclares::GetWindowModified(w));
 }
 
 QTEST_MAIN(DeitiesDomainsTest)

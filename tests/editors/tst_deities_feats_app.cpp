@@ -1,12 +1,14 @@
 // The Deities, Domains, Feats and Skills editors inside the application, on the sample world
 // VeDoriz: opened from the main window's toolbar and from the Editors menu, edited and saved
-// with the world.
+// with the world, and the Tags button of Deities and Domains opening the scripts with "Powers".
 
 #include "app/App.h"
 #include "app/AppFixture.h"
 #include "app/MenuBar.h"
 #include "platform/Windows.h"
 #include "store/GlobalsUi.h"
+#include "tags/tagEditor.h"
+#include "tags/winTags.h"
 #include "ui/controls/ListBox.h"
 #include "ui/editors/RecordEditor.h"
 #include "ui/main/MainToolbar.h"
@@ -74,6 +76,8 @@ class DeitiesFeatsAppTest : public QObject
 private Q_SLOTS:
     void openedFromToolbarAndMenu_data();
     void openedFromToolbarAndMenu();
+    void tagsWithPowers_data();
+    void tagsWithPowers();
 };
 
 void DeitiesFeatsAppTest::openedFromToolbarAndMenu_data()
@@ -115,6 +119,50 @@ void DeitiesFeatsAppTest::openedFromToolbarAndMenu()
     QCOMPARE(run.main->SaveWorld(), platform::Database::CommitResult::Ok);
     QCOMPARE(testsupport::queryValue(run.file(), countSql), QString("1"));
     QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join('\n')));
+}
+
+// Tags opens the scripts of the selected record with the eighth section "Powers"; a script saved
+// there is stored in the record's Powers column.
+void DeitiesFeatsAppTest::tagsWithPowers_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addRow("Deities") << "Deities";
+    QTest::addRow("Domains") << "Domains";
+}
+
+void DeitiesFeatsAppTest::tagsWithPowers()
+{
+    QFETCH(QString, title);
+    ScriptedDialogs dialogs;
+    RunningApp run;
+    RecordEditor *editor = run.open("menu:Editors" + title, title);
+    QVERIFY(editor);
+    auto *tags = editor->findChild<QPushButton *>("butTags");
+    QVERIFY(tags);
+    QVERIFY(!tags->isEnabled()); // enabled exactly while a record is selected
+    editor->recordList()->setListIndex(0);
+    QVERIFY(tags->isEnabled());
+    const QString name = editor->recordList()->Text();
+
+    QStringList sections;
+    QString windowTitle;
+    dialogs.modal([&](QDialog *d) {
+        auto *w = qobject_cast<winTags *>(d);
+        QVERIFY(w);
+        windowTitle = w->windowTitle();
+        for (int i = 0; i < w->lstSections->count(); ++i)
+            sections << w->lstSections->itemText(i);
+        w->lstSections->setCurrentIndex(7);
+        w->fldTags->setPlainText("<power>");
+        QVERIFY(w->SaveCurrentItem());
+        w->done(0);
+    });
+    tags->click();
+    QVERIFY2(dialogs.unexpected.isEmpty(), qPrintable(dialogs.unexpected.join('\n')));
+    QCOMPARE(sections.size(), 8);
+    QCOMPARE(sections.constLast(), QString("Powers"));
+    QCOMPARE(windowTitle, "Tags for " + name + "[*]");
+    QCOMPARE(Globals::db->SQLSelect("select Powers from " + title + " where Name=?", {name})->value(0), QString("<power>"));
 }
 
 QTEST_MAIN(DeitiesFeatsAppTest)

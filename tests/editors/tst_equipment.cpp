@@ -23,10 +23,16 @@ class FakeClasses : public QWidget
 {
     Q_OBJECT
 public:
-    FakeClasses() { setWindowTitle("Classes"); }
+    // Connected as the Classes editor connects its proficiency lists.
+    FakeClasses()
+    {
+        setWindowTitle("Classes");
+        connect(&WorldChanges::instance(), &WorldChanges::armorChanged, this, &FakeClasses::ShowClassArmorList);
+        connect(&WorldChanges::instance(), &WorldChanges::weaponsChanged, this, &FakeClasses::ShowClassWeaponList);
+    }
     QStringList calls;
-    Q_INVOKABLE void ShowClassArmorList() { calls << "ShowClassArmorList"; }
-    Q_INVOKABLE void ShowClassWeaponList() { calls << "ShowClassWeaponList"; }
+    void ShowClassArmorList() { calls << "ShowClassArmorList"; }
+    void ShowClassWeaponList() { calls << "ShowClassWeaponList"; }
 };
 
 namespace {

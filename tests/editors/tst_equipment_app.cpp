@@ -2,7 +2,7 @@
 // main window's toolbar and from the Editors menu, edited, and saved with the world.
 
 #include "app/App.h"
-#include "app/AppFixture.h"
+#include "SampleWorldApp.h"
 #include "app/MenuBar.h"
 #include "platform/Windows.h"
 #include "store/GlobalsUi.h"
@@ -35,43 +35,9 @@ private Q_SLOTS:
     void coinPopupsFollowSavedCoins();
 };
 
+using editortest::SampleApp;
+
 namespace {
-// The application on a copy of the sample world VeDoriz, its main window shown and active.
-struct SampleApp
-{
-    apptest::Installation inst;
-    std::unique_ptr<App> app;
-    winMain *main = nullptr;
-
-    void start()
-    {
-        QFile sample(WENDREL_SOURCE_DIR "/data/worlds/VeDoriz.sql");
-        QVERIFY(sample.open(QIODevice::ReadOnly));
-        QVERIFY(inst.addWorld("VeDoriz", "BEGIN;\n" + QString::fromUtf8(sample.readAll()) + "\nCOMMIT;"));
-        inst.writePrefs("VeDoriz");
-        App::setCurrentUser("Tester");
-        app = std::make_unique<App>();
-        app->Open();
-        main = app->mainWindow();
-        QVERIFY(main);
-        main->show();
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
-    }
-
-    // Opens a window as the user would: "toolbar:CAPTION" or "menu:ITEM".
-    void open(const QString &route)
-    {
-        if (route.startsWith("toolbar:")) {
-            QAction *button = main->toolbar->button(route.mid(8));
-            QVERIFY(button && button->isEnabled());
-            button->trigger();
-        } else {
-            QVERIFY(MenuBar::instance()->dispatch(route.mid(5)));
-        }
-    }
-};
-
 QString items(const QComboBox *box)
 {
     QStringList out;

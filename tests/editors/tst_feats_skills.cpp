@@ -9,6 +9,7 @@
 #include "ui/controls/ListboxKeypress.h"
 #include "ui/editors/winFeats.h"
 #include "ui/editors/winSkills.h"
+#include "ui/editors/WorldChanges.h"
 
 #include <QLabel>
 
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void skillShownAndStored();
     void skillCaption();
     void skillBadKeyAbility();
+    void classesChangedKeepsChecks_data();
+    void classesChangedKeepsChecks();
 };
 
 void FeatsSkillsTest::featPopups()
@@ -249,6 +252,40 @@ void FeatsSkillsTest::skillBadKeyAbility()
     QCOMPARE(dialogs.messages, QStringList{"Could not find an entry for Luck in popAbility"});
     QCOMPARE(checkedRows(w->lstClasses), QString());
     QVERIFY(!CarbonDeclares::GetWindowModified(w));
+}
+
+// The Classes editor stored a class: the class lists of Skills and Feats get it, and the record
+// on display keeps its checks; a skill store tells the Classes editor in turn.
+void FeatsSkillsTest::classesChangedKeepsChecks_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("checked");
+
+    QTest::newRow("Skills") << "Skills" << "Craft" << "Wizard";
+    QTest::newRow("Feats") << "Feats" << "Power Attack" << "Fighter";
+}
+
+void FeatsSkillsTest::classesChangedKeepsChecks()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, record);
+    QFETCH(QString, checked);
+    World w0(world());
+    ScriptedDialogs dialogs;
+    RecordEditor *w = window == "Skills" ? static_cast<RecordEditor *>(w0.open<winSkills>()) : w0.open<winFeats>();
+    run(w, "select:" + record + ";sql:INSERT INTO Classes (Name) VALUES ('Bard')", dialogs, w0);
+    emit WorldChanges::instance().classesChanged();
+    auto *classes = child<ListBox>(w, "lstClasses");
+    QCOMPARE(classes->ListCount(), 3);
+    QCOMPARE(classes->Cell(0, 1), QString("Bard"));
+    QCOMPARE(checkedRows(classes), checked);
+    QVERIFY(!CarbonDeclares::GetWindowModified(w));
+
+    int skills = 0;
+    connect(&WorldChanges::instance(), &WorldChanges::skillsChanged, w, [&] { ++skills; });
+    run(w, "click:butUpdate", dialogs, w0);
+    QCOMPARE(skills, window == "Skills" ? 1 : 0);
 }
 
 QTEST_MAIN(FeatsSkillsTest)

@@ -4,9 +4,17 @@
 
 #include "EditorTest.h"
 
+#include "store/Renames.h"
+#include "tags/winTags.h"
+#include "ui/controls/FilterField.h"
 #include "ui/controls/ListboxKeypress.h"
 #include "ui/editors/winArmor.h"
+#include "ui/editors/winUpdatesMade.h"
 #include "ui/editors/winWeapons.h"
+
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 
 using namespace editortest;
 using testsupport::ScriptedDialogs;
@@ -51,6 +59,81 @@ protected:
     }
 };
 
+// The grown pattern, on the Deities table: the save question on a change of selection, an Add
+// variant, the rename hook, a check list with values and one refilled from a table, a combo box
+// that reports nothing, controls on a tab page and in a group box, a Tags button and the
+// announcement of every change.
+class winGrown : public winBindings
+{
+    Q_OBJECT
+public:
+    explicit winGrown(RecordEditor::Options::AfterAdd afterAdd = RecordEditor::Options::AfterAdd::SelectAdded)
+    {
+        options.selectionAlwaysShows = false;
+        options.selectionQuestion = Options::SelectionQuestion::WhenNamed;
+        options.recordKind = "deity";
+        options.afterAdd = afterAdd;
+        options.forbiddenNameCharacters = "|=";
+        options.announce = &WorldChanges::deitiesChanged;
+        lstPairs = checkValueList("Classes", "alignments", "lstPairs", "Classes", {"", "Class", "Lvl"});
+        auto *tabs = makeTabs("tabPanel");
+        pgMagic = beginPage(tabs, "pgMagic", "Magic");
+        fldDomains = field("Domains", "fldDomains", "Domains");
+        grpFavoured = beginGroup("grpFavoured", "Favoured");
+        cmbWeapon = listCombo("buySection", "cmbWeapon", "Weapon");
+        cmbWeapon->addItems({"Axe", "Bow"});
+        endGroup();
+        endGroup();
+        butTags = makeTagsButton("butTags", true);
+    }
+    ListBox *lstPairs;
+    QWidget *pgMagic;
+    FilterField *fldDomains;
+    QGroupBox *grpFavoured;
+    QComboBox *cmbWeapon;
+    QPushButton *butTags;
+    QStringList renames;
+    QList<bool> justAddedSeen;
+
+    void refillRaces() { fillCheckList(lstRaces, "select Name from Races order by Name", {"Any"}); }
+
+protected:
+    void FillLists() override
+    {
+        winBindings::FillLists();
+        lstPairs->DeleteAllRows();
+        for (const QString &c : {"Cleric", "Fighter", "Half-Fighter"})
+            lstPairs->AddRow(QStringList{QString(), c, QString()});
+    }
+    void StoreFields(platform::RecordSet &) override { justAddedSeen << justAdded; }
+    void Renamed(const QString &oldName, const QString &newName) override { renames << oldName + ">" + newName; }
+};
+
+// Controls in side-by-side columns, one of them holding a group box, and a field below them.
+class winColumns : public winBindings
+{
+    Q_OBJECT
+public:
+    winColumns()
+    {
+        beginColumns();
+        fldLeft = field("Domains", "fldLeft", "Left");
+        grpInner = beginGroup("grpInner", "Inner");
+        fldInner = field("buySection", "fldInner", "Inner");
+        endGroup();
+        nextColumn();
+        fldRight = field("featsSection", "fldRight", "Right");
+        endGroup();
+        fldBelow = field("skillsSection", "fldBelow", "Below");
+    }
+    FilterField *fldLeft;
+    QGroupBox *grpInner;
+    FilterField *fldInner;
+    FilterField *fldRight;
+    FilterField *fldBelow;
+    using RecordEditor::fillPopup;
+};
+
 class RecordEditorTest : public QObject
 {
     Q_OBJECT
@@ -82,6 +165,32 @@ private Q_SLOTS:
     void bindings();
     void departures();
     void returnPushesTheDefaultButton();
+
+    // the grown pattern
+    void saveQuestionOnSelectionChange_data();
+    void saveQuestionOnSelectionChange();
+    void addVariants_data();
+    void addVariants();
+    void renameHook_data();
+    void renameHook();
+    void renameInStored_data();
+    void renameInStored();
+    void carryRename_data();
+    void carryRename();
+    void checkListRefillKeepsChecks();
+    void checkValueList_data();
+    void checkValueList();
+    void comboWithoutMessage();
+    void controlsOnPagesAndGroups();
+    void controlsInColumns();
+    void popupRefillKeepsTheChoice_data();
+    void popupRefillKeepsTheChoice();
+    void changesAnnounced();
+    void tagsButton();
+    void updatesMadeWindow();
+    void refillLeavesNothingSelected();
+    void firstDownArrowSelectsFirstRecord();
+    void closeQuestionSaysWhy();
 };
 
 // ---- window states ---------------------------------------------------------------------------
@@ -347,8 +456,8 @@ void RecordEditorTest::closeQuestion_data()
                                               << "Club,Dagger,Dirk,Longsword" << "2";
     QTest::newRow("renamed: Yes, then Cancel") << renamed + "answer:6;dialog:butCancel;close" << true << false << base
                                                << "2";
-    QTest::newRow("neither button: Yes, then Cancel")
-        << edited + "set:showCategories=Martial;answer:6;dialog:butCancel;close" << true << false << base << "2";
+    QTest::newRow("a filter refill leaves nothing to save") << edited + "set:showCategories=Martial;close" << false
+                                                            << true << base << "2";
     QTest::newRow("Yes, but the name is taken: stays open")
         << "select:Dagger;set:fldName=Club;answer:6;close" << true << false << base << "2";
     QTest::newRow("File Close asks too") << edited + "answer:2;menu:FileClose" << true << false << base << "2";
@@ -678,6 +787,475 @@ void RecordEditorTest::departures()
     QCOMPARE(w->nameField()->text(), QString());
     QVERIFY(!w->lstRaces->CellCheck(1, 0));
     QCOMPARE(dialogs.messages, QStringList());
+}
+
+// ---- the grown pattern -----------------------------------------------------------------------
+
+namespace {
+const char *kDeities = "INSERT INTO Deities (Name, alignment, Races) VALUES ('Aron', 'Good', ''), ('Vesh', 'Evil', 'Elf|');";
+}
+
+void RecordEditorTest::saveQuestionOnSelectionChange_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("shown");  // name field / pop-up
+    QTest::addColumn<QString>("stored"); // every deity and its alignment
+
+    const QString edited = "select:Aron;set:popAlignment=Neutral;";
+    QTest::newRow("unchanged: no question") << "select:Aron;select:Vesh" << 0 << "sel=Vesh upd=1 add=0 del=1 mod=0"
+                                            << "Vesh/Evil" << "Aron=Good,Vesh=Evil";
+    QTest::newRow("Cancel keeps the selection and the edits")
+        << edited + "dialog:butCancel;select:Vesh" << 1 << "sel=Aron upd=1 add=0 del=1 mod=1" << "Aron/Neutral"
+        << "Aron=Good,Vesh=Evil";
+    QTest::newRow("Save stores the record left") << edited + "dialog:butSave;select:Vesh" << 1
+                                                 << "sel=Vesh upd=1 add=0 del=1 mod=0" << "Vesh/Evil"
+                                                 << "Aron=Neutral,Vesh=Evil";
+    QTest::newRow("Save carries a rename") << edited + "set:fldName=Brin;dialog:butSave;select:Vesh" << 1
+                                           << "sel=Vesh upd=1 add=0 del=1 mod=0" << "Vesh/Evil"
+                                           << "Brin=Neutral,Vesh=Evil";
+    QTest::newRow("Save refused keeps everything") << edited + "set:fldName=VESH;dialog:butSave;select:Vesh" << 1
+                                                   << "sel=Aron upd=1 add=0 del=1 mod=1" << "VESH/Neutral"
+                                                   << "Aron=Good,Vesh=Evil";
+    QTest::newRow("Don't Save drops the edits") << edited + "dialog:butDontSave;select:Vesh" << 1
+                                                << "sel=Vesh upd=1 add=0 del=1 mod=0" << "Vesh/Evil"
+                                                << "Aron=Good,Vesh=Evil";
+    QTest::newRow("Add stores a new record") << edited + "set:fldName=Carn;dialog:butAdd;select:Vesh" << 1
+                                             << "sel=Vesh upd=1 add=0 del=1 mod=0" << "Vesh/Evil"
+                                             << "Aron=Good,Carn=Neutral,Vesh=Evil";
+    QTest::newRow("a typed new record: Add") << "set:fldName=Carn;set:popAlignment=Good;dialog:butAdd;select:Vesh"
+                                             << 1 << "sel=Vesh upd=1 add=0 del=1 mod=0" << "Vesh/Evil"
+                                             << "Aron=Good,Carn=Good,Vesh=Evil";
+    QTest::newRow("a typed new record: Cancel") << "set:fldName=Carn;dialog:butCancel;select:Vesh" << 1
+                                                << "sel= upd=0 add=1 del=0 mod=1" << "Carn/Good" << "Aron=Good,Vesh=Evil";
+    QTest::newRow("no name: no question") << edited + "set:fldName=;select:Vesh" << 0
+                                          << "sel=Vesh upd=1 add=0 del=1 mod=0" << "Vesh/Evil" << "Aron=Good,Vesh=Evil";
+}
+
+void RecordEditorTest::saveQuestionOnSelectionChange()
+{
+    QFETCH(QString, steps);
+    World world(kDeities);
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winGrown>();
+    // The question is a modal dialog; selecting a row by name checks that the selection moved,
+    // so the last step selects the row directly.
+    const QString last = steps.section(';', -1);
+    run(w, steps.section(';', 0, -2), dialogs, world);
+    Globals::SetListbox(w->recordList(), last.mid(7));
+    QTEST(int(dialogs.modalsShown.size()), "asked");
+    QTEST(state(w), "state");
+    QTEST(w->nameField()->text() + "/" + w->popAlignment->currentText(), "shown");
+    QTEST(world.values("select Name || '=' || alignment from Deities order by Name"), "stored");
+    QVERIFY(dialogs.allUsed());
+    QCOMPARE(w->previousIndex, w->recordList()->ListIndex());
+}
+
+void RecordEditorTest::addVariants_data()
+{
+    QTest::addColumn<int>("afterAdd");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("messages");
+
+    using A = RecordEditor::Options::AfterAdd;
+    QTest::newRow("select the added record") << int(A::SelectAdded) << "Carn" << "Aron,Carn,Vesh"
+                                             << "sel=Carn upd=1 add=0 del=1 mod=0" << QStringList();
+    QTest::newRow("refill, select nothing") << int(A::RefillUnselected) << "Carn" << "Aron,Carn,Vesh"
+                                            << "sel= upd=0 add=1 del=0 mod=0" << QStringList();
+    QTest::newRow("append unsorted, select nothing") << int(A::AppendUnselected) << "Carn" << "Aron,Vesh,Carn"
+                                                     << "sel= upd=0 add=1 del=0 mod=0" << QStringList();
+    for (const A mode : {A::SelectAdded, A::RefillUnselected, A::AppendUnselected})
+        QTest::addRow("name taken, mode %d", int(mode))
+            << int(mode) << "vESH" << "Aron,Vesh" << "sel= upd=0 add=1 del=0 mod=1"
+            << QStringList{"Another item called vESH already exists."};
+    QTest::newRow("an = in the name") << int(A::SelectAdded) << "Elf=2" << "Aron,Vesh"
+                                      << "sel= upd=0 add=1 del=0 mod=1"
+                                      << QStringList{"The name Elf=2 cannot be used: a name may not contain the character =."};
+}
+
+void RecordEditorTest::addVariants()
+{
+    QFETCH(int, afterAdd);
+    QFETCH(QString, name);
+    World world(kDeities);
+    ScriptedDialogs dialogs;
+    auto *w = new winGrown(RecordEditor::Options::AfterAdd(afterAdd));
+    w->show();
+    run(w, "set:fldName=" + name + ";click:butAdd", dialogs, world);
+    QTEST(listRows(w->recordList()), "rows");
+    QTEST(state(w), "state");
+    QTEST(dialogs.messages, "messages");
+    if (dialogs.messages.isEmpty())
+        QCOMPARE(w->justAddedSeen, QList<bool>{true});
+    QVERIFY(!w->justAdded);
+    delete w;
+}
+
+void RecordEditorTest::renameHook_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("renames");
+
+    QTest::newRow("rename") << "select:Aron;set:fldName=Brin;click:butUpdate" << QStringList{"Aron>Brin"};
+    QTest::newRow("letter case only") << "select:Aron;set:fldName=ARON;click:butUpdate" << QStringList();
+    QTest::newRow("no rename") << "select:Aron;set:popAlignment=Evil;click:butUpdate" << QStringList();
+    QTest::newRow("add") << "select:Aron;set:fldName=Brin;click:butAdd" << QStringList();
+    QTest::newRow("refused") << "select:Aron;set:fldName=Vesh;click:butUpdate" << QStringList();
+}
+
+void RecordEditorTest::renameHook()
+{
+    QFETCH(QString, steps);
+    World world(kDeities);
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winGrown>();
+    run(w, steps, dialogs, world);
+    QTEST(w->renames, "renames");
+}
+
+void RecordEditorTest::renameInStored_data()
+{
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("oldName");
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<QString>("result");
+
+    const int bar = int(Globals::StoredForm::BarList), pairs = int(Globals::StoredForm::PairList),
+              plain = int(Globals::StoredForm::PlainName);
+    QTest::newRow("whole elements only") << bar << "Half-Elf|Elf|Human|" << "Elf" << "Sylph" << "Half-Elf|Sylph|Human|";
+    QTest::newRow("letter case ignored") << bar << "elf|ELF|" << "Elf" << "Sylph" << "Sylph|Sylph|";
+    QTest::newRow("non-ASCII case") << bar << "ÉLAN|" << "élan" << "Ève" << "Ève|";
+    QTest::newRow("no closing bar") << bar << "Fighter" << "fighter" << "Warrior" << "Warrior";
+    QTest::newRow("not there") << bar << "Half-Elf|" << "Elf" << "Sylph" << "Half-Elf|";
+    QTest::newRow("empty") << bar << "" << "Elf" << "Sylph" << "";
+    QTest::newRow("pairs: the name part") << pairs << "Half-Elf=1|Elf=2|" << "elf" << "Sylph" << "Half-Elf=1|Sylph=2|";
+    QTest::newRow("pairs: a value equal to the name stays") << pairs << "Dwarf=Elf|" << "Elf" << "Sylph" << "Dwarf=Elf|";
+    QTest::newRow("pairs: no value") << pairs << "Elf|" << "Elf" << "Sylph" << "Sylph|";
+    QTest::newRow("plain") << plain << "Fighter" << "FIGHTER" << "Warrior" << "Warrior";
+    QTest::newRow("plain: part of a name") << plain << "Fighter2" << "Fighter" << "Warrior" << "Fighter2";
+    QTest::newRow("quote, %, _") << bar << "O'Neil|50%_off|" << "50%_off" << "Half" << "O'Neil|Half|";
+}
+
+void RecordEditorTest::renameInStored()
+{
+    QFETCH(int, form);
+    QFETCH(QString, stored);
+    QFETCH(QString, oldName);
+    QFETCH(QString, newName);
+    QFETCH(QString, result);
+    bool changed = false;
+    QCOMPARE(Globals::renameInStored(stored, Globals::StoredForm(form), oldName, newName, &changed), result);
+    QCOMPARE(changed, result != stored);
+}
+
+void RecordEditorTest::carryRename_data()
+{
+    QTest::addColumn<QString>("oldName");
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<QString>("races");       // each class's races afterwards
+    QTest::addColumn<QString>("ageModifier"); // each class's ageModifier afterwards
+    QTest::addColumn<QStringList>("report");
+
+    QTest::newRow("Elf to Sylph") << "Elf" << "Sylph" << "Half-Elf|Sylph|Human|;Half-Elf|;O'Neil|50%_x|Élan|"
+                                  << "Sylph=2|Half-Elf=1|;Half-Elf=1|;O'Neil=3|"
+                                  << QStringList{"Replaced Elf with Sylph in the Class of Cleric",
+                                                 "Replaced Elf with Sylph in the age modifiers of the Class of Cleric"};
+    QTest::newRow("letter case only carries nothing") << "Elf" << "ELF"
+                                                      << "Half-Elf|Elf|Human|;Half-Elf|;O'Neil|50%_x|Élan|"
+                                                      << "Elf=2|Half-Elf=1|;Half-Elf=1|;O'Neil=3|" << QStringList();
+    QTest::newRow("a quote") << "o'neil" << "Oona" << "Half-Elf|Elf|Human|;Half-Elf|;Oona|50%_x|Élan|"
+                             << "Elf=2|Half-Elf=1|;Half-Elf=1|;Oona=3|"
+                             << QStringList{"Replaced o'neil with Oona in the Class of Wizard",
+                                            "Replaced o'neil with Oona in the age modifiers of the Class of Wizard"};
+    QTest::newRow("% and _ are no wildcards") << "50%_x" << "Fifty" << "Half-Elf|Elf|Human|;Half-Elf|;O'Neil|Fifty|Élan|"
+                                             << "Elf=2|Half-Elf=1|;Half-Elf=1|;O'Neil=3|"
+                                             << QStringList{"Replaced 50%_x with Fifty in the Class of Wizard"};
+    QTest::newRow("a wildcard name matches nothing else") << "%" << "Pct"
+                                                          << "Half-Elf|Elf|Human|;Half-Elf|;O'Neil|50%_x|Élan|"
+                                                          << "Elf=2|Half-Elf=1|;Half-Elf=1|;O'Neil=3|" << QStringList();
+    QTest::newRow("non-ASCII letters in another case") << "ÉLAN" << "Eve"
+                                                       << "Half-Elf|Elf|Human|;Half-Elf|;O'Neil|50%_x|Eve|"
+                                                       << "Elf=2|Half-Elf=1|;Half-Elf=1|;O'Neil=3|"
+                                                       << QStringList{"Replaced ÉLAN with Eve in the Class of Wizard"};
+}
+
+void RecordEditorTest::carryRename()
+{
+    QFETCH(QString, oldName);
+    QFETCH(QString, newName);
+    World world("INSERT INTO Classes (Name, races, ageModifier) VALUES "
+                "('Cleric', 'Half-Elf|Elf|Human|', 'Elf=2|Half-Elf=1|'), ('Rogue', 'Half-Elf|', 'Half-Elf=1|'), "
+                "('Wizard', 'O''Neil|50%_x|Élan|', 'O''Neil=3|');");
+    QStringList report = Globals::carryRename(world.db(), "Classes", "races", Globals::StoredForm::BarList, oldName,
+                                              newName, "Class");
+    report += Globals::carryRename(world.db(), "Classes", "ageModifier", Globals::StoredForm::PairList, oldName,
+                                   newName, "age modifiers of the Class");
+    QTEST(world.values("select races from Classes order by Name").replace(',', ';'), "races");
+    QTEST(world.values("select ageModifier from Classes order by Name").replace(',', ';'), "ageModifier");
+    QTEST(report, "report");
+}
+
+// Another window's refill keeps what the record on display has checked, and marks nothing.
+void RecordEditorTest::checkListRefillKeepsChecks()
+{
+    World world(QString(kDeities) + "INSERT INTO Races (Name) VALUES ('Dwarf'), ('Elf');");
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winGrown>();
+    w->refillRaces();
+    run(w, "select:Vesh", dialogs, world);
+    QCOMPARE(w->lstRaces->CellCheck(2, 0), true); // Any, Dwarf, Elf
+    w->lstRaces->item(1, 0)->setCheckState(Qt::Checked);
+    QVERIFY(CarbonDeclares::GetWindowModified(w));
+    run(w, "sql:INSERT INTO Races (Name) VALUES ('Gnome'), ('Aasimar')", dialogs, world);
+    w->refillRaces();
+    QCOMPARE(listRows(w->lstRaces), QString(",,,,"));
+    QStringList shown;
+    for (int r = 0; r < w->lstRaces->ListCount(); ++r)
+        shown << w->lstRaces->Cell(r, 1) + "=" + (w->lstRaces->CellCheck(r, 0) ? "1" : "0");
+    QCOMPARE(shown.join(','), QString("Any=0,Aasimar=0,Dwarf=1,Elf=1,Gnome=0"));
+    QVERIFY(CarbonDeclares::GetWindowModified(w));
+    run(w, "click:butUpdate", dialogs, world);
+    QCOMPARE(world.value("select Races from Deities where Name='Vesh'"), QString("Dwarf|Elf|"));
+}
+
+void RecordEditorTest::checkValueList_data()
+{
+    QTest::addColumn<QString>("pairs");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("edit"); // row=value: ticks the row and types its value; row=- unticks it
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("whole names") << "Half-Fighter=2|" << "Half-Fighter=2" << "" << "Half-Fighter|"
+                                 << "Half-Fighter=2|";
+    QTest::newRow("tick and type") << "Half-Fighter=2|" << "Half-Fighter=2" << "1=3" << "Fighter|Half-Fighter|"
+                                   << "Fighter=3|Half-Fighter=2|";
+    QTest::newRow("untick") << "cleric=1|Fighter=|" << "Cleric=1,Fighter=" << "0=-" << "Fighter|" << "Fighter=|";
+    QTest::newRow("unknown names dropped") << "Bard=9|Cleric=1|" << "Cleric=1" << "" << "Cleric|" << "Cleric=1|";
+    QTest::newRow("nothing ticked") << "" << "" << "" << "" << "";
+}
+
+void RecordEditorTest::checkValueList()
+{
+    QFETCH(QString, pairs);
+    QFETCH(QString, edit);
+    World world("INSERT INTO Deities (Name, Classes, alignments) VALUES ('Vesh', 'stale|', '" + q(pairs) + "');");
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winGrown>();
+    run(w, "select:Vesh", dialogs, world);
+    QStringList shown;
+    for (int r = 0; r < w->lstPairs->ListCount(); ++r) {
+        if (w->lstPairs->CellCheck(r, 0))
+            shown << w->lstPairs->Cell(r, 1) + "=" + w->lstPairs->Cell(r, 2);
+    }
+    QTEST(shown.join(','), "shown");
+    if (!edit.isEmpty()) {
+        const int row = edit.section('=', 0, 0).toInt();
+        const QString value = edit.section('=', 1);
+        w->lstPairs->item(row, 0)->setCheckState(value == "-" ? Qt::Unchecked : Qt::Checked);
+        if (value != "-")
+            w->lstPairs->item(row, 2)->setText(value);
+    }
+    run(w, "set:fldName=Vesh;click:butUpdate", dialogs, world);
+    QTEST(world.value("select Classes from Deities"), "names");
+    QTEST(world.value("select alignments from Deities"), "written");
+    QCOMPARE(w->lstPairs->horizontalHeaderItem(2)->text(), QString("Lvl"));
+}
+
+// A value missing from the combo box's list shows no item and no message; one in another
+// letter case is found.
+void RecordEditorTest::comboWithoutMessage()
+{
+    World world("INSERT INTO Deities (Name, buySection) VALUES ('Aron', 'bow'), ('Vesh', 'Sling');");
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winGrown>();
+    run(w, "select:Aron", dialogs, world);
+    QCOMPARE(w->cmbWeapon->currentText(), QString("Bow"));
+    run(w, "select:Vesh", dialogs, world);
+    QCOMPARE(w->cmbWeapon->currentIndex(), -1);
+    QCOMPARE(w->cmbWeapon->currentText(), QString());
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void RecordEditorTest::controlsOnPagesAndGroups()
+{
+    World world("INSERT INTO Deities (Name, Domains, buySection) VALUES ('Vesh', 'Sun|', 'Axe');");
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winGrown>();
+    QVERIFY(w->pgMagic->isAncestorOf(w->fldDomains));
+    QVERIFY(w->pgMagic->isAncestorOf(w->grpFavoured));
+    QVERIFY(w->grpFavoured->isAncestorOf(w->cmbWeapon));
+    run(w, "select:Vesh", dialogs, world);
+    QCOMPARE(w->fldDomains->text(), QString("Sun|"));
+    run(w, "set:fldDomains=Moon|;set:cmbWeapon=Bow;click:butUpdate", dialogs, world);
+    QCOMPARE(world.value("select Domains || buySection from Deities"), QString("Moon|Bow"));
+}
+
+// Columns stand side by side; a group box inside a column does not end it, and endGroup returns
+// to the form below the columns. The controls are bound as anywhere else.
+void RecordEditorTest::controlsInColumns()
+{
+    World world("INSERT INTO Deities (Name, Domains, buySection, featsSection, skillsSection) VALUES "
+                "('Vesh', 'a', 'b', 'c', 'd');");
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winColumns>();
+    const auto at = [w](QWidget *c) { return c->mapTo(w, QPoint(0, 0)); };
+    QVERIFY(w->grpInner->isAncestorOf(w->fldInner));
+    QVERIFY(at(w->fldRight).x() > at(w->fldLeft).x() + w->fldLeft->width() / 2);
+    QCOMPARE(at(w->fldRight).y(), at(w->fldLeft).y());
+    QVERIFY(at(w->fldInner).y() > at(w->fldLeft).y());
+    QVERIFY(at(w->fldBelow).y() > at(w->fldInner).y());
+    run(w, "select:Vesh", dialogs, world);
+    QCOMPARE(w->fldLeft->text() + w->fldInner->text() + w->fldRight->text() + w->fldBelow->text(), QString("abcd"));
+    run(w, "set:fldRight=C;click:butUpdate", dialogs, world);
+    QCOMPARE(world.value("select featsSection from Deities"), QString("C"));
+}
+
+void RecordEditorTest::popupRefillKeepsTheChoice_data()
+{
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("chosen");
+
+    QTest::newRow("still there") << QStringList{"Lawful", "Good", "Evil"} << "Evil";
+    QTest::newRow("gone") << QStringList{"Lawful", "Good"} << "Lawful";
+    QTest::newRow("empty") << QStringList{} << "";
+}
+
+// A pop-up refilled while a record is shown keeps its choice when it can and marks nothing.
+void RecordEditorTest::popupRefillKeepsTheChoice()
+{
+    QFETCH(QStringList, items);
+    QFETCH(QString, chosen);
+
+    World world(kDeities);
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winColumns>();
+    run(w, "select:Aron;set:popAlignment=Evil", dialogs, world);
+    CarbonDeclares::SetWindowModified(w, false);
+    winColumns::fillPopup(w->popAlignment, items);
+    QCOMPARE(w->popAlignment->currentText(), chosen);
+    QCOMPARE(comboItems(w->popAlignment), items.join(','));
+    QVERIFY(!CarbonDeclares::GetWindowModified(w));
+}
+
+// Every change of the table is announced, whichever way it was made; a refused one is not.
+void RecordEditorTest::changesAnnounced()
+{
+    World world(kDeities);
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winGrown>();
+    int announced = 0;
+    auto counter = connect(&WorldChanges::instance(), &WorldChanges::deitiesChanged, w, [&] { ++announced; });
+    const struct
+    {
+        const char *steps;
+        int count;
+    } cases[] = {{"select:Aron;set:popAlignment=Evil;click:butUpdate", 1},
+                 {"set:fldName=Carn;click:butAdd", 2},
+                 {"select:Carn;menu:EditDuplicate", 3},
+                 {"answer:6;click:butDelete", 4},
+                 {"select:Aron;set:fldName=Vesh;click:butUpdate", 4},
+                 {"dialog:butDontSave;select:Vesh;answer:7;click:butDelete", 4}};
+    for (const auto &c : cases) {
+        run(w, c.steps, dialogs, world);
+        QCOMPARE(announced, c.count);
+    }
+    disconnect(counter);
+}
+
+// The Tags button hands the selected record to the tags window, with the Powers section when
+// the editor asks for it.
+void RecordEditorTest::tagsButton()
+{
+    World world(kDeities);
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winGrown>();
+    QVERIFY(!w->butTags->isEnabled());
+    run(w, "select:Vesh", dialogs, world);
+    QVERIFY(w->butTags->isEnabled());
+    QStringList sections;
+    dialogs.modal([&](QDialog *d) {
+        auto *tags = qobject_cast<winTags *>(d);
+        QVERIFY(tags);
+        sections = tags->fields;
+        QCOMPARE(tags->currentRecord->value("Name"), QString("Vesh"));
+        d->reject();
+    });
+    w->butTags->click();
+    QVERIFY(dialogs.allUsed());
+    QVERIFY(sections.contains("Powers", Qt::CaseInsensitive) || sections.size() == 8);
+}
+
+void RecordEditorTest::updatesMadeWindow()
+{
+    ScriptedDialogs dialogs;
+    RecordEditor::ShowUpdatesMade({});
+    QVERIFY(!platform::WindowRegistry::find<winUpdatesMade>());
+    RecordEditor::ShowUpdatesMade({"Replaced Elf with Sylph in the Class of Cleric"});
+    auto *w = platform::WindowRegistry::find<winUpdatesMade>();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(platform::windowTitle(w), QString("Updates Made"));
+    QCOMPARE(w->EditField1->toPlainText(), QString("Replaced Elf with Sylph in the Class of Cleric\n"));
+    // A second report replaces the text of the open window.
+    winUpdatesMade::init("one\rtwo\r");
+    QCOMPARE(platform::WindowRegistry::find<winUpdatesMade>(), w);
+    QCOMPARE(w->EditField1->toPlainText(), QString("one\ntwo\n"));
+    w->PushButton2->click(); // the scripted print dialog is cancelled
+    QVERIFY(w->isVisible());
+    w->PushButton1->click();
+    QVERIFY(!w->isVisible());
+}
+
+// A refill of the record list that leaves nothing selected (here the "Show" filter) leaves the
+// window with nothing to save: Update off, the mark clear, and closing asks nothing.
+void RecordEditorTest::refillLeavesNothingSelected()
+{
+    World world(standardWorld());
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winWeapons>();
+    run(w, "select:Dagger;set:fldCost=9;set:showCategories=Martial", dialogs, world);
+    QCOMPARE(state(w), QString("sel= upd=0 add=1 del=0 mod=0"));
+    QCOMPARE(listRows(w->recordList()), QString("Longsword"));
+    run(w, "set:showCategories=All Types", dialogs, world);
+    QCOMPARE(state(w), QString("sel= upd=0 add=1 del=0 mod=0"));
+    QVERIFY(w->close());
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void RecordEditorTest::firstDownArrowSelectsFirstRecord()
+{
+    World world(standardWorld());
+    auto *w = world.open<winWeapons>();
+    w->activateWindow();
+    w->recordList()->setFocus();
+    QTest::keyClick(w->recordList(), Qt::Key_Down);
+    QCOMPARE(w->recordList()->Text(), QString("Club"));
+    QTest::keyClick(w->recordList(), Qt::Key_Down);
+    QCOMPARE(w->recordList()->Text(), QString("Dagger"));
+}
+
+// When the button chosen in the close question cannot store, the window stays open and says why.
+void RecordEditorTest::closeQuestionSaysWhy()
+{
+    ScriptedDialogs dialogs;
+    QWidget window;
+    window.setWindowTitle("Probe[*]");
+    QPushButton update, add;
+    update.setEnabled(false);
+    add.setEnabled(false);
+    CarbonDeclares::SetWindowModified(&window, true);
+    dialogs.answer(6).modal([&](QDialog *d) {
+        // Neither button can store, so the choice offered cannot either.
+        d->findChild<QPushButton *>("butUpdate")->setEnabled(true);
+        d->findChild<QPushButton *>("butUpdate")->click();
+    });
+    QVERIFY(Globals::checkChanges(&window, &add, &update, "Vesh"));
+    QCOMPARE(dialogs.messages,
+             QStringList{"There is no record selected to update. Use Add to store Vesh as a new record."});
 }
 
 QTEST_MAIN(RecordEditorTest)

@@ -6,9 +6,11 @@
 #include "EditorTest.h"
 
 #include "platform/Windows.h"
+#include "ui/editors/WorldChanges.h"
 #include "tags/winFormulaHelp.h"
 #include "ui/controls/ListboxKeypress.h"
 #include "ui/editors/winLanguages.h"
+#include "ui/editors/winRaces.h"
 #include "ui/editors/winSpells.h"
 
 #include <QLabel>
@@ -116,6 +118,11 @@ private Q_SLOTS:
     void namesDeleted_data();
     void namesDeleted();
     void formulaHelp();
+    void refillKeepsChecks_data();
+    void refillKeepsChecks();
+    void changesAnnounced_data();
+    void changesAnnounced();
+    void racesLanguageComboRefreshed();
     void languagesShownAndStored_data();
     void languagesShownAndStored();
 };
@@ -440,6 +447,142 @@ void SpellsTest::formulaHelp()
     QTest::mouseClick(w->cvsHelp, Qt::LeftButton);
     QCOMPARE(platform::WindowRegistry::find<winFormulaHelp>(), help);
     QVERIFY(!CarbonDeclares::GetWindowModified(w));
+}
+
+void SpellsTest::refillKeepsChecks_data()
+{
+    QTest::addColumn<QString>("window");  // "Spells" or "Languages"
+    QTest::addColumn<QString>("record");  // the record shown
+    QTest::addColumn<QString>("list");    // the check-box list refilled
+    QTest::addColumn<QString>("check");   // a row the user checks before the refill
+    QTest::addColumn<QString>("change");  // what another window writes, then announces
+    QTest::addColumn<QString>("rows");    // the rows after the refill
+    QTest::addColumn<QString>("checked"); // the checked rows after the refill
+    QTest::addColumn<QString>("stored");  // the column after Update
+
+    QTest::newRow("Spells: domain added") << "Spells" << "Fire Bolt" << "lstDomains" << "Magic"
+                                          << "INSERT INTO Domains (Name) VALUES ('Air')" << "Air,Death,Fire,Magic"
+                                          << "Fire,Magic" << "Fire|Magic|";
+    QTest::newRow("Spells: checked domain deleted") << "Spells" << "Fire Bolt" << "lstDomains" << ""
+                                                    << "DELETE FROM Domains WHERE Name='Fire'" << "Death,Magic" << ""
+                                                    << "";
+    QTest::newRow("Spells: domain renamed") << "Spells" << "Slay Living" << "lstDomains" << "Fire"
+                                            << "UPDATE Domains SET Name='Doom' WHERE Name='Death'"
+                                            << "Doom,Fire,Magic" << "Fire" << "Fire|";
+    QTest::newRow("Languages: race added") << "Languages" << "Elven" << "lstRaces" << "Dwarf"
+                                           << "INSERT INTO Races (Name) VALUES ('Gnome')"
+                                           << "Dwarf,Elf,Gnome,Half-Elf" << "Dwarf,Elf,Half-Elf"
+                                           << "Dwarf|Elf|Half-Elf|";
+    QTest::newRow("Languages: class added") << "Languages" << "Elven" << "lstClasses" << "Cleric"
+                                            << "INSERT INTO Classes (Name) VALUES ('Bard')"
+                                            << "Bard,Cleric,Fighter,Wizard" << "Cleric,Wizard" << "Cleric|Wizard|";
+    QTest::newRow("Languages: hostile race name") << "Languages" << "Sylvan" << "lstRaces" << ""
+                                                  << "INSERT INTO Races (Name) VALUES ('O''Neil 100%_')"
+                                                  << "Dwarf,Elf,Half-Elf,O'Neil 100%_" << "Half-Elf" << "Half-Elf|";
+}
+
+// A list rebuilt when another window announces a change keeps the checks of the record on
+// display (the user's unsaved ones included), marks nothing, and a store writes them.
+void SpellsTest::refillKeepsChecks()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, record);
+    QFETCH(QString, list);
+    QFETCH(QString, check);
+    QFETCH(QString, change);
+    QFETCH(QString, rows);
+    QFETCH(QString, checked);
+    QFETCH(QString, stored);
+
+    World world(spellWorld());
+    ScriptedDialogs dialogs;
+    RecordEditor *w = window == "Spells" ? static_cast<RecordEditor *>(world.open<winSpells>())
+                                         : world.open<winLanguages>();
+    auto *l = child<ListBox>(w, list);
+    QVERIFY(l);
+    run(w, "select:" + record, dialogs, world);
+    if (!check.isEmpty()) {
+        for (int r = 0; r < l->ListCount(); ++r) {
+            if (l->Cell(r, 1) == check)
+                l->item(r, 0)->setCheckState(Qt::Checked);
+        }
+    }
+    const bool marked = CarbonDeclares::GetWindowModified(w);
+    QVERIFY(world.db().SQLExecute(change));
+    auto &changes = WorldChanges::instance();
+    if (list == "lstDomains")
+        Q_EMIT changes.domainsChanged();
+    else if (list == "lstRaces")
+        Q_EMIT changes.racesChanged();
+    else
+        Q_EMIT changes.classesChanged();
+    QCOMPARE(names(l), rows);
+    QCOMPARE(checkedRows(l), checked);
+    QCOMPARE(CarbonDeclares::GetWindowModified(w), marked);
+    QCOMPARE(w->recordList()->Text(), record);
+
+    run(w, "click:butUpdate", dialogs, world);
+    const QString column = list == "lstDomains" ? "Domains" : list.mid(3);
+    QCOMPARE(world.value("select " + column + " from " + window + " where Name='" + record + "'"), stored);
+    QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join('\n')));
+}
+
+void SpellsTest::changesAnnounced_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("announced"); // the signals emitted, in order
+
+    QTest::newRow("spell stored") << "Spells" << "select:Light;set:fldRange=Touch;click:butUpdate" << "spells";
+    QTest::newRow("spell added") << "Spells" << "set:fldName=Glow;click:butAdd" << "spells";
+    QTest::newRow("spell deleted") << "Spells" << "select:Light;answer:6;click:butDelete" << "spells";
+    QTest::newRow("spell type added") << "Spells" << "set:fldSpellType=Bard;answer:6;click:butAddSpellType"
+                                      << "spellTypes";
+    QTest::newRow("spell type refused") << "Spells" << "set:fldSpellType=wizard;click:butAddSpellType" << "";
+    QTest::newRow("school added") << "Spells" << "set:fldSchool=Illusion;answer:6;click:butAddSchool" << "schools";
+    QTest::newRow("school add answered No") << "Spells" << "set:fldSchool=Illusion;answer:7;click:butAddSchool"
+                                            << "";
+    QTest::newRow("language stored") << "Languages" << "select:Elven;set:fldName=Elvish;click:butUpdate"
+                                     << "languages";
+}
+
+// Stores, adds and deletes tell the other windows through the typed announcements; a refused
+// or declined change tells nothing.
+void SpellsTest::changesAnnounced()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, steps);
+    QFETCH(QString, announced);
+
+    World world(spellWorld());
+    ScriptedDialogs dialogs;
+    RecordEditor *w = window == "Spells" ? static_cast<RecordEditor *>(world.open<winSpells>())
+                                         : world.open<winLanguages>();
+    QStringList heard;
+    auto &changes = WorldChanges::instance();
+    QObject listener;
+    QObject::connect(&changes, &WorldChanges::spellsChanged, &listener, [&] { heard << "spells"; });
+    QObject::connect(&changes, &WorldChanges::spellTypesChanged, &listener, [&] { heard << "spellTypes"; });
+    QObject::connect(&changes, &WorldChanges::schoolsChanged, &listener, [&] { heard << "schools"; });
+    QObject::connect(&changes, &WorldChanges::languagesChanged, &listener, [&] { heard << "languages"; });
+    run(w, steps, dialogs, world);
+    QCOMPARE(heard.join(','), announced);
+}
+
+// A language added or renamed in the Languages editor shows at once in the open Races editor's
+// automatic-language combo box.
+void SpellsTest::racesLanguageComboRefreshed()
+{
+    World world(spellWorld());
+    ScriptedDialogs dialogs;
+    auto *races = world.open<winRaces>();
+    auto *w = world.open<winLanguages>();
+    QCOMPARE(comboItems(races->automaticLanguage), QString("Elven,Sylvan"));
+    run(w, "set:fldName=Giantish;click:butAdd", dialogs, world);
+    QCOMPARE(comboItems(races->automaticLanguage), QString("Elven,Giantish,Sylvan"));
+    run(w, "select:Elven;set:fldName=Elvish;click:butUpdate", dialogs, world);
+    QCOMPARE(comboItems(races->automaticLanguage), QString("Elvish,Giantish,Sylvan"));
+    QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join('\n')));
 }
 
 void SpellsTest::languagesShownAndStored_data()

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void barListRule();
     void setPopup_data();
     void setPopup();
+    void fillPopup_data();
+    void fillPopup();
     void comboListboxAndCheckbox();
     void duplicateEntry_data();
     void duplicateEntry();
@@ -126,6 +128,47 @@ void TestGlobals::setPopup()
     QCOMPARE(dialogs.messages, messages);
     QCOMPARE(Globals::exists(&popup, "heavy"), true);
     QCOMPARE(Globals::exists(&popup, "Tower"), false);
+}
+
+// A refilled pop-up keeps its choice while the item is still there, and says nothing of it.
+void TestGlobals::fillPopup_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("fallback");
+    QTest::addColumn<QString>("items");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("kept") << "Lawful Good" << -1 << "Chaotic Evil,Lawful Good" << "Lawful Good";
+    QTest::newRow("gone, none chosen") << "Neutral" << -1 << "Chaotic Evil,Lawful Good" << "";
+    QTest::newRow("gone, fixed item chosen") << "Neutral" << 0 << "All,Chaotic Evil,Lawful Good" << "All";
+    QTest::newRow("nothing chosen before") << "" << -1 << "Chaotic Evil,Lawful Good" << "";
+}
+
+void TestGlobals::fillPopup()
+{
+    QFETCH(QString, chosen);
+    QFETCH(int, fallback);
+    QFETCH(QString, items);
+    QFETCH(QString, after);
+    testsupport::FixtureWorld world("insert into Alignments (Name) values ('Lawful Good'), ('Chaotic Evil');");
+    QVERIFY2(world.isValid(), qPrintable(world.error()));
+    platform::Database db;
+    QVERIFY(db.Connect(world.file()));
+    Globals::db = &db;
+    QComboBox popup;
+    popup.addItems({"Neutral", "Lawful Good"});
+    popup.setCurrentIndex(popup.findText(chosen));
+    QSignalSpy changes(&popup, &QComboBox::currentIndexChanged);
+    const QStringList fixed = fallback == 0 ? QStringList{"All"} : QStringList();
+    Globals::FillPopup(&popup, "select Name from Alignments order by Name", fixed, fallback);
+    QStringList got;
+    for (int i = 0; i < popup.count(); ++i)
+        got << popup.itemText(i);
+    QCOMPARE(got.join(','), items);
+    QCOMPARE(popup.currentText(), after);
+    QCOMPARE(changes.count(), 0);
+    Globals::db = nullptr;
+    db.Close();
 }
 
 void TestGlobals::comboListboxAndCheckbox()

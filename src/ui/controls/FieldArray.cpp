@@ -169,9 +169,12 @@ void FieldRows::setCaptions(const QStringList &captions)
     m_rows = captions.size();
     for (ControlArray *array : std::as_const(m_arrays))
         array->setBoundRange(m_base, m_rows);
-    // The parent grows to hold the last row, with 5 pixels to spare.
-    if (m_parent->height() < top)
+    // When the rows would not fit, the parent grows to hold the last row with 5 pixels to
+    // spare (its minimum height too, for a layout that places it).
+    if (qMax(m_parent->minimumHeight(), m_parent->height()) < top) {
         m_parent->setMinimumHeight(top + 5);
+        m_parent->resize(m_parent->width(), top + 5);
+    }
 }
 
 // ---- FieldGrid ---------------------------------------------------------------------------------

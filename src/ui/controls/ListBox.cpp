@@ -24,7 +24,8 @@ ListBox::ListBox(QWidget *parent)
         const int now = ListIndex();
         if (now != m_selected) {
             m_selected = now;
-            Q_EMIT Change();
+            if (m_quiet == 0)
+                Q_EMIT Change();
         }
     });
     connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
@@ -191,6 +192,25 @@ void ListBox::setListIndex(int row)
         setCurrentCell(row, 0, QItemSelectionModel::NoUpdate);
         scrollToItem(item(row, 0));
     }
+}
+
+void ListBox::restoreListIndex(int row)
+{
+    ++m_quiet;
+    setListIndex(row);
+    --m_quiet;
+}
+
+QModelIndex ListBox::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    if (ListIndex() < 0 && rowCount() > 0) {
+        const int column = qMax(0, currentColumn());
+        if (cursorAction == MoveDown)
+            return model()->index(0, column);
+        if (cursorAction == MoveUp)
+            return model()->index(rowCount() - 1, column);
+    }
+    return QTableWidget::moveCursor(cursorAction, modifiers);
 }
 
 bool ListBox::Selected(int row) const

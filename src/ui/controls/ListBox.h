@@ -35,6 +35,9 @@ public:
 
     int ListIndex() const;
     void setListIndex(int row);
+    // Selects the row (or none) without firing Change: puts back a selection that a question
+    // about the previous row has refused to leave.
+    void restoreListIndex(int row);
     bool Selected(int row) const;
 
     void setColumnType(int column, ColumnKind kind);
@@ -61,6 +64,9 @@ Q_SIGNALS:
 
 protected:
     void dropEvent(QDropEvent *event) override;
+    // With no row selected, the first Down (or Up) arrow selects the first (or last) row rather
+    // than moving on from the row the keyboard cursor happens to rest on.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
     QTableWidgetItem *itemAt(int row, int column, bool create);
@@ -70,5 +76,6 @@ private:
     int m_lastIndex = -1;
     int m_selected = -1;
     int m_programmatic = 0;
+    int m_quiet = 0;
     RefuseReorder m_reorderHandler;
 };

@@ -2,7 +2,6 @@
 
 #include "platform/Database.h"
 #include "store/GlobalsUi.h"
-#include "tables/Tables.h"
 #include "ui/controls/ListBox.h"
 
 #include <QComboBox>
@@ -29,8 +28,7 @@ QComboBox *EquipmentEditor::categoryFilter(const QString &objectName, const QStr
 
 QComboBox *EquipmentEditor::coinType(const QString &objectName, QWidget *costField)
 {
-    m_coins = popup(QStringLiteral("coinType"), objectName, QString(), {}, costField);
-    return m_coins;
+    return coinPopup(QStringLiteral("coinType"), objectName, QString(), costField);
 }
 
 QComboBox *EquipmentEditor::valueList(const QString &column, const QString &objectName, const QString &caption,
@@ -62,32 +60,6 @@ void EquipmentEditor::ShowEquipmentList()
     ShowCoinList();
     if (!m_valueLists.isEmpty())
         UpdateLists();
-}
-
-void EquipmentEditor::ShowCoinList()
-{
-    if (!m_coins)
-        return;
-    const QStringList coins = Tables::CoinTypes(Globals::db);
-    m_coins->clear();
-    m_coins->addItems(coins);
-    m_coins->setCurrentIndex(coins.isEmpty() ? -1 : 0);
-}
-
-void EquipmentEditor::RefreshCoinList()
-{
-    if (!m_coins)
-        return;
-    const QSignalBlocker block(m_coins);
-    const QString shown = m_coins->currentIndex() < 0 ? QString() : m_coins->currentText();
-    m_coins->clear();
-    m_coins->addItems(Tables::CoinTypes(Globals::db));
-    int index = -1;
-    for (int i = 0; i < m_coins->count() && index < 0 && !shown.isEmpty(); ++i) {
-        if (m_coins->itemText(i).compare(shown, Qt::CaseInsensitive) == 0)
-            index = i;
-    }
-    m_coins->setCurrentIndex(index);
 }
 
 // Puts a rebuilt list back on the value it showed. The filter keeps its category rather than

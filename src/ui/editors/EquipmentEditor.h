@@ -1,8 +1,8 @@
 #pragma once
 
 // What the Armor, Weapons and Equipment editors share beyond the record editor: the "Show"
-// pop-up that filters the record list by category, the coin-type pop-up filled from the grid
-// table "Coins", the audit columns written on every store, and (Weapons and Equipment) the
+// pop-up that filters the record list by category, the coin-type pop-up (of the record editor)
+// after the cost field, the audit columns written on every store, and (Weapons and Equipment) the
 // value lists rebuilt from the table itself.
 
 #include "ui/editors/RecordEditor.h"
@@ -16,12 +16,6 @@ public:
     bool dontRefreshList = false;
 
 public Q_SLOTS:
-    // Refills the coin-type pop-up from the "Coins" grid and selects its first coin.
-    void ShowCoinList();
-    // Refills the coin-type pop-up after the "Coins" grid changed. The pop-up keeps the coin it
-    // shows when the grid still lists it (none otherwise), and the window's modified mark stays
-    // as it was: the shown record has not been edited.
-    void RefreshCoinList();
     // Rebuilds the filter and the combo boxes' lists from the table.
     void UpdateLists();
 
@@ -55,7 +49,6 @@ private:
     void filterChanged();
 
     QComboBox *m_filter = nullptr;
-    QComboBox *m_coins = nullptr;
     QString m_allItem;
     bool m_fixedFilter = false;
     QVector<ValueList> m_valueLists;

@@ -5,18 +5,25 @@
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
 #include "store/GlobalsUi.h"
+#include "tables/Tables.h"
+#include "tags/winTags.h"
 #include "ui/controls/FilterField.h"
 #include "ui/controls/ListboxKeypress.h"
+#include "ui/dialogs/winSaveChanges.h"
+#include "ui/editors/winUpdatesMade.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,6 +66,13 @@ std::function<bool()> &RecordEditor::clearNamePreference()
     return source;
 }
 
+void RecordEditor::ShowUpdatesMade(const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return;
+    winUpdatesMade::init(lines.join(QLatin1Char('\r')) + QLatin1Char('\r'));
+}
+
 // ---- building ----------------------------------------------------------------------------
 
 void RecordEditor::setupList(ListBox *list, const QString &objectName)
@@ -68,8 +82,8 @@ void RecordEditor::setupList(ListBox *list, const QString &objectName)
     m_listColumn->addWidget(list, 1);
     m_list = list;
     connect(list, &ListBox::Change, this, &RecordEditor::RecordSelected);
-    if (m_delete)
-        list->bindButton(m_delete);
+    for (QWidget *button : std::as_const(m_selectionButtons))
+        list->bindButton(button);
 }
 
 ListboxKeypress *RecordEditor::makeRecordList(const QString &objectName)
@@ -107,10 +121,101 @@ void RecordEditor::makeButtons(const QString &update, const QString &add, const 
     connect(m_update, &QPushButton::clicked, this, &RecordEditor::updateClicked);
     connect(m_add, &QPushButton::clicked, this, &RecordEditor::addClicked);
     connect(m_delete, &QPushButton::clicked, this, &RecordEditor::deleteClicked);
+    m_selectionButtons.append(m_delete);
     if (m_list)
         m_list->bindButton(m_delete);
     else
         m_delete->setEnabled(false);
+}
+
+QPushButton *RecordEditor::makeTagsButton(const QString &objectName, bool withPowers)
+{
+    QPushButton *button = makeButton(objectName, QStringLiteral("Tags"));
+    m_selectionButtons.append(button);
+    if (m_list)
+        m_list->bindButton(button);
+    else
+        button->setEnabled(false);
+    connect(button, &QPushButton::clicked, this, [this, withPowers] { ShowTags(withPowers); });
+    return button;
+}
+
+void RecordEditor::ShowTags(bool withPowers)
+{
+    const QString name = m_list ? m_list->Text() : QString();
+    if (name.isEmpty() || !Globals::db)
+        return;
+    auto rs = Globals::db->SQLSelect("select * from " + quoted(m_table) + " where Name=?", {name});
+    if (rs->isEOF()) {
+        rs->Close();
+        recordVanished(name);
+        return;
+    }
+    winTags tags(this);
+    tags.init(rs.get(), withPowers);
+    rs->Close();
+}
+
+QGroupBox *RecordEditor::beginGroup(const QString &objectName, const QString &caption)
+{
+    auto *box = new QGroupBox(caption, this);
+    box->setObjectName(objectName);
+    auto *layout = new QFormLayout(box);
+    layout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    m_form->addRow(box);
+    m_formStack.append(m_form);
+    m_form = layout;
+    return box;
+}
+
+QTabWidget *RecordEditor::makeTabs(const QString &objectName)
+{
+    auto *tabs = new QTabWidget(this);
+    tabs->setObjectName(objectName);
+    m_form->addRow(tabs);
+    return tabs;
+}
+
+QWidget *RecordEditor::beginPage(QTabWidget *tabs, const QString &objectName, const QString &title)
+{
+    auto *page = new QWidget(tabs);
+    page->setObjectName(objectName);
+    auto *layout = new QFormLayout(page);
+    layout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    tabs->addTab(page, title);
+    m_formStack.append(m_form);
+    m_form = layout;
+    return page;
+}
+
+void RecordEditor::endGroup()
+{
+    if (!m_formStack.isEmpty())
+        m_form = m_formStack.takeLast();
+    if (!m_columnRows.isEmpty() && m_columnRows.constLast().first > m_formStack.size())
+        m_columnRows.removeLast();
+}
+
+void RecordEditor::beginColumns()
+{
+    auto *holder = new QWidget(this);
+    auto *row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_form->addRow(holder);
+    m_formStack.append(m_form);
+    m_columnRows.append({int(m_formStack.size()), row});
+    m_form = nullptr;
+    nextColumn();
+}
+
+void RecordEditor::nextColumn()
+{
+    if (m_columnRows.isEmpty() || m_columnRows.constLast().first != m_formStack.size())
+        return;
+    auto *column = new QFormLayout;
+    column->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    m_columnRows.constLast().second->addLayout(column, 1);
+    m_form = column;
 }
 
 QPushButton *RecordEditor::makeButton(const QString &objectName, const QString &caption)
@@ -142,7 +247,7 @@ QWidget *RecordEditor::addFormRow(const QString &caption, QWidget *control, QWid
         m_rows.insert(control, row);
         return control;
     }
-    auto *holder = new QWidget(this);
+    auto *holder = new QWidget(m_form->parentWidget());
     auto *row = new QHBoxLayout(holder);
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(control, 1);
@@ -216,31 +321,90 @@ void showChoice(QComboBox *box, const QString &value)
 }
 } // namespace
 
-QComboBox *RecordEditor::popup(const QString &column, const QString &objectName, const QString &caption,
-                               const QStringList &items, QWidget *beside)
+// A pop-up menu (fixed items) or an editable combo box in the form, tracked, bound to column
+// (unless it is "") with the given way of showing a stored value.
+QComboBox *RecordEditor::makeChoice(const QString &column, const QString &objectName, const QString &caption,
+                                    bool editable, void (*show)(QComboBox *, const QString &), QWidget *beside)
 {
     auto *box = new QComboBox(this);
     box->setObjectName(objectName);
-    box->addItems(items);
+    if (editable) {
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+    }
     addFormRow(caption, box, beside);
-    bind(column, [box](const QString &v) { showChoice(box, v); }, [box] { return box->currentText(); });
+    if (!column.isEmpty())
+        bind(column, [box, show](const QString &v) { show(box, v); }, [box] { return box->currentText(); });
     track(box);
     m_popups.append(box);
+    return box;
+}
+
+QComboBox *RecordEditor::popup(const QString &column, const QString &objectName, const QString &caption,
+                               const QStringList &items, QWidget *beside)
+{
+    QComboBox *box = makeChoice(column, objectName, caption, false, showChoice, beside);
+    const QSignalBlocker quiet(box);
+    box->addItems(items);
     return box;
 }
 
 QComboBox *RecordEditor::combo(const QString &column, const QString &objectName, const QString &caption,
                                QWidget *beside)
 {
-    auto *box = new QComboBox(this);
-    box->setObjectName(objectName);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    addFormRow(caption, box, beside);
-    bind(column, [box](const QString &v) { showChoice(box, v); }, [box] { return box->currentText(); });
-    track(box);
-    m_popups.append(box);
+    return makeChoice(column, objectName, caption, true, showChoice, beside);
+}
+
+QComboBox *RecordEditor::listCombo(const QString &column, const QString &objectName, const QString &caption,
+                                   QWidget *beside)
+{
+    return makeChoice(column, objectName, caption, true, Globals::SetComboBox, beside);
+}
+
+QComboBox *RecordEditor::coinPopup(const QString &column, const QString &objectName, const QString &caption,
+                                   QWidget *beside)
+{
+    QComboBox *box = popup(column, objectName, caption, {}, beside);
+    m_coinPopups.append(box);
+    if (m_coinPopups.size() == 1)
+        connect(&WorldChanges::instance(), &WorldChanges::tablesChanged, this, &RecordEditor::RefreshCoinList);
     return box;
+}
+
+void RecordEditor::ShowCoinList()
+{
+    if (m_coinPopups.isEmpty())
+        return;
+    const QStringList coins = Tables::CoinTypes(Globals::db);
+    for (QComboBox *box : std::as_const(m_coinPopups)) {
+        const QSignalBlocker quiet(box);
+        box->clear();
+        box->addItems(coins);
+        box->setCurrentIndex(coins.isEmpty() ? -1 : 0);
+    }
+}
+
+void RecordEditor::RefreshCoinList()
+{
+    const QStringList coins = Tables::CoinTypes(Globals::db);
+    for (QComboBox *box : std::as_const(m_coinPopups))
+        fillPopup(box, coins, false);
+}
+
+void RecordEditor::fillPopup(QComboBox *box, const QStringList &items, bool firstWhenGone)
+{
+    const QSignalBlocker quiet(box);
+    const QString shown = box->currentIndex() < 0 ? QString() : box->currentText();
+    box->clear();
+    box->addItems(items);
+    int index = -1;
+    for (int i = 0; i < box->count() && index < 0 && !shown.isEmpty(); ++i) {
+        if (box->itemText(i).compare(shown, Qt::CaseInsensitive) == 0)
+            index = i;
+    }
+    if (index < 0 && firstWhenGone && !items.isEmpty())
+        index = 0;
+    box->setCurrentIndex(index);
 }
 
 QCheckBox *RecordEditor::check(const QString &column, const QString &objectName, const QString &caption)
@@ -260,6 +424,7 @@ ListboxKeypress *RecordEditor::checkList(const QString &column, const QString &o
     list->setObjectName(objectName);
     list->setColumnCount(qMax(2, nameColumn + 1));
     list->setColumnType(0, ListBox::CheckBox);
+    list->setProperty("nameColumn", nameColumn);
     if (!caption.isEmpty())
         m_form->addRow(new QLabel(caption, this));
     m_form->addRow(list);
@@ -281,6 +446,109 @@ ListboxKeypress *RecordEditor::checkList(const QString &column, const QString &o
     return list;
 }
 
+ListBox *RecordEditor::checkValueList(const QString &namesColumn, const QString &pairsColumn,
+                                     const QString &objectName, const QString &caption, const QStringList &headings)
+{
+    auto *list = new ListBox(this);
+    list->setObjectName(objectName);
+    list->setColumnCount(3);
+    list->setColumnType(0, ListBox::CheckBox);
+    list->setColumnType(2, ListBox::Editable);
+    list->setProperty("nameColumn", 1);
+    setHeadings(list, headings);
+    if (!caption.isEmpty())
+        m_form->addRow(new QLabel(caption, this));
+    m_form->addRow(list);
+    // Both columns are written from one walk of the rows; the names column is stored from what
+    // the pairs binding gathered, so the two always agree.
+    auto names = std::make_shared<QString>();
+    bind(
+        pairsColumn,
+        [list](const QString &v) {
+            const QStringList pairs = Globals::barListItems(v);
+            for (int r = 0; r < list->ListCount(); ++r) {
+                const QString name = list->Cell(r, 1);
+                bool found = false;
+                QString value;
+                for (const QString &pair : pairs) {
+                    const int eq = pair.indexOf(QLatin1Char('='));
+                    if ((eq < 0 ? pair : pair.left(eq)).compare(name, Qt::CaseInsensitive) == 0) {
+                        found = true;
+                        value = eq < 0 ? QString() : pair.mid(eq + 1);
+                    }
+                }
+                list->setCellCheck(r, 0, found);
+                list->setCell(r, 2, value);
+            }
+        },
+        [list, names] {
+            QStringList checked, pairs;
+            for (int r = 0; r < list->ListCount(); ++r) {
+                if (!list->CellCheck(r, 0))
+                    continue;
+                checked << list->Cell(r, 1);
+                pairs << list->Cell(r, 1) + QLatin1Char('=') + list->Cell(r, 2);
+            }
+            *names = Globals::barList(checked);
+            return Globals::barList(pairs);
+        });
+    if (!namesColumn.isEmpty())
+        bind(namesColumn, [](const QString &) {}, [names] { return *names; });
+    track(list);
+    return list;
+}
+
+void RecordEditor::setHeadings(ListBox *list, const QStringList &headings)
+{
+    if (headings.isEmpty())
+        return;
+    list->setHorizontalHeaderLabels(headings);
+    list->horizontalHeader()->setVisible(true);
+}
+
+void RecordEditor::fillCheckList(ListBox *list, const QString &sql, const QStringList &fixedRows,
+                                 const QVariantList &params)
+{
+    const int nameColumn = list->property("nameColumn").isValid() ? list->property("nameColumn").toInt() : 1;
+    const int columns = list->columnCount();
+    struct Kept
+    {
+        bool checked;
+        QStringList cells;
+    };
+    QHash<QString, Kept> kept;
+    for (int r = 0; r < list->ListCount(); ++r) {
+        Kept k{list->CellCheck(r, 0), {}};
+        for (int c = 0; c < columns; ++c)
+            k.cells << list->Cell(r, c);
+        kept.insert(list->Cell(r, nameColumn).toCaseFolded(), k);
+    }
+    QStringList names = fixedRows;
+    if (Globals::db) {
+        auto rs = Globals::db->SQLSelect(sql, params);
+        for (; !rs->isEOF(); rs->MoveNext())
+            names << rs->value(QStringLiteral("Name"));
+        rs->Close();
+    }
+    const QSignalBlocker quiet(list);
+    list->DeleteAllRows();
+    for (const QString &name : std::as_const(names)) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c)
+            cells << (c == nameColumn ? name : QString());
+        const auto it = kept.constFind(name.toCaseFolded());
+        if (it != kept.constEnd()) {
+            for (int c = 0; c < columns; ++c) {
+                if (c != nameColumn && c != 0)
+                    cells[c] = it->cells.value(c);
+            }
+        }
+        const int row = list->AddRow(cells);
+        if (it != kept.constEnd() && it->checked)
+            list->setCellCheck(row, 0, true);
+    }
+}
+
 ListBox *RecordEditor::commaList(const QString &column, const QString &objectName, const QString &caption,
                                  int valueColumn)
 {
@@ -288,6 +556,7 @@ ListBox *RecordEditor::commaList(const QString &column, const QString &objectNam
     list->setObjectName(objectName);
     list->setColumnCount(qMax(2, valueColumn + 1));
     list->setColumnType(valueColumn, ListBox::Editable);
+    list->setProperty("nameColumn", 0);
     if (!caption.isEmpty())
         m_form->addRow(new QLabel(caption, this));
     m_form->addRow(list);
@@ -313,6 +582,7 @@ ListBox *RecordEditor::commaList(const QString &column, const QString &objectNam
 void RecordEditor::Open()
 {
     ShowList();
+    ShowCoinList();
     FillLists();
     for (QComboBox *box : std::as_const(m_popups))
         box->setCurrentIndex(box->count() > 0 ? 0 : -1);
@@ -359,6 +629,15 @@ void RecordEditor::FillRecordList(const QString &sql, const QVariantList &params
         names << rs->value(QStringLiteral("Name"));
     rs->Close();
     m_list->AddRows(names);
+    // Nothing is selected now: whatever the form holds is no longer a shown record.
+    previousIndex = -1;
+    previousName.clear();
+    if (m_update && m_name) {
+        if (!options.selectionAlwaysShows)
+            m_update->setEnabled(false);
+        enableNameButtons();
+    }
+    CarbonDeclares::SetWindowModified(this, false);
 }
 
 void RecordEditor::RecordSelected()
@@ -369,10 +648,72 @@ void RecordEditor::RecordSelected()
     }
     if (m_list->ListIndex() < 0) {
         m_update->setEnabled(false);
+        previousIndex = -1;
+        previousName.clear();
         return;
     }
+    if (options.selectionQuestion != Options::SelectionQuestion::Never && !leavePrevious())
+        return;
+    previousName = m_list->Text();
+    previousIndex = m_list->ListIndex();
+    dontCheckModified = false;
     m_update->setEnabled(true);
     ShowItem();
+}
+
+bool RecordEditor::leavePrevious()
+{
+    if (dontCheckModified) {
+        dontCheckModified = false;
+        return true;
+    }
+    if (!CarbonDeclares::GetWindowModified(this))
+        return true;
+    if (options.selectionQuestion == Options::SelectionQuestion::WhenNamed && m_name->text().isEmpty())
+        return true;
+    const int target = m_list->ListIndex();
+    const QString targetName = m_list->Text();
+    if (target == previousIndex)
+        return true;
+    // While the question is open the list shows the record being edited again, so that Save
+    // and Add act on it, and so that Cancel leaves it there with the edits.
+    m_list->restoreListIndex(previousIndex);
+    enableNameButtons();
+    if (previousIndex < 0)
+        m_update->setEnabled(false);
+    m_storeRefused = false;
+    switch (winSaveChanges::init(options.recordKind, m_name->text(), m_update, m_add)) {
+    case winSaveChanges::Save:
+        updateClicked();
+        break;
+    case winSaveChanges::Add:
+        addClicked();
+        break;
+    case winSaveChanges::DontSave:
+        break;
+    default:
+        refreshSelectionButtons();
+        return false;
+    }
+    if (m_storeRefused) {
+        refreshSelectionButtons();
+        return false;
+    }
+    // Move on to the row chosen; the change this fires shows it without asking again. After an
+    // Add the list may have been refilled, so the row is found again by its name.
+    int row = target;
+    if (m_list->List(row).compare(targetName, Qt::CaseSensitive) != 0) {
+        row = -1;
+        for (int r = 0; r < m_list->ListCount() && row < 0; ++r) {
+            if (m_list->List(r) == targetName)
+                row = r;
+        }
+    }
+    dontCheckModified = true;
+    m_list->setListIndex(row);
+    if (m_list->ListIndex() != row || row < 0)
+        dontCheckModified = false;
+    return false;
 }
 
 QString RecordEditor::missingRecordMessage(const QString &) const
@@ -495,9 +836,11 @@ bool RecordEditor::nameTaken(const QString &name, const QString &except) const
 // telling the user.
 bool RecordEditor::acceptName(const QString &name, const QString &except)
 {
-    if (Globals::nameBreaksLists(name)) {
-        platform::MsgBox("The name " + name + " cannot be used: a name may not contain the character |.");
-        return false;
+    for (const QChar c : std::as_const(options.forbiddenNameCharacters)) {
+        if (name.contains(c)) {
+            platform::MsgBox("The name " + name + " cannot be used: a name may not contain the character " + c + ".");
+            return false;
+        }
     }
     const bool duplicate = except.isEmpty() ? listHasName(name) : Globals::duplicateEntry(m_list, name);
     if (duplicate || nameTaken(name, except)) {
@@ -583,8 +926,27 @@ bool RecordEditor::Store(bool rename, const QString &oldName)
     else
         enableNameButtons();
     CarbonDeclares::SetWindowModified(this, false);
+    const QString newName = m_name->text();
+    if (!justAdded && !oldName.isEmpty() && oldName.compare(newName, Qt::CaseInsensitive) != 0)
+        Renamed(oldName, newName);
     RecordStored();
+    if (!justAdded)
+        Announce();
     return true;
+}
+
+void RecordEditor::Renamed(const QString &, const QString &) {}
+
+void RecordEditor::refreshSelectionButtons()
+{
+    for (QWidget *button : std::as_const(m_selectionButtons))
+        button->setEnabled(m_list->ListIndex() >= 0);
+}
+
+void RecordEditor::Announce()
+{
+    if (options.announce)
+        Q_EMIT(WorldChanges::instance().*options.announce)();
 }
 
 void RecordEditor::RenameSelectedRow()
@@ -613,17 +975,32 @@ void RecordEditor::addClicked()
         return;
     }
     m_list->setListIndex(-1);
-    if (!Store(false, name)) {
+    justAdded = true;
+    const bool stored = Store(false, name);
+    justAdded = false;
+    if (!stored) {
         // Leave no half-written record behind: the name is new, so it names only this one.
         Globals::db->SQLExecute("delete from " + quoted(m_table) + " where Name=?", {name});
         return;
     }
-    ShowList();
-    Globals::SetListbox(m_list, name);
+    switch (options.afterAdd) {
+    case Options::AfterAdd::SelectAdded:
+        ShowList();
+        Globals::SetListbox(m_list, name);
+        break;
+    case Options::AfterAdd::RefillUnselected:
+        ShowList();
+        break;
+    case Options::AfterAdd::AppendUnselected:
+        m_list->AddRow(name);
+        enableNameButtons();
+        break;
+    }
     if (clearNamePreference()()) {
         m_name->clear();
         m_list->setListIndex(-1);
     }
+    Announce();
 }
 
 void RecordEditor::deleteClicked()
@@ -641,6 +1018,7 @@ void RecordEditor::deleteClicked()
     if (!m_name->text().isEmpty() && !listHasName(m_name->text()))
         m_add->setEnabled(true);
     CarbonDeclares::SetWindowModified(this, false);
+    Announce();
 }
 
 void RecordEditor::Duplicate()
@@ -652,15 +1030,8 @@ void RecordEditor::Duplicate()
         recordVanished(name);
         return;
     }
-    Globals::DuplicateRecord(m_list, m_duplicateTable);
-}
-
-void RecordEditor::RefreshWindow(const QString &title, const char *method)
-{
-    if (!Globals::windowOpen(title))
-        return;
-    if (QWidget *window = platform::findWindowByTitle(title))
-        QMetaObject::invokeMethod(window, method);
+    if (Globals::DuplicateRecord(m_list, m_duplicateTable))
+        Announce();
 }
 
 // ---- menus ---------------------------------------------------------------------------------

@@ -12,9 +12,15 @@
 // virtual hooks below, and names its own list filler and store method after its table.
 //
 // The window's modified mark is the unsaved-changes flag: it is set by every edit of a form
-// control and cleared when the window opens, after a record is shown and after a store.
+// control and cleared when the window opens, after a record is shown, after a store and after
+// a refill of the record list that leaves nothing selected.
+//
+// Form controls go into the form on the right, or into the group box or tab page opened last
+// (beginGroup, beginPage ... endGroup). An editor announces its changes to the other windows
+// with options.announce (see WorldChanges.h) and listens to theirs the same way.
 
 #include "app/MenuTarget.h"
+#include "ui/editors/WorldChanges.h"
 
 #include <QString>
 #include <QVariantList>
@@ -29,7 +35,9 @@ class ListboxKeypress;
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
+class QGroupBox;
 class QHBoxLayout;
+class QTabWidget;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -58,21 +66,31 @@ public:
     // list deselected. Reads the application's preferences; tests may replace the source.
     static std::function<bool()> &clearNamePreference();
 
+    // Refills a check-box list from the Name column of a select, after the fixed rows. Rows
+    // whose names are still there keep their check box and value cells, so that a refill asked
+    // for by another window leaves the record on display as it was. The names are in column 1,
+    // or in the list's "nameColumn" property (set by checkList and commaList).
+    static void fillCheckList(ListBox *list, const QString &sql, const QStringList &fixedRows = {},
+                              const QVariantList &params = {});
+    // Opens the change-report window with one line per replacement; nothing when there are none.
+    static void ShowUpdatesMade(const QStringList &lines);
+
+    // The record last loaded into the form and its row (empty and -1 when none is), kept for
+    // the save question on a change of selection.
+    QString previousName;
+    int previousIndex = -1;
+    // Set while the selection moves on after the save question, so that the question is not
+    // asked again for the same move.
+    bool dontCheckModified = false;
+    // True while Add stores the record it has just inserted.
+    bool justAdded = false;
+
     // Menu commands: FileClose, FileSave (pushes Update), FileAdd (pushes Add), EditDuplicate.
     QStringList menuHandlers() const override;
     void enableMenuItems(MenuState &menus) override;
     bool menuAction(const QString &item) override;
 
-public Q_SLOTS:
-    // Loads the selected record into the form.
-    virtual void ShowItem();
-    // Copies the selected record under a free name (" copy", " copy 2", ...) and selects it.
-    void Duplicate();
-
-protected:
-    RecordEditor(const QString &title, const QString &table, const QString &duplicateTable,
-                 QWidget *parent = nullptr);
-
+public:
     // What an editor does differently from the common behaviour.
     struct Options
     {
@@ -90,7 +108,45 @@ protected:
         bool closeCheck = true;
         // The record list takes the keyboard focus when the window opens.
         bool focusListOnOpen = false;
-    } options;
+
+        // Whether a change of selection away from an edited record asks to save it first
+        // (winSaveChanges: Save, Add, Don't Save, Cancel); WhenNamed asks only when the name
+        // field is not empty. recordKind names the record in the question ("race").
+        enum class SelectionQuestion { Never, WhenNamed, Always };
+        SelectionQuestion selectionQuestion = SelectionQuestion::Never;
+        QString recordKind;
+
+        // What Add does with the record list after storing: refill it and select the new
+        // record; refill it and select nothing; or append the name unsorted, unselected.
+        enum class AfterAdd { SelectAdded, RefillUnselected, AppendUnselected };
+        AfterAdd afterAdd = AfterAdd::SelectAdded;
+
+        // Characters a name may not hold ("|" separates the elements of stored lists).
+        QString forbiddenNameCharacters = QStringLiteral("|");
+
+        // Announced to the other windows after every store, Add, Duplicate and Delete.
+        ChangeSignal announce = nullptr;
+    };
+
+public Q_SLOTS:
+    // Loads the selected record into the form.
+    virtual void ShowItem();
+    // Copies the selected record under a free name (" copy", " copy 2", ...) and selects it.
+    void Duplicate();
+    // Refills every coin-type pop-up from the grid table "Coins" and selects its first coin,
+    // without marking the record changed.
+    void ShowCoinList();
+    // Refills the coin-type pop-ups after the "Coins" grid changed: each keeps the coin it shows
+    // when the grid still lists it (none otherwise); the record shown has not been edited.
+    void RefreshCoinList();
+    // Hands the selected record to the tags window; withPowers offers the "Powers" section.
+    void ShowTags(bool withPowers);
+
+protected:
+    RecordEditor(const QString &title, const QString &table, const QString &duplicateTable,
+                 QWidget *parent = nullptr);
+
+    Options options;
 
     // ---- building the window (called from the editor's constructor) ----
 
@@ -116,10 +172,24 @@ protected:
     QComboBox *combo(const QString &column, const QString &objectName, const QString &caption,
                      QWidget *beside = nullptr);
     QCheckBox *check(const QString &column, const QString &objectName, const QString &caption);
+    // A combo box set with Globals::SetComboBox: a value not in its list shows no item and no
+    // message. An empty column binds nothing (the editor binds it with its own stored form).
+    QComboBox *listCombo(const QString &column, const QString &objectName, const QString &caption,
+                         QWidget *beside = nullptr);
+    // The coin-type pop-up, filled from the grid table "Coins" (refilled by ShowCoinList).
+    QComboBox *coinPopup(const QString &column, const QString &objectName, const QString &caption,
+                         QWidget *beside = nullptr);
     // A check-box list (column 0 a check box, the names in nameColumn) storing a bar list of
     // the checked names.
     ListboxKeypress *checkList(const QString &column, const QString &objectName, const QString &caption,
                                int nameColumn = 1);
+    // A check-box list with an editable value in column 2: the checked names are stored as a
+    // bar list in namesColumn and, in the same walk, as name=value pairs in pairsColumn. A
+    // record is shown from pairsColumn alone. An empty namesColumn stores only the pairs.
+    ListBox *checkValueList(const QString &namesColumn, const QString &pairsColumn, const QString &objectName,
+                            const QString &caption, const QStringList &headings = {});
+    // Shows column headings over the list ("" over the check-box column).
+    static void setHeadings(ListBox *list, const QStringList &headings);
     // A list whose valueColumn holds one editable value per row, stored as a positional comma list.
     ListBox *commaList(const QString &column, const QString &objectName, const QString &caption,
                        int valueColumn = 1);
@@ -130,13 +200,30 @@ protected:
     void placeBeside(QWidget *anchor, QWidget *widget);
     // Makes the control's edits set the modified mark (the functions above do it themselves).
     void track(QWidget *control);
+    // The Tags button in the button row, enabled while a record is selected.
+    QPushButton *makeTagsButton(const QString &objectName, bool withPowers = false);
+
+    // Group boxes and tab pages: the controls made after beginGroup or beginPage go into it,
+    // until endGroup returns to the enclosing form.
+    QGroupBox *beginGroup(const QString &objectName, const QString &caption);
+    QTabWidget *makeTabs(const QString &objectName);
+    QWidget *beginPage(QTabWidget *tabs, const QString &objectName, const QString &title);
+    void endGroup();
+    // Side-by-side columns: the controls made after beginColumns go into its first column,
+    // after nextColumn into a new column to the right; endGroup returns to the enclosing form.
+    void beginColumns();
+    void nextColumn();
+
+    // Refills a pop-up menu with items, keeping the item shown while it is still there (letter
+    // case ignored); otherwise the first item, or none when firstWhenGone is false. Marks nothing.
+    static void fillPopup(QComboBox *box, const QStringList &items, bool firstWhenGone = true);
 
     QFormLayout *form() const { return m_form; }
     QVBoxLayout *listColumn() const { return m_listColumn; }
 
     // ---- hooks ----
 
-    // Refills the record list (the editor's ShowArmors, ShowWeapons, ...).
+    // Refills the record list (the editor's ShowArmors, ShowWeapons, ...) through FillRecordList.
     virtual void ShowList() = 0;
     // Fills the form's other lists and pop-up menus when the window opens.
     virtual void FillLists() {}
@@ -148,8 +235,11 @@ protected:
     virtual void StoreFields(platform::RecordSet &record);
     // After a store, before the record is shown again.
     virtual void BeforeReread() {}
-    // After a store: refresh the lists of other open windows.
+    // After a store, before the other windows are told (options.announce).
     virtual void RecordStored() {}
+    // After a store that gave the record a new name (not only a new letter case): carry it into
+    // the tables that name the record (Globals::carryRename) and report with ShowUpdatesMade.
+    virtual void Renamed(const QString &oldName, const QString &newName);
     // The Update button's store, with the name the record has before it.
     virtual void UpdateRecord(const QString &oldName);
     // The selection of the record list changed.
@@ -160,7 +250,8 @@ protected:
     // The window's open event: fill the lists, put the pop-up menus on their first item,
     // clear the modified mark.
     void Open();
-    // Empties the record list and adds the Name of every record the select gives.
+    // Empties the record list and adds the Name of every record the select gives. Nothing is
+    // selected afterwards: Update goes off and the modified mark is cleared.
     void FillRecordList(const QString &sql, const QVariantList &params = {});
     // Writes the form into the record named oldName; rename puts the new name on the selected
     // row. Gives false when there is no such record (nothing is written).
@@ -179,8 +270,8 @@ protected:
     bool recordExists(const QString &name) const;
     // A store the user asked for did not happen (the close question keeps the window open).
     void storeRefused() { m_storeRefused = true; }
-    // Calls a list filler of another open window, found by its title.
-    static void RefreshWindow(const QString &title, const char *method);
+    // Tells the other windows that this table changed (options.announce).
+    void Announce();
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -194,6 +285,11 @@ private:
     };
 
     void nameChanged(const QString &text);
+    // The save question on a change of selection; false when the selection went back or moved
+    // on by itself (the caller then stops).
+    bool leavePrevious();
+    // The buttons bound to the selection (Delete, Tags) follow a selection put back quietly.
+    void refreshSelectionButtons();
     void updateClicked();
     void addClicked();
     void deleteClicked();
@@ -203,6 +299,8 @@ private:
     void recordVanished(const QString &name);
     void removeSelectedRow();
     QWidget *addFormRow(const QString &caption, QWidget *control, QWidget *beside);
+    QComboBox *makeChoice(const QString &column, const QString &objectName, const QString &caption, bool editable,
+                          void (*show)(QComboBox *, const QString &), QWidget *beside);
     void setupList(ListBox *list, const QString &objectName);
 
     QString m_title;
@@ -222,5 +320,10 @@ private:
     QHBoxLayout *m_buttonRow = nullptr;
     QVector<Binding> m_bindings;
     QVector<QComboBox *> m_popups;
+    QVector<QComboBox *> m_coinPopups;
+    QVector<QWidget *> m_selectionButtons;
+    QVector<QFormLayout *> m_formStack;
+    // The row of each open beginColumns, with the depth of m_formStack inside it.
+    QVector<QPair<int, QHBoxLayout *>> m_columnRows;
     QHash<QWidget *, QHBoxLayout *> m_rows;
 };

@@ -7,6 +7,8 @@ winArmor::winArmor(QWidget *parent)
     : EquipmentEditor(QStringLiteral("Armor"), QStringLiteral("Armor"), QStringLiteral("armor"), parent)
 {
     setObjectName(QStringLiteral("winArmor"));
+    // The Classes editor lists them among its proficiencies.
+    options.announce = &WorldChanges::armorChanged;
     options.rereadAfterStore = false;
 
     const QStringList categories{"Light", "Medium", "Heavy", "Shield"};
@@ -52,9 +54,4 @@ void winArmor::UpdateRecord(const QString &oldName)
 QString winArmor::missingRecordMessage(const QString &name) const
 {
     return "Could not get the data for " + name + ".";
-}
-
-void winArmor::RecordStored()
-{
-    RefreshWindow(QStringLiteral("Classes"), "ShowClassArmorList");
 }

@@ -39,5 +39,4 @@ protected:
     void ShowList() override { ShowArmors(); }
     QString missingRecordMessage(const QString &name) const override;
     void UpdateRecord(const QString &oldName) override;
-    void RecordStored() override;
 };

@@ -3,11 +3,13 @@
 #include "platform/Database.h"
 #include "store/GlobalsUi.h"
 #include "ui/controls/ListboxKeypress.h"
+#include "ui/editors/WorldChanges.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 winDeities::winDeities(QWidget *parent)
     : RecordEditor(QStringLiteral("Deities"), QStringLiteral("Deities"), QStringLiteral("deities"), parent)
@@ -15,23 +17,47 @@ winDeities::winDeities(QWidget *parent)
     setObjectName(QStringLiteral("winDeities"));
     options.selectionAlwaysShows = true;
     options.rereadAfterStore = false;
+    options.announce = &WorldChanges::deitiesChanged;
 
     lstDeities = makeRecordList("lstDeities");
 
     fldName = makeNameField("fldName");
     popAlignment = popup("alignment", "popAlignment", "Alignment");
     clericOnly = check("clericOnlyCreate", "clericOnly", "Only cleric gets special abilities");
-    lstAlignments = checkList("alignments", "lstAlignments", "Alignments");
-    lstRaces = checkList("Races", "lstRaces", "Races");
-    lstClasses = checkList("Classes", "lstClasses", "Classes");
-    lstDomains = checkList("Domains", "lstDomains", "Domains");
+
+    // One page per list, each titled with the list's caption.
+    QTabWidget *tabs = makeTabs("TabPanel1");
+    beginPage(tabs, "pgAlignments", "Alignments");
+    lstAlignments = checkList("alignments", "lstAlignments", QString());
+    endGroup();
+    beginPage(tabs, "pgRaces", "Races");
+    lstRaces = checkList("Races", "lstRaces", QString());
+    endGroup();
+    beginPage(tabs, "pgClasses", "Classes");
+    lstClasses = checkList("Classes", "lstClasses", QString());
+    endGroup();
+    beginPage(tabs, "pgDomains", "Domains");
+    lstDomains = checkList("Domains", "lstDomains", QString());
+    endGroup();
+    beginPage(tabs, "pgAbilities", "Ability Minimums");
+    lstAbilities = commaList("abilityMinimums", "lstAbilities", QString());
+    lstAbilities->setProperty("nameColumn", 0);
+    setHeadings(lstAbilities, {"Ability", "Minimum"});
+    endGroup();
     for (ListboxKeypress *list : {lstAlignments, lstRaces, lstClasses, lstDomains})
         list->col = 1;
-    lstAbilities = commaList("abilityMinimums", "lstAbilities", "Ability Minimums");
 
     makeButtons("butUpdate", "butAdd", "butDelete");
-    butTags = makeButton("butTags", "Tags");
-    lstDeities->bindButton(butTags);
+    butTags = makeTagsButton("butTags", true);
+
+    // The lists follow the tables that other windows change; the deity on display keeps its checks.
+    const WorldChanges &changes = WorldChanges::instance();
+    connect(&changes, &WorldChanges::alignmentsChanged, this, &winDeities::ShowAlignments);
+    connect(&changes, &WorldChanges::abilitiesChanged, this, &winDeities::ShowAbilities);
+    connect(&changes, &WorldChanges::racesChanged, this, &winDeities::ShowRaces);
+    connect(&changes, &WorldChanges::classesChanged, this, &winDeities::showClasses);
+    connect(&changes, &WorldChanges::domainsChanged, this, &winDeities::ShowDomains);
+    resize(760, 520);
 }
 
 void winDeities::ShowDeities()
@@ -48,59 +74,33 @@ void winDeities::FillLists()
     ShowAbilities();
 }
 
-namespace {
-QStringList names(const QString &sql)
-{
-    QStringList out;
-    if (!Globals::db)
-        return out;
-    for (auto rs = Globals::db->SQLSelect(sql); !rs->isEOF(); rs->MoveNext())
-        out << rs->value(0);
-    return out;
-}
-
-void refill(ListBox *list, const QString &sql, int nameColumn)
-{
-    list->DeleteAllRows();
-    for (const QString &name : names(sql)) {
-        QStringList cells(nameColumn + 1);
-        cells[nameColumn] = name;
-        list->AddRow(cells);
-    }
-}
-} // namespace
-
+// The pop-up keeps the alignment it shows while that alignment is still there.
 void winDeities::ShowAlignments()
 {
     const QString sql = QStringLiteral("select Name from Alignments order by Name");
-    const QString current = popAlignment->currentText();
-    {
-        const QSignalBlocker quiet(popAlignment);
-        popAlignment->clear();
-        popAlignment->addItems(names(sql));
-        popAlignment->setCurrentIndex(popAlignment->findText(current));
-    }
-    refill(lstAlignments, sql, 1);
+    Globals::FillPopup(popAlignment, sql);
+    fillCheckList(lstAlignments, sql);
 }
 
 void winDeities::ShowRaces()
 {
-    refill(lstRaces, QStringLiteral("select Name from Races order by Name"), 1);
+    fillCheckList(lstRaces, QStringLiteral("select Name from Races order by Name"));
 }
 
 void winDeities::showClasses()
 {
-    refill(lstClasses, QStringLiteral("select Name from Classes order by Name"), 1);
+    fillCheckList(lstClasses, QStringLiteral("select Name from Classes order by Name"));
 }
 
 void winDeities::ShowDomains()
 {
-    refill(lstDomains, QStringLiteral("select Name from Domains order by Name"), 1);
+    fillCheckList(lstDomains, QStringLiteral("select Name from Domains order by Name"));
 }
 
+// The abilities by name (abilityMinimums follows this order); each keeps its minimum.
 void winDeities::ShowAbilities()
 {
-    refill(lstAbilities, QStringLiteral("select Name from Abilities order by Name"), 0);
+    fillCheckList(lstAbilities, QStringLiteral("select Name from Abilities order by Name"));
 }
 
 void winDeities::UpdateDeity(bool rename, const QString &oldName)

@@ -5,6 +5,7 @@
 #include "store/DomainSpells.h"
 #include "store/GlobalsUi.h"
 #include "ui/controls/ListboxKeypress.h"
+#include "ui/editors/WorldChanges.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -15,6 +16,8 @@ winDomains::winDomains(QWidget *parent)
 {
     setObjectName(QStringLiteral("winDomains"));
     options.selectionAlwaysShows = true;
+    // The Spells editor's domain list follows the domains.
+    options.announce = &WorldChanges::domainsChanged;
 
     popSpellTypes = makeListFilter("popSpellTypes", "Show", {DomainSpells::allSpellTypes()});
     lstDomains = makeRecordList("lstDomains");
@@ -24,10 +27,10 @@ winDomains::winDomains(QWidget *parent)
     lstSpells->col = 1;
 
     makeButtons("butUpdate", "butAdd", "butDelete");
-    butTags = makeButton("butTags", "Tags");
-    lstDomains->bindButton(butTags);
+    butTags = makeTagsButton("butTags", true);
 
     connect(popSpellTypes, &QComboBox::currentIndexChanged, this, &winDomains::popSpellTypes_Change);
+    connect(&WorldChanges::instance(), &WorldChanges::spellsChanged, this, &winDomains::spellsChanged);
 }
 
 void winDomains::ShowDomains()
@@ -43,28 +46,33 @@ void winDomains::FillLists()
 
 void winDomains::ShowSpells()
 {
-    lstSpells->DeleteAllRows();
-    if (!Globals::db)
-        return;
     const QString type = popSpellTypes->currentIndex() > 0 ? popSpellTypes->currentText() : QString();
     QVariantList params;
     const QString sql = DomainSpells::spellListSelect(type, params);
-    for (auto rs = Globals::db->SQLSelect(sql, params); !rs->isEOF(); rs->MoveNext())
-        lstSpells->AddRow({QString(), rs->value(0)});
+    fillCheckList(lstSpells, sql, {}, params);
+}
+
+// The Spells editor changed the spells or their types. The rows that remain keep their checks;
+// a row the list did not have (a new spell, or every spell when the filter's type is gone) is
+// checked from the domain on display, so that a store keeps it.
+void winDomains::spellsChanged()
+{
+    QStringList before;
+    for (int r = 0; r < lstSpells->ListCount(); ++r)
+        before << lstSpells->Cell(r, 1);
+    ShowSpellTypes();
+    ShowSpells();
+    for (int r = 0; r < lstSpells->ListCount(); ++r) {
+        const QString name = lstSpells->Cell(r, 1);
+        if (!before.contains(name, Qt::CaseInsensitive))
+            lstSpells->setCellCheck(r, 0, Globals::barListContains(m_shownSpells, name));
+    }
 }
 
 void winDomains::ShowSpellTypes()
 {
-    const QString current = popSpellTypes->currentText();
-    const QSignalBlocker quiet(popSpellTypes);
-    popSpellTypes->clear();
-    popSpellTypes->addItem(DomainSpells::allSpellTypes());
-    if (Globals::db) {
-        for (auto rs = Globals::db->SQLSelect(QStringLiteral("select * from SpellTypes order by Name")); !rs->isEOF();
-             rs->MoveNext())
-            popSpellTypes->addItem(rs->value(QStringLiteral("Name")));
-    }
-    popSpellTypes->setCurrentIndex(qMax(0, popSpellTypes->findText(current)));
+    Globals::FillPopup(popSpellTypes, QStringLiteral("select * from SpellTypes order by Name"),
+                       {DomainSpells::allSpellTypes()}, 0);
 }
 
 void winDomains::popSpellTypes_Change()
@@ -105,9 +113,4 @@ void winDomains::StoreFields(platform::RecordSet &record)
 void winDomains::UpdateDomain(bool rename, const QString &oldName)
 {
     Store(rename, oldName);
-}
-
-void winDomains::RecordStored()
-{
-    RefreshWindow(QStringLiteral("Spells"), "ShowDomains");
 }

@@ -36,10 +36,10 @@ protected:
     void ItemShown(platform::RecordSet &record) override;
     void StoreFields(platform::RecordSet &record) override;
     void UpdateRecord(const QString &oldName) override { UpdateDomain(true, oldName); }
-    void RecordStored() override;
 
 private:
     void popSpellTypes_Change();
+    void spellsChanged();
     // The stored spells of the domain on display: the ones the filter hides are kept from it.
     QString m_shownSpells;
 };

@@ -4,6 +4,7 @@
 #include "store/FeatBenefits.h"
 #include "store/GlobalsUi.h"
 #include "ui/controls/ListboxKeypress.h"
+#include "ui/editors/WorldChanges.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 
 namespace {
 // "0" to "20", or the prefix and then "1" to "20".
@@ -28,6 +30,7 @@ winFeats::winFeats(QWidget *parent)
     : RecordEditor(QStringLiteral("Feats"), QStringLiteral("Feats"), QStringLiteral("feats"), parent)
 {
     setObjectName(QStringLiteral("winFeats"));
+    options.announce = &WorldChanges::featsChanged;
 
     lstFeats = makeRecordList("lstFeats");
 
@@ -60,12 +63,32 @@ winFeats::winFeats(QWidget *parent)
     form()->addRow(benefits);
     bind(QStringLiteral("benefits"), [this](const QString &v) { showBenefits(v); }, [this] { return storedBenefits(); });
 
-    lstAbilities = commaList("abilityMinimums", "lstAbilities", "Ability Minimums");
-    lstClasses = checkList("classes", "lstClasses", "Classes");
-    lstRequiredFeats = checkList("prerequisites", "lstRequiredFeats", "Required Feats");
-    lstSkills = checkList("skills", "lstSkills", "Required Skills");
+    // One page per list, each titled with the list's caption.
+    QTabWidget *tabs = makeTabs("TabPanel1");
+    beginPage(tabs, "pgAbilities", "Ability Minimums");
+    lstAbilities = commaList("abilityMinimums", "lstAbilities", QString());
+    lstAbilities->setProperty("nameColumn", 0);
+    setHeadings(lstAbilities, {"Ability", "Minimum"});
+    endGroup();
+    beginPage(tabs, "pgClasses", "Classes");
+    lstClasses = checkList("classes", "lstClasses", QString());
+    endGroup();
+    beginPage(tabs, "pgFeats", "Required Feats");
+    lstRequiredFeats = checkList("prerequisites", "lstRequiredFeats", QString());
+    endGroup();
+    beginPage(tabs, "pgSkills", "Required Skills");
+    lstSkills = checkList("skills", "lstSkills", QString());
+    endGroup();
 
     makeButtons("butUpdate", "butAdd", "butDelete");
+
+    // The lists follow the tables that other windows change; the feat on display keeps its
+    // checks and minimums.
+    const WorldChanges &changes = WorldChanges::instance();
+    connect(&changes, &WorldChanges::abilitiesChanged, this, &winFeats::ShowAbilities);
+    connect(&changes, &WorldChanges::classesChanged, this, &winFeats::ShowClasses);
+    connect(&changes, &WorldChanges::skillsChanged, this, &winFeats::ShowSkills);
+    resize(800, 600);
 }
 
 void winFeats::FillLists()
@@ -77,39 +100,25 @@ void winFeats::FillLists()
 
 void winFeats::ShowFeats()
 {
-    FillRecordList(QStringLiteral("select * from Feats order by Name"));
-    lstRequiredFeats->DeleteAllRows();
-    for (int r = 0; r < lstFeats->ListCount(); ++r)
-        lstRequiredFeats->AddRow({QString(), lstFeats->List(r)});
+    const QString sql = QStringLiteral("select * from Feats order by Name");
+    FillRecordList(sql);
+    fillCheckList(lstRequiredFeats, sql);
 }
 
-namespace {
-void refill(ListBox *list, const QString &sql, int nameColumn)
-{
-    list->DeleteAllRows();
-    if (!Globals::db)
-        return;
-    for (auto rs = Globals::db->SQLSelect(sql); !rs->isEOF(); rs->MoveNext()) {
-        QStringList cells(nameColumn + 1);
-        cells[nameColumn] = rs->value(QStringLiteral("Name"));
-        list->AddRow(cells);
-    }
-}
-} // namespace
-
+// The abilities in the main window's order (abilityMinimums follows it); each keeps its minimum.
 void winFeats::ShowAbilities()
 {
-    refill(lstAbilities, QStringLiteral("select * from Abilities order by position"), 0);
+    fillCheckList(lstAbilities, QStringLiteral("select * from Abilities order by position"));
 }
 
 void winFeats::ShowClasses()
 {
-    refill(lstClasses, QStringLiteral("select * from Classes order by Name"), 1);
+    fillCheckList(lstClasses, QStringLiteral("select * from Classes order by Name"));
 }
 
 void winFeats::ShowSkills()
 {
-    refill(lstSkills, QStringLiteral("select * from Skills order by Name"), 1);
+    fillCheckList(lstSkills, QStringLiteral("select * from Skills order by Name"));
 }
 
 // Each pop-up starts on "0"; a value it does not have is reported by SetPopup and leaves it there.

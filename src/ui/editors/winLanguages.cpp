@@ -1,6 +1,5 @@
 #include "ui/editors/winLanguages.h"
 
-#include "store/Globals.h"
 #include "ui/controls/ListboxKeypress.h"
 
 #include <QLineEdit>
@@ -9,6 +8,8 @@ winLanguages::winLanguages(QWidget *parent)
     : RecordEditor(QStringLiteral("Languages"), QStringLiteral("Languages"), QStringLiteral("languages"), parent)
 {
     setObjectName(QStringLiteral("winLanguages"));
+    // The Races editor lists the languages in its automatic-language combo box.
+    options.announce = &WorldChanges::languagesChanged;
 
     lstLanguages = makeRecordList("lstLanguages");
     fldName = makeNameField("fldName");
@@ -16,6 +17,10 @@ winLanguages::winLanguages(QWidget *parent)
     lstClasses = checkList("Classes", "lstClasses", "Allowed Classes");
 
     makeButtons("butUpdate", "butAdd", "butDelete");
+
+    auto &changes = WorldChanges::instance();
+    connect(&changes, &WorldChanges::racesChanged, this, &winLanguages::ShowRaces);
+    connect(&changes, &WorldChanges::classesChanged, this, &winLanguages::ShowClasses);
 }
 
 void winLanguages::ShowLanguages()
@@ -29,32 +34,17 @@ void winLanguages::FillLists()
     ShowClasses();
 }
 
-namespace {
-void fillChecks(ListBox *list, const QString &sql)
-{
-    list->DeleteAllRows();
-    if (!Globals::db)
-        return;
-    for (auto rs = Globals::db->SQLSelect(sql); !rs->isEOF(); rs->MoveNext())
-        list->AddRow(QStringList{QString(), rs->value(QStringLiteral("Name"))});
-}
-} // namespace
-
 void winLanguages::ShowRaces()
 {
-    fillChecks(lstRaces, QStringLiteral("select * from Races order by Name"));
+    fillCheckList(lstRaces, QStringLiteral("select * from Races order by Name"));
 }
 
 void winLanguages::ShowClasses()
 {
-    fillChecks(lstClasses, QStringLiteral("select * from Classes order by Name"));
+    fillCheckList(lstClasses, QStringLiteral("select * from Classes order by Name"));
 }
 
 void winLanguages::UpdateLanguage(bool rename, const QString &oldName)
 {
     Store(rename, oldName);
-}
-
-void winLanguages::RecordStored()
-{
 }

@@ -21,7 +21,8 @@ public:
 
 public Q_SLOTS:
     void ShowLanguages();
-    // Refill the race and class lists; the Races and Classes editors call them after a store.
+    // Refill the race and class lists, keeping the checks of the rows whose names remain; run
+    // again whenever the Races or Classes editor announces a change.
     void ShowRaces();
     void ShowClasses();
     void UpdateLanguage(bool rename, const QString &oldName);
@@ -30,5 +31,4 @@ protected:
     void ShowList() override { ShowLanguages(); }
     void FillLists() override;
     void UpdateRecord(const QString &oldName) override { UpdateLanguage(true, oldName); }
-    void RecordStored() override;
 };

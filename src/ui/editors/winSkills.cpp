@@ -4,6 +4,7 @@
 #include "store/GlobalsUi.h"
 #include "ui/controls/FilterField.h"
 #include "ui/controls/ListboxKeypress.h"
+#include "ui/editors/WorldChanges.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,8 @@ winSkills::winSkills(QWidget *parent)
     : RecordEditor(QStringLiteral("Skills"), QStringLiteral("Skills"), QStringLiteral("skills"), parent)
 {
     setObjectName(QStringLiteral("winSkills"));
+    // The Classes editor's skill list follows the skills.
+    options.announce = &WorldChanges::skillsChanged;
 
     lstSkills = makeRecordList("lstSkills");
 
@@ -32,6 +35,10 @@ winSkills::winSkills(QWidget *parent)
 
     connect(chkInput, &QCheckBox::toggled, this, &winSkills::chkInput_Action);
     chkInput_Action();
+    // The skill on display keeps its checks and its key ability when the lists are refilled.
+    const WorldChanges &changes = WorldChanges::instance();
+    connect(&changes, &WorldChanges::classesChanged, this, &winSkills::ShowClasses);
+    connect(&changes, &WorldChanges::abilitiesChanged, this, &winSkills::ShowAbilities);
 }
 
 void winSkills::chkInput_Action()
@@ -54,26 +61,12 @@ void winSkills::FillLists()
 
 void winSkills::ShowAbilities()
 {
-    const QString current = popAbility->currentText();
-    const QSignalBlocker quiet(popAbility);
-    popAbility->clear();
-    popAbility->addItem(QStringLiteral("None"));
-    if (Globals::db) {
-        for (auto rs = Globals::db->SQLSelect(QStringLiteral("select * from Abilities order by Name")); !rs->isEOF();
-             rs->MoveNext())
-            popAbility->addItem(rs->value(QStringLiteral("Name")));
-    }
-    popAbility->setCurrentIndex(qMax(0, popAbility->findText(current)));
+    Globals::FillPopup(popAbility, QStringLiteral("select * from Abilities order by Name"), {QStringLiteral("None")});
 }
 
 void winSkills::ShowClasses()
 {
-    lstClasses->DeleteAllRows();
-    if (!Globals::db)
-        return;
-    for (auto rs = Globals::db->SQLSelect(QStringLiteral("select * from Classes order by Name")); !rs->isEOF();
-         rs->MoveNext())
-        lstClasses->AddRow({QString(), rs->value(QStringLiteral("Name"))});
+    fillCheckList(lstClasses, QStringLiteral("select * from Classes order by Name"));
 }
 
 void winSkills::ItemShown(platform::RecordSet &)
@@ -84,9 +77,4 @@ void winSkills::ItemShown(platform::RecordSet &)
 void winSkills::UpdateSkill(bool rename, const QString &oldName)
 {
     Store(rename, oldName);
-}
-
-void winSkills::RecordStored()
-{
-    RefreshWindow(QStringLiteral("Classes"), "ShowClassSkillList");
 }

@@ -41,7 +41,6 @@ protected:
     void FillLists() override;
     void ItemShown(platform::RecordSet &record) override;
     void UpdateRecord(const QString &oldName) override { UpdateSkill(true, oldName); }
-    void RecordStored() override;
 
 private:
     // The caption label and field are shown exactly while "Input Required" is checked.

@@ -23,6 +23,8 @@ winSpells::winSpells(QWidget *parent)
     : RecordEditor(QStringLiteral("Spells"), QStringLiteral("Spells"), QStringLiteral("spells"), parent)
 {
     setObjectName(QStringLiteral("winSpells"));
+    // The Domains editor lists the spells.
+    options.announce = &WorldChanges::spellsChanged;
 
     lstSpells = makeRecordList("lstSpells");
     fldName = makeNameField("fldName");
@@ -38,12 +40,17 @@ winSpells::winSpells(QWidget *parent)
     fldDuration = field("Duration", "fldDuration", "Duration");
 
     // The spell types with an editable level each, stored as the type and level list.
+    beginGroup("grpSpellTypes", "Classes/Levels");
     lstSpellTypes = new ListBox(this);
     lstSpellTypes->setObjectName(QStringLiteral("lstSpellTypes"));
     lstSpellTypes->setColumnCount(2);
     lstSpellTypes->setColumnType(1, ListBox::Editable);
-    lstSpellTypes->setHorizontalHeaderLabels({QStringLiteral("Spell Type"), QStringLiteral("Lvl")});
-    lstSpellTypes->horizontalHeader()->setVisible(true);
+    lstSpellTypes->setProperty("nameColumn", 0);
+    setHeadings(lstSpellTypes, {QStringLiteral("Spell Type"), QStringLiteral("Lvl")});
+    lstSpellTypes->horizontalHeader()->setStretchLastSection(false);
+    lstSpellTypes->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lstSpellTypes->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    lstSpellTypes->setColumnWidth(1, 60);
     bind(
         QStringLiteral("Types"),
         [this](const QString &stored) {
@@ -61,15 +68,20 @@ winSpells::winSpells(QWidget *parent)
             return Globals::typeLevelList(rows);
         });
     track(lstSpellTypes);
-    form()->addRow(new QLabel(QStringLiteral("Classes/Levels"), this));
     form()->addRow(lstSpellTypes);
     form()->addRow(nameEditRow(fldSpellType, butAddSpellType, butDeleteSpellType, lstSpellTypes, "fldSpellType",
                                "butAddSpellType", "butDeleteSpellType"));
+    endGroup();
 
-    lstSchools = checkList("Schools", "lstSchools", "Schools");
+    beginGroup("grpSchools", "Schools");
+    lstSchools = checkList("Schools", "lstSchools", QString());
     form()->addRow(nameEditRow(fldSchool, butAddSchool, butDeleteSchool, lstSchools, "fldSchool", "butAddSchool",
                                "butDeleteSchool"));
-    lstDomains = checkList("Domains", "lstDomains", "Domains");
+    endGroup();
+
+    beginGroup("grpDomains", "Domains");
+    lstDomains = checkList("Domains", "lstDomains", QString());
+    endGroup();
 
     makeButtons("butUpdate", "butAdd", "butDelete");
 
@@ -80,7 +92,8 @@ winSpells::winSpells(QWidget *parent)
                     Globals::nameBreaksTypeLevels,
                     lstSpellTypes,
                     0,
-                    fldSpellType};
+                    fldSpellType,
+                    &WorldChanges::spellTypesChanged};
     m_schools = {QStringLiteral("Schools"),
                  QStringLiteral("school"),
                  QStringLiteral("This will add a school to your list of schools.  Is this what you want to do?"),
@@ -88,12 +101,16 @@ winSpells::winSpells(QWidget *parent)
                  Globals::nameBreaksLists,
                  lstSchools,
                  1,
-                 fldSchool};
+                 fldSchool,
+                 &WorldChanges::schoolsChanged};
     connect(butAddSpellType, &QPushButton::clicked, this, &winSpells::butAddSpellType_Action);
     connect(butDeleteSpellType, &QPushButton::clicked, this, &winSpells::butDeleteSpellType_Action);
     connect(butAddSchool, &QPushButton::clicked, this, &winSpells::butAddSchool_Action);
     connect(butDeleteSchool, &QPushButton::clicked, this, &winSpells::butDeleteSchool_Action);
-    resize(760, 640);
+
+    auto &changes = WorldChanges::instance();
+    connect(&changes, &WorldChanges::domainsChanged, this, &winSpells::ShowDomains);
+    resize(760, 720);
 }
 
 // The field, Add and Delete buttons under a list of names: Add is enabled exactly while the
@@ -135,44 +152,24 @@ void winSpells::FillLists()
     ShowSchools();
 }
 
-void winSpells::fillNames(ListBox *list, int nameColumn, const QString &sql)
-{
-    list->DeleteAllRows();
-    if (!Globals::db)
-        return;
-    auto rs = Globals::db->SQLSelect(sql);
-    for (; !rs->isEOF(); rs->MoveNext()) {
-        QStringList cells;
-        for (int c = 0; c < nameColumn; ++c)
-            cells << QString();
-        cells << rs->value(QStringLiteral("Name"));
-        list->AddRow(cells);
-    }
-    rs->Close();
-}
-
 void winSpells::ShowClasses()
 {
-    fillNames(lstSpellTypes, 0, QStringLiteral("select Name from SpellTypes order by Name"));
+    fillCheckList(lstSpellTypes, QStringLiteral("select Name from SpellTypes order by Name"));
 }
 
 void winSpells::ShowSchools()
 {
-    fillNames(lstSchools, 1, QStringLiteral("select Name from Schools order by Name"));
+    fillCheckList(lstSchools, QStringLiteral("select Name from Schools order by Name"));
 }
 
 void winSpells::ShowDomains()
 {
-    fillNames(lstDomains, 1, QStringLiteral("select Name from Domains order by Name"));
+    fillCheckList(lstDomains, QStringLiteral("select Name from Domains order by Name"));
 }
 
 void winSpells::UpdateSpell(bool rename, const QString &oldName)
 {
     Store(rename, oldName);
-}
-
-void winSpells::RecordStored()
-{
 }
 
 void winSpells::cvsHelp_MouseDown()
@@ -219,6 +216,7 @@ void winSpells::addName(const NameTable &names)
     cells << name;
     names.list->AddRow(cells);
     names.field->clear();
+    Q_EMIT (WorldChanges::instance().*names.announce)();
 }
 
 void winSpells::deleteName(const NameTable &names)
@@ -243,6 +241,7 @@ void winSpells::deleteName(const NameTable &names)
             && Globals::db->SQLSelect("select Name from " + table + " where Name=?", {rowName})->isEOF())
             names.list->RemoveRow(r);
     }
+    Q_EMIT (WorldChanges::instance().*names.announce)();
 }
 
 void winSpells::butAddSpellType_Action()

@@ -40,7 +40,8 @@ public Q_SLOTS:
     // Refills lstSpellTypes: one row per spell type, level cells empty.
     void ShowClasses();
     void ShowSchools();
-    // Refills lstDomains; the Domains editor calls it after it stores a domain.
+    // Refills lstDomains, keeping the checks of the rows whose names remain; run again whenever
+    // the Domains editor announces a change.
     void ShowDomains();
     void UpdateSpell(bool rename, const QString &oldName);
 
@@ -55,7 +56,6 @@ protected:
     void ShowList() override { ShowSpells(); }
     void FillLists() override;
     void UpdateRecord(const QString &oldName) override { UpdateSpell(true, oldName); }
-    void RecordStored() override;
 
 private:
     // One of the world's small lists of names kept here (spell types, schools).
@@ -69,11 +69,10 @@ private:
         ListBox *list;
         int nameColumn;
         QLineEdit *field;
+        ChangeSignal announce; // told to the other windows after an add or a delete
     };
     void addName(const NameTable &names);
     void deleteName(const NameTable &names);
-    // Refills a list from its table, one row per name with the name in nameColumn.
-    static void fillNames(ListBox *list, int nameColumn, const QString &sql);
     QWidget *nameEditRow(QLineEdit *&field, QPushButton *&add, QPushButton *&del, ListBox *list,
                          const QString &fieldName, const QString &addName, const QString &deleteName);
 

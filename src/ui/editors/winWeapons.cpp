@@ -7,6 +7,8 @@ winWeapons::winWeapons(QWidget *parent)
     : EquipmentEditor(QStringLiteral("Weapons"), QStringLiteral("Weapons"), QStringLiteral("weapons"), parent)
 {
     setObjectName(QStringLiteral("winWeapons"));
+    // The Classes editor lists them among its proficiencies.
+    options.announce = &WorldChanges::weaponsChanged;
 
     showCategories = categoryFilter("showCategories", "All Types");
     lstWeapons = makeRecordList("lstWeapons");
@@ -38,9 +40,4 @@ void winWeapons::ShowWeapons()
 void winWeapons::UpdateWeapons(bool rename, const QString &oldName)
 {
     Store(rename, oldName);
-}
-
-void winWeapons::RecordStored()
-{
-    RefreshWindow(QStringLiteral("Classes"), "ShowClassWeaponList");
 }

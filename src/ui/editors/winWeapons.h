@@ -39,5 +39,4 @@ public Q_SLOTS:
 protected:
     void ShowList() override { ShowWeapons(); }
     void UpdateRecord(const QString &oldName) override { UpdateWeapons(true, oldName); }
-    void RecordStored() override;
 };

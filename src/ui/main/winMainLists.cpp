@@ -7,6 +7,7 @@
 #include "platform/Windows.h"
 #include "store/GlobalsUi.h"
 #include "ui/controls/ListBox.h"
+#include "ui/editors/WorldChanges.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -21,21 +22,6 @@ namespace {
 QString quoted(const QString &text)
 {
     return QLatin1Char('\'') + Globals::AddSlashes(text) + QLatin1Char('\'');
-}
-
-// Calls a list filler of every open window with that title that has it. The editors are found
-// by title and reached through the meta-object system, so a closed editor, or one that does not
-// exist, is simply skipped.
-void refreshWindows(const QWidget *self, const QString &title, const char *method)
-{
-    const QByteArray signature = QByteArray(method) + "()";
-    const auto windows = platform::openWindows();
-    for (QWidget *w : windows) {
-        if (w == self || platform::windowTitle(w).compare(title, Qt::CaseInsensitive) != 0)
-            continue;
-        if (w->metaObject()->indexOfMethod(signature.constData()) >= 0)
-            QMetaObject::invokeMethod(w, method, Qt::DirectConnection);
-    }
 }
 
 } // namespace
@@ -105,16 +91,16 @@ bool winMain::refuseName(const QString &name)
     return true;
 }
 
+// The Classes and Deities editors refresh their alignment lists, the Races and Deities editors
+// their ability rows: each connects its own filler to these announcements.
 void winMain::UpdateOtherAlignments()
 {
-    refreshWindows(this, QStringLiteral("Classes"), "ShowClassAlignmentList");
-    refreshWindows(this, QStringLiteral("Deities"), "ShowAlignments");
+    Q_EMIT WorldChanges::instance().alignmentsChanged();
 }
 
 void winMain::UpdateOtherAbilities()
 {
-    refreshWindows(this, QStringLiteral("Races"), "ShowRacesAbilities");
-    refreshWindows(this, QStringLiteral("Deities"), "ShowAbilities");
+    Q_EMIT WorldChanges::instance().abilitiesChanged();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,7 @@
+#include "ui/editors/WorldChanges.h"
+
+WorldChanges &WorldChanges::instance()
+{
+    static WorldChanges changes;
+    return changes;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// How the windows keep each other current. A window that changes a table announces it with one
+// of the signals below; every open window that shows a list of that table connects the signal
+// to its own list filler when it is built, with a member-function pointer that the compiler
+// checks. A window that is closed (and so deleted) is disconnected by itself.
+//
+//     connect(&WorldChanges::instance(), &WorldChanges::racesChanged, this, &winLanguages::ShowRaces);
+//
+// For a call into one window of a known class, use ifOpen: it calls the member on the open
+// instance of that class, if there is one.
+//
+//     ifOpen<winRaces>(&winRaces::ShowRacesFavoredClass);
+
+#include "platform/Windows.h"
+
+#include <QObject>
+
+#include <functional>
+
+class WorldChanges : public QObject
+{
+    Q_OBJECT
+public:
+    static WorldChanges &instance();
+
+Q_SIGNALS:
+    // The main window changed, reordered, added or deleted abilities or alignments.
+    void abilitiesChanged();
+    void alignmentsChanged();
+    // A record of the table was stored, renamed, added, duplicated or deleted.
+    void racesChanged();
+    void classesChanged();
+    void armorChanged();
+    void weaponsChanged();
+    void equipmentChanged();
+    void deitiesChanged();
+    void domainsChanged();
+    void featsChanged();
+    void skillsChanged();
+    void languagesChanged();
+    void spellsChanged();
+    // The Spells editor added or deleted a spell type or a school.
+    void spellTypesChanged();
+    void schoolsChanged();
+    // The grid tables changed (the coin types among them).
+    void tablesChanged();
+
+private:
+    WorldChanges() = default;
+};
+
+// The signal an editor announces its changes with.
+using ChangeSignal = void (WorldChanges::*)();
+
+// Calls member on the open window of class W, if there is one.
+template<class W, class Member, class... Args>
+void ifOpen(Member member, Args &&...args)
+{
+    if (W *w = platform::WindowRegistry::find<W>())
+        std::invoke(member, w, std::forward<Args>(args)...);
+}

@@ -1,0 +1,219 @@
+#include "ui/editors/winRaces.h"
+
+#include "app/App.h"
+#include "platform/Database.h"
+#include "store/GlobalsUi.h"
+#include "store/Renames.h"
+#include "ui/controls/FieldArray.h"
+#include "ui/controls/FilterField.h"
+#include "ui/controls/ListBox.h"
+#include "ui/main/winMain.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+winRaces::winRaces(QWidget *parent)
+    : RecordEditor(QStringLiteral("Races"), QStringLiteral("Races"), QStringLiteral("races"), parent)
+{
+    setObjectName(QStringLiteral("winRaces"));
+    options.changesEnableUpdate = true;
+    options.rereadAfterStore = false;
+    options.selectionQuestion = Options::SelectionQuestion::WhenNamed;
+    options.recordKind = QStringLiteral("race");
+    options.afterAdd = Options::AfterAdd::RefillUnselected;
+    // "=" joins a race to its age modifier in the classes' ageModifier lists.
+    options.forbiddenNameCharacters = QStringLiteral("|=");
+    options.announce = &WorldChanges::racesChanged;
+
+    lstRaces = makePlainRecordList(QStringLiteral("lstRaces"));
+    fldRaceName = makeNameField(QStringLiteral("fldRaceName"));
+
+    raceGroupBox = beginGroup(QStringLiteral("raceGroupBox"), QStringLiteral("Abilities"));
+    // The rows lie at fixed places under the headings "Min", "Max" and "Modifier", 22 pixels apart.
+    auto *rowsHolder = new QWidget(raceGroupBox);
+    rowsHolder->setObjectName(QStringLiteral("raceAbilityRows"));
+    const int label = 110, width = 60, gap = 8;
+    const QStringList headings{QStringLiteral("Min"), QStringLiteral("Max"), QStringLiteral("Modifier")};
+    for (int c = 0; c < headings.size(); ++c) {
+        auto *heading = new QLabel(headings[c], rowsHolder);
+        heading->setGeometry(label + gap + c * (width + gap), 0, width, 18);
+        heading->setAlignment(Qt::AlignCenter);
+    }
+    abilityRows = new FieldRows(rowsHolder,
+                                {{QStringLiteral("lblRaceAbility"), ControlArray::labels(), 0, label, true},
+                                 {QStringLiteral("raceMin"), ControlArray::filterFields(QStringLiteral("numeric")),
+                                  label + gap, width, false},
+                                 {QStringLiteral("raceMax"), ControlArray::filterFields(QStringLiteral("numeric")),
+                                  label + gap + (width + gap), width, false},
+                                 {QStringLiteral("raceMod"), ControlArray::filterFields(QStringLiteral("numeric")),
+                                  label + gap + 2 * (width + gap), width, false}},
+                                20, 20, 22, true);
+    rowsHolder->setMinimumSize(label + gap + 3 * (width + gap), 20);
+    lblRaceAbility = abilityRows->array(QStringLiteral("lblRaceAbility"));
+    raceMin = abilityRows->array(QStringLiteral("raceMin"));
+    raceMax = abilityRows->array(QStringLiteral("raceMax"));
+    raceMod = abilityRows->array(QStringLiteral("raceMod"));
+    connect(abilityRows, &FieldRows::changed, this, &winRaces::MarkChanged);
+    form()->addRow(rowsHolder);
+    endGroup();
+    bind(QStringLiteral("abilityMinimums"), [this](const QString &v) { raceMin->showList(v); },
+         [this] { return raceMin->storedList(); });
+    bind(QStringLiteral("abilityMaximums"), [this](const QString &v) { raceMax->showList(v); },
+         [this] { return raceMax->storedList(); });
+    bind(QStringLiteral("abilityModifiers"), [this](const QString &v) { raceMod->showList(v); },
+         [this] { return raceMod->storedList(); });
+
+    favoredClass = popup(QStringLiteral("favoredClass"), QStringLiteral("favoredClass"), QStringLiteral("Favored Class"));
+
+    beginGroup(QStringLiteral("grpHeight"), QStringLiteral("Height"));
+    mbaseHeight = numeric(QStringLiteral("mbaseHeight"), QStringLiteral("mbaseHeight"), QStringLiteral("Base Male Height"));
+    fbaseHeight = numeric(QStringLiteral("fbaseHeight"), QStringLiteral("fbaseHeight"), QStringLiteral("Base Female Height"));
+    mHeightModifier = field(QStringLiteral("mHeightModifier"), QStringLiteral("mHeightModifier"), QStringLiteral("Modifier"));
+    mHeightModifier->fieldType = QStringLiteral("dice");
+    endGroup();
+    beginGroup(QStringLiteral("grpWeight"), QStringLiteral("Weight"));
+    mbaseWeight = numeric(QStringLiteral("mbaseWeight"), QStringLiteral("mbaseWeight"), QStringLiteral("Base Male Weight"));
+    fbaseWeight = numeric(QStringLiteral("fbaseWeight"), QStringLiteral("fbaseWeight"), QStringLiteral("Base Female Weight"));
+    weightModifier = field(QStringLiteral("weightModifier"), QStringLiteral("weightModifier"), QStringLiteral("Modifier"));
+    weightModifier->fieldType = QStringLiteral("dice");
+    endGroup();
+
+    // Stored as Common|language|: the form shows and chooses only the second element.
+    automaticLanguage = listCombo(QString(), QStringLiteral("automaticLanguage"), QStringLiteral("Automatic Language"));
+    bind(
+        QStringLiteral("automaticLanguage"),
+        [this](const QString &v) { Globals::SetComboBox(automaticLanguage, Globals::barListItems(v).value(1)); },
+        [this] { return QStringLiteral("Common|") + automaticLanguage->currentText() + QLatin1Char('|'); });
+    baseAC = numeric(QStringLiteral("baseAC"), QStringLiteral("baseAC"), QStringLiteral("Base AC"));
+    baseAge = numeric(QStringLiteral("baseAge"), QStringLiteral("baseAge"), QStringLiteral("Base Age"));
+    extraFeatsFirstLevel = numeric(QStringLiteral("extraFeatsFirstLevel"), QStringLiteral("extraFeatsFirstLevel"),
+                                   QStringLiteral("Extra Feats 1st Level"));
+    bonusFeatsPerLevel = numeric(QStringLiteral("bonusFeatsPerLevel"), QStringLiteral("bonusFeatsPerLevel"),
+                                 QStringLiteral("Extra Feats per Level After 1st"));
+    extraSkillPointsFirstLevel = numeric(QStringLiteral("extraSkillPointsFirstLevel"),
+                                         QStringLiteral("extraSkillPointsFirstLevel"), QStringLiteral("Extra Skills 1st Level"));
+    // The column and the field that shows it have different names.
+    bonusSkillsPerLevel = numeric(QStringLiteral("bonusSkillPointsPerLevel"), QStringLiteral("bonusSkillsPerLevel"),
+                                  QStringLiteral("Extra Skills per Level After 1st"));
+
+    makeButtons(QStringLiteral("butUpdateRace"), QStringLiteral("butAddRace"), QStringLiteral("butDeleteRace"));
+    butUpdateRace = updateButton();
+    butAddRace = addButton();
+    butDeleteRace = deleteButton();
+    butRaceTags = makeTagsButton(QStringLiteral("butRaceTags"));
+
+    auto &changes = WorldChanges::instance();
+    connect(&changes, &WorldChanges::abilitiesChanged, this, &winRaces::ShowRacesAbilities);
+    connect(&changes, &WorldChanges::classesChanged, this, &winRaces::ShowRacesFavoredClass);
+    connect(&changes, &WorldChanges::languagesChanged, this, &winRaces::ShowRaceLanguages);
+    resize(700, 720);
+}
+
+FilterField *winRaces::numeric(const QString &column, const QString &objectName, const QString &caption)
+{
+    FilterField *f = field(column, objectName, caption);
+    f->fieldType = QStringLiteral("numeric");
+    return f;
+}
+
+void winRaces::ShowRacesAbilities()
+{
+    abilityRows->setCaptions(winMain::abilityNames());
+    totalAbilities = lblRaceAbility->count() - 1;
+}
+
+void winRaces::ShowRaces()
+{
+    ShowRacesList();
+    ShowRacesAbilities();
+    ShowRaceLanguages();
+    ShowRacesFavoredClass();
+}
+
+void winRaces::FillLists()
+{
+    ShowRacesAbilities();
+    ShowRaceLanguages();
+    ShowRacesFavoredClass();
+}
+
+void winRaces::ShowRacesList()
+{
+    FillRecordList(QStringLiteral("select name from Races order by name"));
+}
+
+namespace {
+// Refills a pop-up or combo box from the Name column of a select, after the fixed items,
+// keeping the item shown when it is still there; a refill changes no record.
+void refill(QComboBox *box, const QStringList &fixed, const QString &sql)
+{
+    const QSignalBlocker quiet(box);
+    const QString kept = box->currentText();
+    const int keptIndex = box->currentIndex();
+    box->clear();
+    box->addItems(fixed);
+    if (Globals::db) {
+        for (auto rs = Globals::db->SQLSelect(sql); !rs->isEOF(); rs->MoveNext())
+            box->addItem(rs->value(QStringLiteral("Name")));
+    }
+    if (keptIndex < 0 && box->isEditable()) {
+        box->setCurrentIndex(-1);
+        box->setEditText(kept);
+        return;
+    }
+    Globals::SetComboBox(box, kept);
+    if (box->currentIndex() < 0 && !box->isEditable() && box->count() > 0)
+        box->setCurrentIndex(0);
+}
+} // namespace
+
+void winRaces::ShowRaceLanguages()
+{
+    refill(automaticLanguage, {}, QStringLiteral("select * from Languages order by Name"));
+}
+
+void winRaces::ShowRacesFavoredClass()
+{
+    refill(favoredClass, {QStringLiteral("Any")}, QStringLiteral("select name from Classes order by name"));
+}
+
+void winRaces::StoreFields(platform::RecordSet &record)
+{
+    // Races keep the date of their last update in the system's short date form.
+    record.Field(QStringLiteral("dateModified"))
+        .setStringValue(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    record.Field(QStringLiteral("ModifiedBy")).setStringValue(App::currentUser());
+}
+
+void winRaces::UpdateRace(const QString &newName, const QString &oldName)
+{
+    Store(true, oldName.isEmpty() ? newName : oldName);
+}
+
+void winRaces::UpdateRecord(const QString &oldName)
+{
+    UpdateRace(fldRaceName->text(), oldName);
+    if (!CarbonDeclares::GetWindowModified(this)) {
+        butUpdateRace->setEnabled(false);
+        butAddRace->setEnabled(false);
+    }
+}
+
+void winRaces::Renamed(const QString &oldName, const QString &newName)
+{
+    if (!Globals::db)
+        return;
+    // The Classes editor reads a class's races from its age modifiers, so both lists follow.
+    QStringList report = Globals::carryRename(*Globals::db, QStringLiteral("Classes"), QStringLiteral("races"),
+                                              Globals::StoredForm::BarList, oldName, newName, QStringLiteral("Class"));
+    report += Globals::carryRename(*Globals::db, QStringLiteral("Classes"), QStringLiteral("ageModifier"),
+                                   Globals::StoredForm::PairList, oldName, newName,
+                                   QStringLiteral("age modifiers of the Class"));
+    ShowUpdatesMade(report);
+}

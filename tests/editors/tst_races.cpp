@@ -1,0 +1,373 @@
+// The Races editor on small fixture worlds: its controls, the ability rows and their positional
+// lists, the stored forms, a rename carried into the classes with its report, Add, Delete and
+// the questions about unsaved edits.
+
+#include "EditorTest.h"
+
+#include "ui/controls/FieldArray.h"
+#include "ui/controls/FilterField.h"
+#include "ui/editors/winRaces.h"
+#include "ui/editors/winUpdatesMade.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+
+using namespace editortest;
+using testsupport::ScriptedDialogs;
+
+namespace {
+QString abilities(int count = 6)
+{
+    const QStringList names{"Strength", "Dexterity", "Constitution", "Intelligence", "Wisdom", "Charisma", "Luck"};
+    QString sql;
+    for (int i = 0; i < count; ++i)
+        sql += QStringLiteral("INSERT INTO Abilities (Name, Position) VALUES ('%1', %2);").arg(names[i]).arg(i + 1);
+    return sql;
+}
+
+QString race(const QString &name, const QString &minimums = "3,3,3,3,3,3,", const QString &favored = "Any",
+             const QString &language = "Common|Elven|")
+{
+    return QStringLiteral("INSERT INTO Races (Name, abilityMinimums, abilityMaximums, abilityModifiers, favoredClass, "
+                          "automaticLanguage, baseAge, bonusSkillPointsPerLevel, dateModified) VALUES "
+                          "('%1', '%2', '18,18,18,18,18,18,', '0,2,-2,0,0,0,', '%3', '%4', '110', '1', 'old');")
+        .arg(q(name), q(minimums), q(favored), q(language));
+}
+
+// Two classes naming Elf in both of their race lists, one naming only Half-Elf.
+QString world()
+{
+    return abilities() + race("Elf") + race("Half-Elf") + race("Dwarf", "3,3,3,3,3,3,", "Fighter", "Common|Dwarven|")
+        + "INSERT INTO Languages (Name) VALUES ('Dwarven'), ('Elven'), ('Gnome');"
+          "INSERT INTO Classes (Name, races, ageModifier) VALUES "
+          "('Ranger', 'Half-Elf|Elf|Human|', 'Half-Elf=1|Elf=2|Human=0|'), "
+          "('Wizard', 'ELF|', 'elf=3|'), ('Fighter', 'Half-Elf|', 'Half-Elf=1|');";
+}
+
+QString fields(ControlArray *row, int count)
+{
+    QStringList values;
+    for (int r = 1; r <= count; ++r)
+        values << row->text(r);
+    return values.join(',');
+}
+} // namespace
+
+class RacesTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { World::closeAll(); }
+
+    void controlsAndCaptions();
+    void abilityLists_data();
+    void abilityLists();
+    void abilityRowsFollowTheMainWindow();
+    void storedForms();
+    void rename_data();
+    void rename();
+    void addFillsEveryColumn();
+    void deleteAsksFirst_data();
+    void deleteAsksFirst();
+    void closeAsksAboutEdits();
+    void namesRefused_data();
+    void namesRefused();
+    void missingFavoredClass();
+    void selectionQuestionCancel();
+    void otherWindowsTold();
+};
+
+void RacesTest::controlsAndCaptions()
+{
+    World w(world());
+    auto *races = w.open<winRaces>();
+    QCOMPARE(platform::windowTitle(races), QString("Races"));
+    for (const char *name :
+         {"lstRaces", "fldRaceName", "raceGroupBox", "favoredClass", "mbaseHeight", "fbaseHeight", "mHeightModifier",
+          "mbaseWeight", "fbaseWeight", "weightModifier", "automaticLanguage", "baseAC", "baseAge",
+          "extraFeatsFirstLevel", "bonusFeatsPerLevel", "extraSkillPointsFirstLevel", "bonusSkillsPerLevel",
+          "butUpdateRace", "butAddRace", "butDeleteRace", "butRaceTags", "raceMin_0", "raceMax_6", "raceMod_6",
+          "lblRaceAbility_6"})
+        QVERIFY2(races->findChild<QWidget *>(name), name);
+    QStringList captions;
+    for (QLabel *l : races->findChildren<QLabel *>())
+        captions << l->text();
+    for (const char *caption :
+         {"Min", "Max", "Modifier", "Base Male Height", "Base Female Height", "Base Male Weight", "Base Female Weight",
+          "Automatic Language", "Base AC", "Base Age", "Extra Feats 1st Level", "Extra Feats per Level After 1st",
+          "Extra Skills 1st Level", "Extra Skills per Level After 1st", "Strength", "Charisma"})
+        QVERIFY2(captions.contains(caption), caption);
+    QCOMPARE(races->raceGroupBox->title(), QString("Abilities"));
+    QCOMPARE(races->findChild<QGroupBox *>("grpHeight")->title(), QString("Height"));
+    QCOMPARE(races->findChild<QGroupBox *>("grpWeight")->title(), QString("Weight"));
+    QCOMPARE(races->mHeightModifier->fieldType, QString("dice"));
+    QCOMPARE(races->bonusSkillsPerLevel->fieldType, QString("numeric"));
+    QCOMPARE(qobject_cast<FilterField *>(races->raceMod->at(3))->fieldType, QString("numeric"));
+    QVERIFY(races->raceMin->at(0)->isHidden());
+    QCOMPARE(races->totalAbilities, 6);
+    QCOMPARE(listRows(races->lstRaces), QString("Dwarf,Elf,Half-Elf"));
+    QCOMPARE(comboItems(races->favoredClass), QString("Any,Fighter,Ranger,Wizard"));
+    QCOMPARE(comboItems(races->automaticLanguage), QString("Dwarven,Elven,Gnome"));
+    QCOMPARE(state(races), QString("sel= upd=0 add=0 del=0 mod=0"));
+    QVERIFY(!races->butRaceTags->isEnabled());
+}
+
+void RacesTest::abilityLists_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("written");
+
+    QTest::newRow("one per ability") << "2,0,0,0,0,0," << "2,0,0,0,0,0" << "2,0,0,0,0,0,";
+    QTest::newRow("shorter") << "9," << "9,,,,," << "9,,,,,,";
+    QTest::newRow("longer: extras dropped") << "1,2,3,4,5,6,7,8," << "1,2,3,4,5,6" << "1,2,3,4,5,6,";
+    QTest::newRow("empty") << "" << ",,,,," << ",,,,,,";
+}
+
+void RacesTest::abilityLists()
+{
+    QFETCH(QString, stored);
+    World w(world() + race("Gnome", stored));
+    ScriptedDialogs dialogs;
+    auto *races = w.open<winRaces>();
+    run(races, "select:Gnome", dialogs, w);
+    QTEST(fields(races->raceMin, 6), "shown");
+    QCOMPARE(fields(races->raceMod, 6), QString("0,2,-2,0,0,0"));
+    run(races, "set:baseAge=120;click:butUpdateRace", dialogs, w);
+    QTEST(w.value("select abilityMinimums from Races where Name='Gnome'"), "written");
+    QCOMPARE(w.value("select abilityModifiers from Races where Name='Gnome'"), QString("0,2,-2,0,0,0,"));
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+// An ability added in the main window adds a row at once, shown empty; the next update stores
+// seven elements. A deleted ability hides its row and drops its element.
+void RacesTest::abilityRowsFollowTheMainWindow()
+{
+    World w(world());
+    ScriptedDialogs dialogs;
+    auto *races = w.open<winRaces>();
+    run(races, "select:Elf", dialogs, w);
+    run(races, "sql:INSERT INTO Abilities (Name, Position) VALUES ('Luck', 7)", dialogs, w);
+    Q_EMIT WorldChanges::instance().abilitiesChanged();
+    QCOMPARE(races->totalAbilities, 7);
+    QCOMPARE(races->lblRaceAbility->text(7), QString("Luck"));
+    QVERIFY(!races->raceMin->at(7)->isHidden());
+    QCOMPARE(fields(races->raceMin, 7), QString("3,3,3,3,3,3,"));
+    QVERIFY(!CarbonDeclares::GetWindowModified(races));
+    run(races, "set:baseAge=100;click:butUpdateRace", dialogs, w);
+    QCOMPARE(w.value("select abilityMinimums from Races where Name='Elf'"), QString("3,3,3,3,3,3,,"));
+
+    run(races, "sql:DELETE FROM Abilities WHERE Name IN ('Luck', 'Charisma')", dialogs, w);
+    Q_EMIT WorldChanges::instance().abilitiesChanged();
+    QCOMPARE(races->totalAbilities, 7);
+    QVERIFY(races->raceMin->at(6)->isHidden());
+    QVERIFY(races->raceMin->at(7)->isHidden());
+    run(races, "set:baseAge=101;click:butUpdateRace", dialogs, w);
+    QCOMPARE(w.value("select abilityMinimums from Races where Name='Elf'"), QString("3,3,3,3,3,"));
+}
+
+void RacesTest::storedForms()
+{
+    World w(world());
+    ScriptedDialogs dialogs;
+    auto *races = w.open<winRaces>();
+    run(races, "select:Dwarf", dialogs, w);
+    QCOMPARE(races->automaticLanguage->currentText(), QString("Dwarven"));
+    QCOMPARE(races->bonusSkillsPerLevel->text(), QString("1"));
+    QCOMPARE(races->favoredClass->currentText(), QString("Fighter"));
+    run(races, "set:bonusSkillsPerLevel=2;click:butUpdateRace", dialogs, w);
+    auto rs = w.db().SQLSelect("select * from Races where Name='Dwarf'");
+    QCOMPARE(rs->value("automaticLanguage"), QString("Common|Dwarven|"));
+    QCOMPARE(rs->value("bonusSkillPointsPerLevel"), QString("2"));
+    QCOMPARE(rs->value("dateModified"), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    QCOMPARE(rs->value("ModifiedBy"), QString("Tester"));
+    QCOMPARE(state(races), QString("sel=Dwarf upd=0 add=0 del=1 mod=0"));
+
+    // A language that no longer exists shows no language and no message.
+    run(races, "sql:UPDATE Races SET automaticLanguage='Common|Orc|' WHERE Name='Elf';select:Elf", dialogs, w);
+    QCOMPARE(races->automaticLanguage->currentText(), QString());
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void RacesTest::rename_data()
+{
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<QString>("races");       // Fighter, Ranger, Wizard
+    QTest::addColumn<QString>("ageModifier"); // Fighter, Ranger, Wizard
+    QTest::addColumn<QString>("report");      // the report window's text, or "-" when none opens
+
+    QTest::newRow("Elf to Sylph") << "Sylph" << "Half-Elf|;Half-Elf|Sylph|Human|;Sylph|"
+                                  << "Half-Elf=1|;Half-Elf=1|Sylph=2|Human=0|;Sylph=3|"
+                                  << "Replaced Elf with Sylph in the Class of Ranger\n"
+                                     "Replaced Elf with Sylph in the Class of Wizard\n"
+                                     "Replaced Elf with Sylph in the age modifiers of the Class of Ranger\n"
+                                     "Replaced Elf with Sylph in the age modifiers of the Class of Wizard\n";
+    QTest::newRow("letter case only") << "ELF" << "Half-Elf|;Half-Elf|Elf|Human|;ELF|"
+                                      << "Half-Elf=1|;Half-Elf=1|Elf=2|Human=0|;elf=3|" << "-";
+    QTest::newRow("no rename") << "Elf" << "Half-Elf|;Half-Elf|Elf|Human|;ELF|"
+                               << "Half-Elf=1|;Half-Elf=1|Elf=2|Human=0|;elf=3|" << "-";
+    QTest::newRow("non-ASCII and a quote") << "Élfe d'Or" << "Half-Elf|;Half-Elf|Élfe d'Or|Human|;Élfe d'Or|"
+                                           << "Half-Elf=1|;Half-Elf=1|Élfe d'Or=2|Human=0|;Élfe d'Or=3|"
+                                           << "Replaced Elf with Élfe d'Or in the Class of Ranger\n"
+                                              "Replaced Elf with Élfe d'Or in the Class of Wizard\n"
+                                              "Replaced Elf with Élfe d'Or in the age modifiers of the Class of Ranger\n"
+                                              "Replaced Elf with Élfe d'Or in the age modifiers of the Class of Wizard\n";
+}
+
+void RacesTest::rename()
+{
+    QFETCH(QString, newName);
+    World w(world());
+    ScriptedDialogs dialogs;
+    auto *races = w.open<winRaces>();
+    int told = 0;
+    auto counter = connect(&WorldChanges::instance(), &WorldChanges::racesChanged, races, [&] { ++told; });
+    run(races, "select:Elf;set:fldRaceName=" + newName + ";set:baseAge=99;click:butUpdateRace", dialogs, w);
+    QCOMPARE(races->lstRaces->Text(), newName);
+    QCOMPARE(w.value("select count(*) from Races where Name='" + q(newName) + "' and baseAge='99'"), QString("1"));
+    QTEST(w.values("select races from Classes order by Name").replace(',', ';'), "races");
+    QTEST(w.values("select ageModifier from Classes order by Name").replace(',', ';'), "ageModifier");
+    auto *report = platform::WindowRegistry::find<winUpdatesMade>();
+    QTEST(report && report->isVisible() ? report->EditField1->toPlainText() : QString("-"), "report");
+    QCOMPARE(told, 1);
+    QVERIFY(!CarbonDeclares::GetWindowModified(races));
+    QVERIFY(dialogs.shown.isEmpty());
+    disconnect(counter);
+}
+
+// Add writes every column from the form, refills the list and leaves nothing selected.
+void RacesTest::addFillsEveryColumn()
+{
+    World w(world());
+    ScriptedDialogs dialogs;
+    auto *races = w.open<winRaces>();
+    run(races,
+        "select:Dwarf;set:fldRaceName=Gnome;set:mbaseHeight=36;set:fbaseHeight=34;set:mHeightModifier=2d4;"
+        "set:mbaseWeight=35;set:fbaseWeight=30;set:weightModifier=1d4;set:automaticLanguage=Gnome;set:baseAC=1;"
+        "set:extraFeatsFirstLevel=0;set:bonusFeatsPerLevel=0;set:extraSkillPointsFirstLevel=4;"
+        "set:bonusSkillsPerLevel=1;click:butAddRace",
+        dialogs, w);
+    QCOMPARE(listRows(races->lstRaces), QString("Dwarf,Elf,Gnome,Half-Elf"));
+    QCOMPARE(state(races), QString("sel= upd=0 add=1 del=0 mod=0"));
+    auto rs = w.db().SQLSelect("select * from Races where Name='Gnome'");
+    QStringList values;
+    for (const char *c : {"abilityMinimums", "abilityMaximums", "abilityModifiers", "favoredClass", "mbaseHeight",
+                          "fbaseHeight", "mHeightModifier", "mbaseWeight", "fbaseWeight", "weightModifier",
+                          "automaticLanguage", "baseAC", "baseAge", "extraFeatsFirstLevel", "bonusFeatsPerLevel",
+                          "extraSkillPointsFirstLevel", "bonusSkillPointsPerLevel", "CreatedBy", "ModifiedBy"})
+        values << rs->value(c);
+    QCOMPARE(values.join('/'), QString("3,3,3,3,3,3,/18,18,18,18,18,18,/0,2,-2,0,0,0,/Fighter/36/34/2d4/35/30/1d4/"
+                                       "Common|Gnome|/1/110/0/0/4/1/Tester/Tester"));
+    QCOMPARE(rs->value("dateAdded"), today());
+    QVERIFY(!rs->value("dateModified").isEmpty());
+    QCOMPARE(w.value("select automaticLanguage from Races where Name='Dwarf'"), QString("Common|Dwarven|"));
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void RacesTest::deleteAsksFirst_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("rows");
+    QTest::newRow("Yes") << 6 << "Dwarf,Half-Elf";
+    QTest::newRow("No") << 7 << "Dwarf,Elf,Half-Elf";
+}
+
+void RacesTest::deleteAsksFirst()
+{
+    QFETCH(int, answer);
+    World w(world());
+    ScriptedDialogs dialogs;
+    auto *races = w.open<winRaces>();
+    run(races, "select:Elf;answer:" + QString::number(answer) + ";click:butDeleteRace", dialogs, w);
+    QCOMPARE(dialogs.questions, QStringList{"Are you sure you wish to delete Elf?"});
+    QCOMPARE(dialogs.codes, QList<int>{36});
+    QTEST(w.values("select Name from Races order by Name"), "rows");
+    QTEST(listRows(races->lstRaces), "rows");
+    // A deletion touches no class.
+    QCOMPARE(w.value("select races from Classes where Name='Ranger'"), QString("Half-Elf|Elf|Human|"));
+}
+
+void RacesTest::closeAsksAboutEdits()
+{
+    World w(world());
+    ScriptedDialogs dialogs;
+    QPointer<winRaces> races = w.open<winRaces>();
+    run(races, "select:Elf;set:baseAge=150;answer:2;close", dialogs, w);
+    QCOMPARE(dialogs.questions, QStringList{"Do you wish to save your changes to Elf?"});
+    QVERIFY(races->isVisible());
+    run(races, "answer:6;close", dialogs, w);
+    QCOMPARE(w.value("select baseAge from Races where Name='Elf'"), QString("150"));
+}
+
+void RacesTest::namesRefused_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("= on Update") << "select:Elf;set:fldRaceName=Elf=2;click:butUpdateRace"
+                                 << "The name Elf=2 cannot be used: a name may not contain the character =.";
+    QTest::newRow("| on Add") << "set:fldRaceName=Orc|Goblin;click:butAddRace"
+                              << "The name Orc|Goblin cannot be used: a name may not contain the character |.";
+    QTest::newRow("another race's name") << "select:Elf;set:fldRaceName=half-elf;click:butUpdateRace"
+                                         << "Another item called half-elf already exists.";
+}
+
+void RacesTest::namesRefused()
+{
+    QFETCH(QString, steps);
+    World w(world());
+    ScriptedDialogs dialogs;
+    auto *races = w.open<winRaces>();
+    run(races, steps, dialogs, w);
+    QTEST(dialogs.messages.value(0), "message");
+    QCOMPARE(w.values("select Name from Races order by Name"), QString("Dwarf,Elf,Half-Elf"));
+    QCOMPARE(w.value("select races from Classes where Name='Ranger'"), QString("Half-Elf|Elf|Human|"));
+    QVERIFY(CarbonDeclares::GetWindowModified(races));
+}
+
+void RacesTest::missingFavoredClass()
+{
+    World w(world() + race("Orc", "", "Barbarian"));
+    ScriptedDialogs dialogs;
+    auto *races = w.open<winRaces>();
+    run(races, "select:Orc", dialogs, w);
+    QCOMPARE(dialogs.messages, QStringList{"Could not find an entry for Barbarian in favoredClass"});
+}
+
+// Cancel in the save question puts the selection back on the edited race and keeps its edits.
+void RacesTest::selectionQuestionCancel()
+{
+    World w(world());
+    ScriptedDialogs dialogs;
+    auto *races = w.open<winRaces>();
+    run(races, "select:Elf;set:baseAge=130;dialog:butCancel", dialogs, w);
+    races->lstRaces->setListIndex(0);
+    QCOMPARE(dialogs.modalsShown, QStringList{"winSaveChanges"});
+    QCOMPARE(races->lstRaces->Text(), QString("Elf"));
+    QCOMPARE(races->baseAge->text(), QString("130"));
+    QCOMPARE(races->previousRace(), QString("Elf"));
+    QVERIFY(CarbonDeclares::GetWindowModified(races));
+}
+
+// The Classes editor's favoured-class source and the languages are followed when they change.
+void RacesTest::otherWindowsTold()
+{
+    World w(world());
+    ScriptedDialogs dialogs;
+    auto *races = w.open<winRaces>();
+    run(races, "select:Dwarf", dialogs, w);
+    run(races, "sql:INSERT INTO Classes (Name) VALUES ('Bard');sql:INSERT INTO Languages (Name) VALUES ('Abyssal')",
+        dialogs, w);
+    Q_EMIT WorldChanges::instance().classesChanged();
+    Q_EMIT WorldChanges::instance().languagesChanged();
+    QCOMPARE(comboItems(races->favoredClass), QString("Any,Bard,Fighter,Ranger,Wizard"));
+    QCOMPARE(comboItems(races->automaticLanguage), QString("Abyssal,Dwarven,Elven,Gnome"));
+    QCOMPARE(races->favoredClass->currentText(), QString("Fighter"));
+    QCOMPARE(races->automaticLanguage->currentText(), QString("Dwarven"));
+    QVERIFY(!CarbonDeclares::GetWindowModified(races));
+}
+
+QTEST_MAIN(RacesTest)
+#include "tst_races.moc"
