@@ -1,6 +1,7 @@
 // A race rename carried into 10,000 classes (their races bar list and ageModifier pairs, through
-// Globals::carryRename) against one SQL UPDATE per column with replace() doing the same rewrite,
-// each on a fresh copy of the same world, in one transaction, side by side in one run.
+// Globals::renameEverywhere, which also looks in the deities and languages) against one SQL
+// UPDATE per column with replace() doing the same rewrite, each on a fresh copy of the same
+// world, in one transaction, side by side in one run.
 //
 // Prints the ratio of the two times (best of five runs each); the goal is at most 3.
 
@@ -59,10 +60,7 @@ double throughCarryRename(const QString &file, int *lines)
         return -1;
     QElapsedTimer timer;
     timer.start();
-    QStringList report = Globals::carryRename(db, "Classes", "races", Globals::StoredForm::BarList, "Elf", "Sylph",
-                                              "Class");
-    report += Globals::carryRename(db, "Classes", "ageModifier", Globals::StoredForm::PairList, "Elf", "Sylph",
-                                   "age modifiers of the Class");
+    const QStringList report = Globals::renameEverywhere(db, "Races", "Elf", "Sylph").report;
     const double ms = timer.nsecsElapsed() / 1e6;
     *lines = int(report.size());
     db.Close();

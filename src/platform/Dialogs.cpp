@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QDir>
@@ -116,6 +117,28 @@ int MsgBox(const QString &text, int code)
     default:
         return withCancel ? kCancel : kNo;
     }
+}
+
+int Choose(const QString &text, const QString &informative, const QStringList &buttons)
+{
+    if (g_responder)
+        return g_responder->choice(text, informative, buttons);
+    if (g_ending)
+        return kCancel;
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(), elideLongWords(text),
+                    QMessageBox::NoButton, dialogParent());
+    box.setInformativeText(informative);
+    QAbstractButton *yes = box.addButton(buttons.value(0), QMessageBox::DestructiveRole);
+    QAbstractButton *no = box.addButton(buttons.value(1), QMessageBox::DestructiveRole);
+    QAbstractButton *cancel = box.addButton(buttons.value(2, QStringLiteral("Cancel")), QMessageBox::RejectRole);
+    box.setDefaultButton(qobject_cast<QPushButton *>(cancel));
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes)
+        return kYes;
+    if (box.clickedButton() == no)
+        return kNo;
+    return kCancel;
 }
 
 QString SelectFolder(const QString &title, const QString &prompt, const QString &action, const QString &start)

@@ -5,6 +5,7 @@
 // of a person.
 
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QPrinter;
@@ -35,6 +36,14 @@ public:
         message(text);
     }
     virtual int question(const QString &text, int code) = 0;
+    // A question with three named answers (yes, no, cancel in that order); answered like a
+    // kYesNoCancel question unless a responder tells the buttons apart.
+    virtual int choice(const QString &text, const QString &informative, const QStringList &buttons)
+    {
+        Q_UNUSED(informative);
+        Q_UNUSED(buttons);
+        return question(text, kYesNoCancel);
+    }
     virtual QString selectFolder(const QString &title, const QString &prompt, const QString &action,
                                  const QString &start) = 0;
     virtual QString openFile(const QString &title, const QString &start, const QString &filter) = 0;
@@ -65,6 +74,9 @@ void setEnding(bool ending);
 bool isEnding();
 // A question with code kYesNo or kYesNoCancel; gives kYes, kNo or kCancel.
 int MsgBox(const QString &text, int code);
+// A question whose three buttons are named (the first answers kYes, the second kNo, the third
+// kCancel), with a line of explanation below the text; gives kYes, kNo or kCancel.
+int Choose(const QString &text, const QString &informative, const QStringList &buttons);
 
 // Folder selection: gives the chosen folder, or an empty text when cancelled.
 QString SelectFolder(const QString &title, const QString &prompt, const QString &action, const QString &start);

@@ -5,9 +5,14 @@
 #include "platform/Windows.h"
 #include "ui/controls/ListBox.h"
 #include "ui/dialogs/winUpdateAdd.h"
+#include "ui/editors/winUpdatesMade.h"
+#include "store/Renames.h"
+#include "platform/Database.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSet>
@@ -207,6 +212,75 @@ bool checkChanges(QWidget *window, QAbstractButton *addButton, QAbstractButton *
         chosen->click();
     }
     return false;
+}
+
+namespace {
+
+QString worldName()
+{
+    return QFileInfo(Globals::dbFile).absoluteDir().dirName();
+}
+
+// Shows the change report of a rename or a removal, and says so when some rows could not be
+// written (the world remembers them and lists them at Save).
+QStringList reportCarried(const Carried &carried, const QString &name)
+{
+    if (!carried.report.isEmpty())
+        winUpdatesMade::init(carried.report.join(QLatin1Char('\r')) + QLatin1Char('\r'));
+    if (!carried.ok)
+        platform::MsgBox(QStringLiteral("Some of the records that name ") + name
+                         + QStringLiteral(" could not be changed. Saving the world lists them."));
+    return carried.tables;
+}
+
+} // namespace
+
+bool refuseReadOnly(const QString &record, const QString &action)
+{
+    if (!db || !db->isReadOnly())
+        return false;
+    platform::MsgBox(QStringLiteral("The world ") + worldName() + QStringLiteral(" can only be read, so ") + record
+                     + QStringLiteral(" cannot be ") + action + QLatin1Char('.'));
+    return true;
+}
+
+DeleteAnswer askDelete(const QString &table, const QString &name, const QString &plainQuestion, const QString &note)
+{
+    if (!db || refuseReadOnly(name, QStringLiteral("deleted")))
+        return DeleteAnswer::Cancel;
+    const QVector<Referrer> referrers = namedBy(*db, table, name);
+    if (referrers.isEmpty())
+        return platform::MsgBox(plainQuestion, platform::kYesNo) == platform::kYes ? DeleteAnswer::Delete
+                                                                                   : DeleteAnswer::Cancel;
+    const QString text = namedByText(name, referrers);
+    QString informative = QStringLiteral("Delete and Remove takes ") + name
+        + QStringLiteral(" out of their lists. Delete and Leave keeps the name there, where Check World finds it.");
+    if (!note.isEmpty())
+        informative = note + QLatin1Char('\n') + informative;
+    switch (platform::Choose(text, informative,
+                             {QStringLiteral("Delete and Remove"), QStringLiteral("Delete and Leave"),
+                              QStringLiteral("Cancel")})) {
+    case platform::kYes:
+        return DeleteAnswer::DeleteAndRemove;
+    case platform::kNo:
+        return DeleteAnswer::Delete;
+    default:
+        return DeleteAnswer::Cancel;
+    }
+}
+
+QStringList removeReferences(const QString &table, const QString &name)
+{
+    if (!db)
+        return {};
+    return reportCarried(removeEverywhere(*db, table, name), name);
+}
+
+QStringList carryRenameEverywhere(const QString &table, const QString &oldName, const QString &newName)
+{
+    if (!db)
+        return {};
+    return reportCarried(renameEverywhere(*db, table, oldName, newName), oldName);
 }
 
 } // namespace Globals

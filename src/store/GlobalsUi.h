@@ -44,4 +44,23 @@ QString copyName(const QString &table, const QString &name);
 // The close check of an editor: gives true when the close is cancelled.
 bool checkChanges(QWidget *window, QAbstractButton *addButton, QAbstractButton *updateButton, const QString &name);
 
+// On a world that can only be read: says that the record cannot be `action` ("renamed",
+// "deleted") and gives true.
+bool refuseReadOnly(const QString &record, const QString &action);
+
+// The question before a record of table is deleted. When other records name it, the question
+// counts them ("Elf is named by 4 classes, 2 deities and 1 language.") and offers to delete it
+// and remove those references, to delete it and leave them, or to cancel; otherwise the plain
+// question (Yes/No) is asked. A note is added below the counted question. On a world that can
+// only be read, says so and gives Cancel.
+enum class DeleteAnswer { Cancel, Delete, DeleteAndRemove };
+DeleteAnswer askDelete(const QString &table, const QString &name, const QString &plainQuestion,
+                       const QString &note = QString());
+// After the record is deleted: removes its name from the records that name it and shows the
+// change report. Gives the tables written.
+QStringList removeReferences(const QString &table, const QString &name);
+// After a record was renamed: carries the new name into the records that name it and shows the
+// change report. Gives the tables written.
+QStringList carryRenameEverywhere(const QString &table, const QString &oldName, const QString &newName);
+
 } // namespace Globals

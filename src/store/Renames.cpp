@@ -4,15 +4,13 @@
 #include "store/Globals.h"
 
 #include <QHash>
-#include <QVector>
+#include <QSet>
 
 namespace Globals {
 
 namespace {
-bool sameName(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+
+using WorldReferences::Reference;
 
 bool isAscii(const QString &text)
 {
@@ -22,94 +20,167 @@ bool isAscii(const QString &text)
     }
     return true;
 }
-} // namespace
 
-QString renameInStored(const QString &stored, StoredForm form, const QString &oldName, const QString &newName,
-                       bool *changed)
+// The rows of ref's table whose column may name name: all rows, narrowed by LIKE for an ASCII
+// name (the engine folds only ASCII letters; the match itself is made element by element).
+std::unique_ptr<platform::RecordSet> candidates(platform::Database &db, const Reference &ref, const QString &name)
 {
-    bool any = false;
-    QString out;
-    if (form == StoredForm::PlainName) {
-        any = !stored.isEmpty() && sameName(stored, oldName);
-        out = any ? newName : stored;
-    } else {
-        // Split on every "|" and join again, so that a value without its closing bar keeps that form.
-        QStringList parts = stored.split(QLatin1Char('|'));
-        for (QString &part : parts) {
-            if (form == StoredForm::BarList) {
-                if (!part.isEmpty() && sameName(part, oldName)) {
-                    part = newName;
-                    any = true;
-                }
-            } else {
-                const int eq = part.indexOf(QLatin1Char('='));
-                const QString name = eq < 0 ? part : part.left(eq);
-                if (!name.isEmpty() && sameName(name, oldName)) {
-                    part = newName + (eq < 0 ? QString() : part.mid(eq));
-                    any = true;
-                }
-            }
-        }
-        out = any ? parts.join(QLatin1Char('|')) : stored;
+    const QString col = platform::Database::quoteIdentifier(ref.column);
+    QString sql = "select rowid, Name, " + col + " from " + platform::Database::quoteIdentifier(ref.table);
+    QVariantList params;
+    if (isAscii(name)) {
+        sql += " where " + col + " like ? escape '\\'";
+        params << QString(QLatin1Char('%') + LikeEscape(name) + QLatin1Char('%'));
     }
-    if (changed)
-        *changed = any;
-    return out;
+    return db.SQLSelect(sql, params);
 }
 
-QStringList carryRename(platform::Database &db, const QString &table, const QString &column, StoredForm form,
-                        const QString &oldName, const QString &newName, const QString &where)
+// Rewrites the column of every candidate row whose text rewrite changes, and reports each row
+// written with line(row's Name).
+template<class Rewrite, class Line>
+void rewriteColumn(platform::Database &db, const Reference &ref, const QString &name, Rewrite rewrite, Line line,
+                   Carried &carried)
 {
-    QStringList report;
-    if (oldName.isEmpty() || sameName(oldName, newName))
-        return report;
-    const QString col = platform::Database::quoteIdentifier(column);
-    QString sql = "select rowid, Name, " + col + " from " + platform::Database::quoteIdentifier(table);
-    QVariantList params;
-    // The engine folds only ASCII letters, so it may narrow the rows down only for an ASCII name;
-    // the match itself is made below, element by element.
-    if (isAscii(oldName)) {
-        sql += " where " + col + " like ? escape '\\'";
-        params << QString(QLatin1Char('%') + LikeEscape(oldName) + QLatin1Char('%'));
-    }
-    auto rs = db.SQLSelect(sql, params);
-    // Rows that hold the same text get the same new text, so each distinct text is rewritten once.
-    QHash<QString, QString> rewritten;
-    QVariantList ids;   // rowid and new text of each row to change
-    QStringList names;  // its Name, for the report
+    auto rs = candidates(db, ref, name);
+    // Rows that hold the same text get the same new text, so each distinct text is rewritten
+    // once; the flag says whether the text changes (the new text may be empty).
+    QHash<QString, std::pair<bool, QString>> rewritten;
+    QVariantList ids; // rowid and new text of each row to change
+    QStringList names;
     for (; !rs->isEOF(); rs->MoveNext()) {
         const QString stored = rs->value(2);
         auto it = rewritten.constFind(stored);
         if (it == rewritten.constEnd()) {
-            bool changed = false;
-            const QString now = renameInStored(stored, form, oldName, newName, &changed);
-            it = rewritten.insert(stored, changed ? now : QString());
+            int count = 0;
+            const QString now = rewrite(stored, &count);
+            it = rewritten.insert(stored, {count > 0, now});
         }
-        if (it->isNull())
+        if (!it->first)
             continue;
-        ids << rs->value(0).toLongLong() << *it;
+        ids << rs->value(0).toLongLong() << it->second;
         names << rs->value(1);
     }
     rs->Close();
+    if (names.isEmpty())
+        return;
 
     // The rows are written in batches, each one statement that joins the new texts to the rows
     // by rowid; a batch that fails reports none of its rows.
     constexpr int kBatch = 250;
-    const QString head = "update " + platform::Database::quoteIdentifier(table) + " set " + col
+    const QString table = platform::Database::quoteIdentifier(ref.table);
+    const QString head = "update " + table + " set " + platform::Database::quoteIdentifier(ref.column)
         + "=v.column2 from (values ";
-    const QString tail = ") as v where " + platform::Database::quoteIdentifier(table) + ".rowid=v.column1";
+    const QString tail = ") as v where " + table + ".rowid=v.column1";
     for (int first = 0; first < names.size(); first += kBatch) {
         const int count = qMin(kBatch, int(names.size()) - first);
         QString marks;
         marks.reserve(count * 6);
         for (int i = 0; i < count; ++i)
             marks += i == 0 ? QStringLiteral("(?,?)") : QStringLiteral(",(?,?)");
-        if (!db.SQLExecute(head + marks + tail, ids.mid(first * 2, count * 2)))
+        if (!db.SQLExecute(head + marks + tail, ids.mid(first * 2, count * 2))) {
+            carried.ok = false;
             continue;
+        }
         for (int i = first; i < first + count; ++i)
-            report << "Replaced " + oldName + " with " + newName + " in the " + where + " of " + names[i];
+            carried.report << line(names[i]);
     }
-    return report;
+    if (!carried.tables.contains(ref.table, Qt::CaseInsensitive))
+        carried.tables << ref.table;
+}
+
+void add(Carried &into, const Carried &more)
+{
+    into.report += more.report;
+    for (const QString &t : more.tables) {
+        if (!into.tables.contains(t, Qt::CaseInsensitive))
+            into.tables << t;
+    }
+    into.ok = into.ok && more.ok;
+}
+
+} // namespace
+
+Carried carryRename(platform::Database &db, const Reference &ref, const QString &oldName, const QString &newName)
+{
+    Carried carried;
+    if (oldName.isEmpty() || oldName.compare(newName, Qt::CaseInsensitive) == 0)
+        return carried;
+    const QString prefix = "Replaced " + oldName + " with " + newName + " in the " + WorldReferences::where(ref) + " of ";
+    rewriteColumn(
+        db, ref, oldName,
+        [&](const QString &stored, int *count) { return WorldReferences::renamed(ref, stored, oldName, newName, count); },
+        [&](const QString &row) { return prefix + row; }, carried);
+    return carried;
+}
+
+Carried renameEverywhere(platform::Database &db, const QString &table, const QString &oldName, const QString &newName)
+{
+    Carried carried;
+    for (const Reference &ref : WorldReferences::referencesTo(table))
+        add(carried, carryRename(db, ref, oldName, newName));
+    return carried;
+}
+
+QVector<Referrer> namedBy(platform::Database &db, const QString &table, const QString &name)
+{
+    QVector<Referrer> out;
+    QSet<QString> seen; // table + "|" + Name, folded
+    if (name.isEmpty())
+        return out;
+    for (const Reference &ref : WorldReferences::referencesTo(table)) {
+        auto rs = candidates(db, ref, name);
+        for (; !rs->isEOF(); rs->MoveNext()) {
+            const QString row = rs->value(1);
+            if (ref.table.compare(table, Qt::CaseInsensitive) == 0 && row.compare(name, Qt::CaseInsensitive) == 0)
+                continue;
+            int count = 0;
+            WorldReferences::removed(ref, rs->value(2), name, &count);
+            if (!count)
+                continue;
+            const QString key = (ref.table + QLatin1Char('|') + row).toCaseFolded();
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
+            out << Referrer{ref.table, row};
+        }
+        rs->Close();
+    }
+    return out;
+}
+
+QString namedByText(const QString &name, const QVector<Referrer> &referrers)
+{
+    // Counted by table, in the order the tables first appear.
+    QStringList tables;
+    QHash<QString, int> counts;
+    for (const Referrer &r : referrers) {
+        if (!counts.contains(r.table))
+            tables << r.table;
+        ++counts[r.table];
+    }
+    QStringList parts;
+    for (const QString &t : tables)
+        parts << WorldReferences::countOf(t, counts.value(t));
+    QString list = parts.value(0);
+    for (int i = 1; i < parts.size(); ++i)
+        list += (i == parts.size() - 1 ? QStringLiteral(" and ") : QStringLiteral(", ")) + parts[i];
+    return name + " is named by " + list + ".";
+}
+
+Carried removeEverywhere(platform::Database &db, const QString &table, const QString &name)
+{
+    Carried carried;
+    if (name.isEmpty())
+        return carried;
+    for (const Reference &ref : WorldReferences::referencesTo(table)) {
+        const QString prefix = "Removed " + name + " from the " + WorldReferences::where(ref) + " of ";
+        Carried one;
+        rewriteColumn(
+            db, ref, name, [&](const QString &stored, int *count) { return WorldReferences::removed(ref, stored, name, count); },
+            [&](const QString &row) { return prefix + row; }, one);
+        add(carried, one);
+    }
+    return carried;
 }
 
 } // namespace Globals

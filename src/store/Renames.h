@@ -1,11 +1,16 @@
 #pragma once
 
-// Carrying a new name into the stored lists of another table. A record's name is stored in
-// other tables in one of three forms; renaming the record rewrites every whole occurrence of
-// the old name there (letter case ignored) and reports each row it changed.
+// What a rename or a delete does to the records that name the record. A record's name is
+// stored in the lists of other records (the map in WorldReferences.h says where and how);
+// renaming the record rewrites every whole occurrence of the old name there (letter case
+// ignored), and deleting it can remove them. Each changed row gives one line of the change
+// report. Values are read and written through bound parameters.
+
+#include "store/WorldReferences.h"
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace platform {
 class Database;
@@ -13,23 +18,37 @@ class Database;
 
 namespace Globals {
 
-enum class StoredForm {
-    BarList,   // Elf|Dwarf|: each element is a name
-    PairList,  // Elf=2|Dwarf=3|: the part of each element before "=" is a name
-    PlainName, // Elf: the whole value is one name
+// What a rename or a removal changed: one report line per row, and the tables written.
+struct Carried
+{
+    QStringList report;
+    QStringList tables;
+    // False when a write failed (the world remembers it and says so at Save).
+    bool ok = true;
 };
 
-// The stored text with every element naming oldName (letter case ignored, whole elements or
-// name parts only) renamed to newName; everything else, separators included, stays as it was.
-QString renameInStored(const QString &stored, StoredForm form, const QString &oldName, const QString &newName,
-                       bool *changed = nullptr);
+// Rewrites the column of ref in every row that names oldName and reports each row:
+// "Replaced " + oldName + " with " + newName + " in the " + where(ref) + " of " + the row's Name.
+// A rename that changes only the letter case carries nothing: the stored names already match.
+Carried carryRename(platform::Database &db, const WorldReferences::Reference &ref, const QString &oldName,
+                    const QString &newName);
+// The same for every column of the map that names records of table.
+Carried renameEverywhere(platform::Database &db, const QString &table, const QString &oldName,
+                         const QString &newName);
 
-// Rewrites column of every row of table that names oldName, in the given stored form, and
-// gives one report line per row changed: "Replaced " + oldName + " with " + newName + " in the "
-// + where + " of " + the row's Name ("Class" gives "... in the Class of Ranger"). A rename that
-// changes only the letter case carries nothing: the stored names already match the record.
-// Values are read and written through bound parameters.
-QStringList carryRename(platform::Database &db, const QString &table, const QString &column, StoredForm form,
-                        const QString &oldName, const QString &newName, const QString &where);
+// A record that names another: its table and its Name.
+struct Referrer
+{
+    QString table;
+    QString name;
+};
+// The records naming the record name of table, each once, in the order of the map; the record
+// itself is left out.
+QVector<Referrer> namedBy(platform::Database &db, const QString &table, const QString &name);
+// "Elf is named by 4 classes, 2 deities and 1 language."
+QString namedByText(const QString &name, const QVector<Referrer> &referrers);
+// Removes the name from every column of the map that names records of table:
+// "Removed " + name + " from the " + where(ref) + " of " + the row's Name.
+Carried removeEverywhere(platform::Database &db, const QString &table, const QString &name);
 
 } // namespace Globals

@@ -22,9 +22,10 @@ const QString kMiscEquipment = QStringLiteral("MiscEquipment");
 const QString kTables = QStringLiteral("Tables");
 
 Reference ref(const QString &table, const char *column, Form form, const QString &target,
-              const QStringList &extras = {})
+              const QStringList &extras = {}, const char *label = "")
 {
     Reference r;
+    r.label = QString::fromLatin1(label);
     r.table = table;
     r.column = QString::fromLatin1(column);
     r.form = form;
@@ -115,7 +116,7 @@ const QVector<Reference> &references()
             ref(kArmor, "coinType", plain, coinsTarget()),
             ref(kClasses, "alignments", bar, kAlignments),
             ref(kClasses, "races", bar, kRaces),
-            ref(kClasses, "ageModifier", Form::PairList, kRaces),
+            ref(kClasses, "ageModifier", Form::PairList, kRaces, {}, "age modifiers"),
             ref(kClasses, "classSkills", bar, kSkills),
             // The rows "Normal" and "Martial" stand for whole weapon categories, the rows
             // "Light", "Medium", "Heavy" and "Shield" for armour categories.
@@ -127,18 +128,19 @@ const QVector<Reference> &references()
             ref(kClasses, "school", plain, kSchools, any),
             ref(kClasses, "prohibitedSchools", bar, kSchools),
             ref(kDeities, "alignment", plain, kAlignments),
-            ref(kDeities, "alignments", bar, kAlignments),
+            ref(kDeities, "alignments", bar, kAlignments, {}, "worshipper alignments"),
             ref(kDeities, "Races", bar, kRaces),
             ref(kDeities, "Classes", bar, kClasses),
             ref(kDeities, "Domains", bar, kDomains),
             ref(kDomains, "Spells", bar, kSpells),
             ref(kFeats, "classes", bar, kClasses),
-            ref(kFeats, "prerequisites", bar, kFeats),
+            ref(kFeats, "prerequisites", bar, kFeats, {}, "prerequisites"),
             ref(kFeats, "skills", bar, kSkills),
             ref(kLanguages, "Races", bar, kRaces),
             ref(kLanguages, "Classes", bar, kClasses),
             ref(kMiscEquipment, "coinType", plain, coinsTarget()),
-            ref(kRaces, "favoredClass", plain, kClasses, any),
+            // One class, or a bar list of them.
+            ref(kRaces, "favoredClass", bar, kClasses, any),
             // "Common|" + the language + "|": the first element is always "Common".
             ref(kRaces, "automaticLanguage", bar, kLanguages, {"Common"}),
             ref(kSkills, "keyAbility", plain, kAbilities, none),
@@ -322,6 +324,45 @@ QString renamed(const Reference &ref, const QString &stored, const QString &oldN
     if (count)
         *count = n;
     return out;
+}
+
+QString removed(const Reference &ref, const QString &stored, const QString &name, int *count)
+{
+    int n = 0;
+    QString out;
+    // A value without a bar is one name in every form: removing it leaves the column's first
+    // fixed value.
+    if (ref.form == Form::Plain || !stored.contains(QLatin1Char('|'))) {
+        if (!stored.isEmpty() && same(nameOf(ref.form, stored), name)) {
+            out = ref.extras.value(0);
+            n = 1;
+        } else {
+            out = stored;
+        }
+    } else {
+        // Every element that does not name the record keeps its text and its "|".
+        const QStringList pieces = stored.split(QLatin1Char('|'));
+        QStringList kept;
+        for (int i = 0; i < pieces.size(); ++i) {
+            const QStringView element = nameOf(ref.form, pieces[i]);
+            if (!element.isEmpty() && same(element, name))
+                ++n;
+            else if (!pieces[i].isEmpty() || i == pieces.size() - 1)
+                kept << pieces[i];
+        }
+        out = n ? kept.join(QLatin1Char('|')) : stored;
+    }
+    if (count)
+        *count = n;
+    return out;
+}
+
+QString where(const Reference &ref)
+{
+    QString record = singular(ref.table);
+    if (!record.isEmpty())
+        record[0] = record[0].toUpper();
+    return ref.label.isEmpty() ? record : ref.label + QStringLiteral(" of the ") + record;
 }
 
 } // namespace WorldReferences

@@ -38,6 +38,9 @@ struct Reference
     // Values the column may hold besides the target's names (the editors' fixed rows such as
     // "Any", "None", the weapon and armour categories), compared without regard to case.
     QStringList extras;
+    // What the column is to its record, for the change report, when the record's table has more
+    // than one column naming the same table ("age modifiers"); empty for the main one.
+    QString label;
 };
 
 // Every reference of the world, in a fixed order (by table, then column).
@@ -108,5 +111,13 @@ void forEachName(const Reference &ref, QStringView stored, const std::function<v
 // newName; count receives the number of names replaced.
 QString renamed(const Reference &ref, const QString &stored, const QString &oldName, const QString &newName,
                 int *count = nullptr);
+// The stored value without the names equal to name (without regard to case): list elements are
+// dropped whole, with their values; a plain value becomes the column's first fixed value ("Any",
+// "None") or empty. count receives the number of names removed.
+QString removed(const Reference &ref, const QString &stored, const QString &name, int *count = nullptr);
+
+// How the change report names the column of a record: "Class" for the races of a class, "age
+// modifiers of the Class" for its age modifiers ("... in the Class of Cleric").
+QString where(const Reference &ref);
 
 } // namespace WorldReferences

@@ -411,11 +411,12 @@ void ClassesTest::armorStoreKeepsTheChecks_data()
     QTest::newRow("armor added") << "deselect;set:fldArmorName=Chain Shirt;click:butAddArmor"
                                  << "Light,Buckler,Padded" << "Light|Buckler|Padded|";
     QTest::newRow("armor renamed") << "select:Padded;set:fldArmorName=Quilted;click:butUpdateArmor"
-                                   << "Light,Buckler" << "Light|Buckler|";
+                                   << "Light,Buckler,Quilted" << "Light|Buckler|Quilted|";
 }
 
 // A store in the Armor editor refills the Classes editor's armor list; the class on display
-// keeps its ticks (and its unsaved ticks), so its next Update does not lose its armorProfs.
+// keeps its ticks, so its next Update does not lose its armorProfs. A rename is carried into the
+// stored class, which the editor shows again.
 void ClassesTest::armorStoreKeepsTheChecks()
 {
     QFETCH(QString, armorSteps);

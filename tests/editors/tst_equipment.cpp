@@ -418,19 +418,22 @@ void EquipmentTest::classesEditorRefreshed_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("weaponProfs");
 
     QTest::newRow("weapon renamed") << "Weapons" << "select:Longsword;set:fldName=Bastard Sword;click:butUpdate"
-                                    << QStringList{"ShowClassWeaponList"};
-    QTest::newRow("weapon added") << "Weapons" << "set:fldName=Spear;click:butAdd" << QStringList{"ShowClassWeaponList"};
+                                    << QStringList{"ShowClassWeaponList"} << "Bastard Sword|";
+    QTest::newRow("weapon added") << "Weapons" << "set:fldName=Spear;click:butAdd" << QStringList{"ShowClassWeaponList"}
+                                  << "Longsword|";
     QTest::newRow("armor updated") << "Armor" << "select:Padded;set:fldArmorCost=6;click:butUpdateArmor"
-                                   << QStringList{"ShowClassArmorList"};
-    QTest::newRow("item updated") << "Equipment" << "select:Rope;set:fldCost=2;click:butUpdate" << QStringList{};
+                                   << QStringList{"ShowClassArmorList"} << "Longsword|";
+    QTest::newRow("item updated") << "Equipment" << "select:Rope;set:fldCost=2;click:butUpdate" << QStringList{}
+                                  << "Longsword|";
     QTest::newRow("refused update") << "Weapons" << "select:Longsword;set:fldName=Club;click:butUpdate"
-                                    << QStringList{};
+                                    << QStringList{} << "Longsword|";
 }
 
-// A stored record refreshes the open Classes editor's list; a class's stored proficiencies keep
-// the old name after a rename.
+// A stored record refreshes the open Classes editor's list; a rename is carried into the
+// classes' stored proficiencies.
 void EquipmentTest::classesEditorRefreshed()
 {
     QFETCH(QString, window);
@@ -443,7 +446,7 @@ void EquipmentTest::classesEditorRefreshed()
     auto *w = openEditor(world, window);
     run(w, steps, dialogs, world);
     QTEST(classes->calls, "calls");
-    QCOMPARE(world.value("select weaponProfs from Classes"), QString("Longsword|"));
+    QTEST(world.value("select weaponProfs from Classes"), "weaponProfs");
     QCOMPARE(world.value("select armorProfs from Classes"), QString("Padded|"));
 }
 

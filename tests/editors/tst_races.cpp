@@ -269,25 +269,46 @@ void RacesTest::addFillsEveryColumn()
 
 void RacesTest::deleteAsksFirst_data()
 {
+    QTest::addColumn<QString>("race");
     QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
     QTest::addColumn<QString>("rows");
-    QTest::newRow("Yes") << 6 << "Dwarf,Half-Elf";
-    QTest::newRow("No") << 7 << "Dwarf,Elf,Half-Elf";
+    QTest::addColumn<QString>("classes"); // races / ageModifier of each class afterwards
+    QTest::addColumn<QString>("report");
+
+    // Fighter, Ranger, Wizard
+    const QString before = "Half-Elf|/Half-Elf=1|;Half-Elf|Elf|Human|/Half-Elf=1|Elf=2|Human=0|;ELF|/elf=3|";
+    const QString named = "Elf is named by 2 classes.";
+    QTest::newRow("named: delete and remove")
+        << "Elf" << 6 << named << "Dwarf,Half-Elf" << "Half-Elf|/Half-Elf=1|;Half-Elf|Human|/Half-Elf=1|Human=0|;/"
+        << "Removed Elf from the Class of Ranger\nRemoved Elf from the Class of Wizard\n"
+           "Removed Elf from the age modifiers of the Class of Ranger\n"
+           "Removed Elf from the age modifiers of the Class of Wizard\n";
+    QTest::newRow("named: delete and leave") << "Elf" << 7 << named << "Dwarf,Half-Elf" << before << "";
+    QTest::newRow("named: cancel") << "Elf" << 2 << named << "Dwarf,Elf,Half-Elf" << before << "";
+    QTest::newRow("named by nothing: yes") << "Dwarf" << 6 << "Are you sure you wish to delete Dwarf?"
+                                           << "Elf,Half-Elf" << before << "";
+    QTest::newRow("named by nothing: no") << "Dwarf" << 7 << "Are you sure you wish to delete Dwarf?"
+                                          << "Dwarf,Elf,Half-Elf" << before << "";
 }
 
+// The delete question counts the records that name the race; they lose the name only when the
+// answer says so, and the change report lists each one.
 void RacesTest::deleteAsksFirst()
 {
+    QFETCH(QString, race);
     QFETCH(int, answer);
     World w(world());
     ScriptedDialogs dialogs;
     auto *races = w.open<winRaces>();
-    run(races, "select:Elf;answer:" + QString::number(answer) + ";click:butDeleteRace", dialogs, w);
-    QCOMPARE(dialogs.questions, QStringList{"Are you sure you wish to delete Elf?"});
-    QCOMPARE(dialogs.codes, QList<int>{36});
+    run(races, "select:" + race + ";answer:" + QString::number(answer) + ";click:butDeleteRace", dialogs, w);
+    QTEST(dialogs.questions.join('/'), "question");
     QTEST(w.values("select Name from Races order by Name"), "rows");
     QTEST(listRows(races->lstRaces), "rows");
-    // A deletion touches no class.
-    QCOMPARE(w.value("select races from Classes where Name='Ranger'"), QString("Half-Elf|Elf|Human|"));
+    QTEST(w.values("select races || '/' || ageModifier from Classes order by Name").replace(',', ';'), "classes");
+    auto *shown = platform::WindowRegistry::find<winUpdatesMade>();
+    QTEST(shown ? shown->EditField1->toPlainText() : QString(), "report");
+    QVERIFY(dialogs.messages.isEmpty());
 }
 
 void RacesTest::closeAsksAboutEdits()

@@ -924,8 +924,8 @@ void RecordEditorTest::renameInStored_data()
     QTest::addColumn<QString>("newName");
     QTest::addColumn<QString>("result");
 
-    const int bar = int(Globals::StoredForm::BarList), pairs = int(Globals::StoredForm::PairList),
-              plain = int(Globals::StoredForm::PlainName);
+    const int bar = int(WorldReferences::Form::BarList), pairs = int(WorldReferences::Form::PairList),
+              plain = int(WorldReferences::Form::Plain);
     QTest::newRow("whole elements only") << bar << "Half-Elf|Elf|Human|" << "Elf" << "Sylph" << "Half-Elf|Sylph|Human|";
     QTest::newRow("letter case ignored") << bar << "elf|ELF|" << "Elf" << "Sylph" << "Sylph|Sylph|";
     QTest::newRow("non-ASCII case") << bar << "ÉLAN|" << "élan" << "Ève" << "Ève|";
@@ -947,9 +947,11 @@ void RecordEditorTest::renameInStored()
     QFETCH(QString, oldName);
     QFETCH(QString, newName);
     QFETCH(QString, result);
-    bool changed = false;
-    QCOMPARE(Globals::renameInStored(stored, Globals::StoredForm(form), oldName, newName, &changed), result);
-    QCOMPARE(changed, result != stored);
+    WorldReferences::Reference ref;
+    ref.form = WorldReferences::Form(form);
+    int count = 0;
+    QCOMPARE(WorldReferences::renamed(ref, stored, oldName, newName, &count), result);
+    QCOMPARE(count > 0, result != stored);
 }
 
 void RecordEditorTest::carryRename_data()
@@ -990,10 +992,7 @@ void RecordEditorTest::carryRename()
     World world("INSERT INTO Classes (Name, races, ageModifier) VALUES "
                 "('Cleric', 'Half-Elf|Elf|Human|', 'Elf=2|Half-Elf=1|'), ('Rogue', 'Half-Elf|', 'Half-Elf=1|'), "
                 "('Wizard', 'O''Neil|50%_x|Élan|', 'O''Neil=3|');");
-    QStringList report = Globals::carryRename(world.db(), "Classes", "races", Globals::StoredForm::BarList, oldName,
-                                              newName, "Class");
-    report += Globals::carryRename(world.db(), "Classes", "ageModifier", Globals::StoredForm::PairList, oldName,
-                                   newName, "age modifiers of the Class");
+    const QStringList report = Globals::renameEverywhere(world.db(), "Races", oldName, newName).report;
     QTEST(world.values("select races from Classes order by Name").replace(',', ';'), "races");
     QTEST(world.values("select ageModifier from Classes order by Name").replace(',', ';'), "ageModifier");
     QTEST(report, "report");

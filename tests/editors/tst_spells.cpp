@@ -386,24 +386,39 @@ void SpellsTest::namesDeleted_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("extra");    // more names in the table
     QTest::addColumn<QString>("name");     // the row deleted
+    QTest::addColumn<QString>("question"); // "" for the plain question
+    QTest::addColumn<int>("answer");       // to the question, after a first one is cancelled
     QTest::addColumn<QString>("rowsAfter");
+    QTest::addColumn<QString>("stored");   // Schools || Types of the spell shown afterwards
 
-    QTest::newRow("spell type") << "type" << "" << "Sorcerer" << "Cleric,Wizard";
-    QTest::newRow("school") << "school" << "" << "Necromancy" << "Abjuration,Divination,Evocation";
-    QTest::newRow("school listed twice") << "school" << "Necromancy" << "Necromancy"
-                                         << "Abjuration,Divination,Evocation";
-    QTest::newRow("school with quote") << "school" << "O'Neil's" << "O'Neil's"
-                                       << "Abjuration,Divination,Evocation,Necromancy";
+    const int leave = platform::kNo, remove = platform::kYes;
+    QTest::newRow("spell type, left in the spells") << "type" << "" << "Sorcerer" << "Sorcerer is named by 1 spell."
+                                                    << leave << "Cleric,Wizard" << "Necromancy|Cleric:5|";
+    QTest::newRow("spell type, removed from the spells")
+        << "type" << "" << "Cleric" << "Cleric is named by 2 spells." << remove << "Sorcerer,Wizard" << "Necromancy|";
+    QTest::newRow("school") << "school" << "" << "Necromancy" << "Necromancy is named by 1 spell." << leave
+                            << "Abjuration,Divination,Evocation" << "Necromancy|Cleric:5|";
+    QTest::newRow("school removed") << "school" << "" << "Necromancy" << "Necromancy is named by 1 spell." << remove
+                                    << "Abjuration,Divination,Evocation" << "Cleric:5|";
+    QTest::newRow("school listed twice") << "school" << "Necromancy" << "Necromancy" << "Necromancy is named by 1 spell."
+                                         << leave << "Abjuration,Divination,Evocation" << "Necromancy|Cleric:5|";
+    QTest::newRow("school with quote, named by nothing")
+        << "school" << "O'Neil's" << "O'Neil's" << "" << int(platform::kYes)
+        << "Abjuration,Divination,Evocation,Necromancy" << "Necromancy|Cleric:5|";
 }
 
-// Deleting asks first, then removes the name from its table and every row the table no
-// longer holds; spells keep the name in their stored lists.
+// Deleting asks first, then removes the name from its table and every row the table no longer
+// holds. A name that spells hold is counted in the question, and the spells keep it or lose it
+// as the answer says; the spell on display shows what is stored.
 void SpellsTest::namesDeleted()
 {
     QFETCH(QString, kind);
     QFETCH(QString, extra);
     QFETCH(QString, name);
+    QFETCH(QString, question);
+    QFETCH(int, answer);
     QFETCH(QString, rowsAfter);
+    QFETCH(QString, stored);
 
     const bool type = kind == "type";
     const QString table = type ? "SpellTypes" : "Schools";
@@ -418,18 +433,18 @@ void SpellsTest::namesDeleted()
     QVERIFY(!del->isEnabled());
     selectRow(list, column, name);
     QVERIFY(del->isEnabled());
-    dialogs.answer(platform::kNo);
+    dialogs.answer(platform::kCancel);
     del->click();
-    const QString question = "This will remove " + name + " from the list, not just from this spell. Do you wish to do this?";
+    if (question.isEmpty())
+        question = "This will remove " + name + " from the list, not just from this spell. Do you wish to do this?";
     QCOMPARE(dialogs.questions, QStringList{question});
     QVERIFY(names(list, column).contains(name));
 
-    dialogs.answer(platform::kYes);
+    dialogs.answer(answer);
     del->click();
     QCOMPARE(names(list, column), rowsAfter);
     QCOMPARE(world.value("select count(*) from " + table + " where Name='" + q(name) + "'"), QString("0"));
-    QCOMPARE(world.value("select Schools || Types from Spells where Name='Slay Living'"),
-             QString("Necromancy|Cleric:5|"));
+    QTEST(world.value("select Schools || Types from Spells where Name='Slay Living'"), "stored");
     QCOMPARE(state(w), QString("sel=Slay Living upd=1 add=0 del=1 mod=0"));
     QVERIFY(dialogs.messages.isEmpty());
 }

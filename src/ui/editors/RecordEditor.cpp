@@ -26,6 +26,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 QString quoted(const QString &table)
 {
@@ -54,6 +56,7 @@ RecordEditor::RecordEditor(const QString &title, const QString &table, const QSt
     m_buttonRow->addStretch(1);
     right->addLayout(m_buttonRow);
     resize(640, 440);
+    connect(&WorldChanges::instance(), &WorldChanges::recordsRewritten, this, &RecordEditor::otherRecordsRewritten);
 }
 
 RecordEditor::~RecordEditor() = default;
@@ -881,6 +884,10 @@ void RecordEditor::updateClicked()
         m_storeRefused = true;
         return;
     }
+    if (oldName.compare(m_name->text(), Qt::CaseInsensitive) != 0 && Globals::refuseReadOnly(oldName, QStringLiteral("renamed"))) {
+        m_storeRefused = true;
+        return;
+    }
     if (!recordExists(oldName)) {
         m_storeRefused = true;
         recordVanished(oldName);
@@ -927,15 +934,21 @@ bool RecordEditor::Store(bool rename, const QString &oldName)
         enableNameButtons();
     CarbonDeclares::SetWindowModified(this, false);
     const QString newName = m_name->text();
+    m_rewritten.clear();
     if (!justAdded && !oldName.isEmpty() && oldName.compare(newName, Qt::CaseInsensitive) != 0)
         Renamed(oldName, newName);
     RecordStored();
-    if (!justAdded)
+    if (!justAdded) {
         Announce();
+        WorldChanges::announceRewritten(std::exchange(m_rewritten, {}));
+    }
     return true;
 }
 
-void RecordEditor::Renamed(const QString &, const QString &) {}
+void RecordEditor::Renamed(const QString &oldName, const QString &newName)
+{
+    m_rewritten = Globals::carryRenameEverywhere(m_table, oldName, newName);
+}
 
 void RecordEditor::refreshSelectionButtons()
 {
@@ -1008,9 +1021,14 @@ void RecordEditor::deleteClicked()
     const QString name = m_list->Text();
     if (name.isEmpty() || !Globals::db)
         return;
-    if (platform::MsgBox("Are you sure you wish to delete " + name + "?", platform::kYesNo) != platform::kYes)
+    const Globals::DeleteAnswer answer =
+        Globals::askDelete(m_table, name, "Are you sure you wish to delete " + name + "?");
+    if (answer == Globals::DeleteAnswer::Cancel)
         return;
-    Globals::db->SQLExecute("delete from " + quoted(m_table) + " where Name=?", {name});
+    if (!Globals::db->SQLExecute("delete from " + quoted(m_table) + " where Name=?", {name})) {
+        platform::MsgBox(name + " could not be deleted from the world.");
+        return;
+    }
     removeSelectedRow();
     if (!options.selectionAlwaysShows)
         m_update->setEnabled(false);
@@ -1018,7 +1036,20 @@ void RecordEditor::deleteClicked()
     if (!m_name->text().isEmpty() && !listHasName(m_name->text()))
         m_add->setEnabled(true);
     CarbonDeclares::SetWindowModified(this, false);
+    const QStringList rewritten = answer == Globals::DeleteAnswer::DeleteAndRemove
+        ? Globals::removeReferences(m_table, name)
+        : QStringList();
     Announce();
+    WorldChanges::announceRewritten(rewritten);
+}
+
+void RecordEditor::otherRecordsRewritten(const QStringList &tables)
+{
+    // The record on display shows the names as stored now, unless it holds edits of its own,
+    // which stay as they are.
+    if (!tables.contains(m_table, Qt::CaseInsensitive) || m_list->ListIndex() < 0 || CarbonDeclares::GetWindowModified(this))
+        return;
+    ShowItem();
 }
 
 void RecordEditor::Duplicate()

@@ -237,8 +237,8 @@ protected:
     virtual void BeforeReread() {}
     // After a store, before the other windows are told (options.announce).
     virtual void RecordStored() {}
-    // After a store that gave the record a new name (not only a new letter case): carry it into
-    // the tables that name the record (Globals::carryRename) and report with ShowUpdatesMade.
+    // After a store that gave the record a new name (not only a new letter case). Carries the
+    // new name into every record that names this one and shows the change report.
     virtual void Renamed(const QString &oldName, const QString &newName);
     // The Update button's store, with the name the record has before it.
     virtual void UpdateRecord(const QString &oldName);
@@ -285,6 +285,7 @@ private:
     };
 
     void nameChanged(const QString &text);
+    void otherRecordsRewritten(const QStringList &tables);
     // The save question on a change of selection; false when the selection went back or moved
     // on by itself (the caller then stops).
     bool leavePrevious();
@@ -308,6 +309,8 @@ private:
     QString m_duplicateTable;
     bool m_opened = false;
     bool m_storeRefused = false;
+    // The tables a rename carried into, announced after the store.
+    QStringList m_rewritten;
 
     ListBox *m_list = nullptr;
     QLineEdit *m_name = nullptr;

@@ -15,6 +15,7 @@
 #include "platform/Windows.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 
@@ -23,6 +24,12 @@ class WorldChanges : public QObject
     Q_OBJECT
 public:
     static WorldChanges &instance();
+    // Emits recordsRewritten when tables is not empty.
+    static void announceRewritten(const QStringList &tables)
+    {
+        if (!tables.isEmpty())
+            Q_EMIT instance().recordsRewritten(tables);
+    }
 
 Q_SIGNALS:
     // The main window changed, reordered, added or deleted abilities or alignments.
@@ -45,6 +52,9 @@ Q_SIGNALS:
     void schoolsChanged();
     // The grid tables changed (the coin types among them).
     void tablesChanged();
+    // A rename or a delete rewrote names stored in records of these tables (after the change
+    // of the table itself was announced).
+    void recordsRewritten(const QStringList &tables);
 
 private:
     WorldChanges() = default;

@@ -112,8 +112,8 @@ winClasses::winClasses(QWidget *parent)
     connect(&changes, &WorldChanges::skillsChanged, this, &winClasses::ShowClassSkillList);
     connect(&changes, &WorldChanges::weaponsChanged, this, &winClasses::ShowClassWeaponList);
     connect(&changes, &WorldChanges::armorChanged, this, &winClasses::ShowClassArmorList);
-    connect(&changes, &WorldChanges::spellsChanged, this, &winClasses::ShowClassSpellTypeList);
-    connect(&changes, &WorldChanges::spellsChanged, this, &winClasses::ShowClassSchoolList);
+    connect(&changes, &WorldChanges::spellTypesChanged, this, &winClasses::ShowClassSpellTypeList);
+    connect(&changes, &WorldChanges::schoolsChanged, this, &winClasses::ShowClassSchoolList);
     connect(&changes, &WorldChanges::abilitiesChanged, this, &winClasses::ShowClassAbilityList);
     resize(1040, 720);
 }
@@ -384,16 +384,6 @@ void winClasses::ShowClass()
 bool winClasses::UpdateClass(const QString &name)
 {
     return Store(!justAdded, name);
-}
-
-void winClasses::Renamed(const QString &oldName, const QString &newName)
-{
-    if (!Globals::db)
-        return;
-    // favoredClass holds one class name (as the Races editor stores it) or a bar list of them;
-    // the bar-list form covers both.
-    ShowUpdatesMade(Globals::carryRename(*Globals::db, QStringLiteral("Races"), QStringLiteral("favoredClass"),
-                                         Globals::StoredForm::BarList, oldName, newName, QStringLiteral("Race")));
 }
 
 // ---- Copy and Show Table -----------------------------------------------------------------------

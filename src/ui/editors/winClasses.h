@@ -95,7 +95,6 @@ public Q_SLOTS:
 protected:
     void ShowList() override { ShowClassesList(); }
     void FillLists() override;
-    void Renamed(const QString &oldName, const QString &newName) override;
 
 private:
     void buildGeneralPage();

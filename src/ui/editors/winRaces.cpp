@@ -205,15 +205,3 @@ void winRaces::UpdateRecord(const QString &oldName)
     }
 }
 
-void winRaces::Renamed(const QString &oldName, const QString &newName)
-{
-    if (!Globals::db)
-        return;
-    // The Classes editor reads a class's races from its age modifiers, so both lists follow.
-    QStringList report = Globals::carryRename(*Globals::db, QStringLiteral("Classes"), QStringLiteral("races"),
-                                              Globals::StoredForm::BarList, oldName, newName, QStringLiteral("Class"));
-    report += Globals::carryRename(*Globals::db, QStringLiteral("Classes"), QStringLiteral("ageModifier"),
-                                   Globals::StoredForm::PairList, oldName, newName,
-                                   QStringLiteral("age modifiers of the Class"));
-    ShowUpdatesMade(report);
-}

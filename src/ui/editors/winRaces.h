@@ -74,7 +74,6 @@ protected:
     void FillLists() override;
     void StoreFields(platform::RecordSet &record) override;
     void UpdateRecord(const QString &oldName) override;
-    void Renamed(const QString &oldName, const QString &newName) override;
 
 private:
     FilterField *numeric(const QString &column, const QString &objectName, const QString &caption);

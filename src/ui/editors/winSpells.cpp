@@ -225,9 +225,9 @@ void winSpells::deleteName(const NameTable &names)
     if (row < 0 || !Globals::db)
         return;
     const QString name = names.list->Cell(row, names.nameColumn);
-    if (platform::MsgBox("This will remove " + name + " from the list, not just from this spell. Do you wish to do this?",
-                         platform::kYesNo)
-        != platform::kYes)
+    const Globals::DeleteAnswer answer = Globals::askDelete(
+        names.table, name, "This will remove " + name + " from the list, not just from this spell. Do you wish to do this?");
+    if (answer == Globals::DeleteAnswer::Cancel)
         return;
     const QString table = platform::Database::quoteIdentifier(names.table);
     if (!Globals::db->SQLExecute("delete from " + table + " where Name=?", {name})) {
@@ -241,7 +241,10 @@ void winSpells::deleteName(const NameTable &names)
             && Globals::db->SQLSelect("select Name from " + table + " where Name=?", {rowName})->isEOF())
             names.list->RemoveRow(r);
     }
+    const QStringList rewritten =
+        answer == Globals::DeleteAnswer::DeleteAndRemove ? Globals::removeReferences(names.table, name) : QStringList();
     Q_EMIT (WorldChanges::instance().*names.announce)();
+    WorldChanges::announceRewritten(rewritten);
 }
 
 void winSpells::butAddSpellType_Action()

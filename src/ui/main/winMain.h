@@ -53,7 +53,7 @@ public:
     void UpdateOtherAlignments();
     void UpdateOtherAbilities();
     // Writes the ability form into the row of the ability named oldName.
-    void UpdateAbility(const QString &oldName);
+    bool UpdateAbility(const QString &oldName);
     // The world's ability names in the order of the open main window's lstAbilities; without
     // a main window (an editor opened on its own), the table Abilities in the same order.
     static QStringList abilityNames();

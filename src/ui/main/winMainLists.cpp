@@ -148,13 +148,21 @@ void winMain::deleteAlignment_Action()
     if (row < 0 || !hasWorld())
         return;
     const QString name = lstAlignments->Text();
-    if (platform::MsgBox(QStringLiteral("Delete ") + name + QStringLiteral("? Are you sure?"), platform::kYesNo)
-        != platform::kYes)
+    const Globals::DeleteAnswer answer = Globals::askDelete(QStringLiteral("Alignments"), name,
+                                                            QStringLiteral("Delete ") + name + QStringLiteral("? Are you sure?"));
+    if (answer == Globals::DeleteAnswer::Cancel)
         return;
-    m_db->SQLExecute(QStringLiteral("delete from alignments where Name=") + quoted(name));
+    if (!m_db->SQLExecute(QStringLiteral("delete from alignments where Name=") + quoted(name))) {
+        platform::MsgBox(name + QStringLiteral(" could not be deleted from the world."));
+        return;
+    }
     lstAlignments->RemoveRow(row);
     CarbonDeclares::SetWindowModified(this, true);
+    const QStringList rewritten = answer == Globals::DeleteAnswer::DeleteAndRemove
+        ? Globals::removeReferences(QStringLiteral("Alignments"), name)
+        : QStringList();
     UpdateOtherAlignments();
+    WorldChanges::announceRewritten(rewritten);
 }
 
 bool winMain::lstAlignments_DragReorderRows()
@@ -236,18 +244,19 @@ void winMain::fldAbilName_TextChange()
     butAbilUpdate->setEnabled(named && lstAbilities->ListIndex() >= 0);
 }
 
-void winMain::UpdateAbility(const QString &oldName)
+bool winMain::UpdateAbility(const QString &oldName)
 {
     if (!hasWorld())
-        return;
+        return false;
     QString applies;
     for (int r = 0; r < lstAppliesTo->count(); ++r) {
         if (lstAppliesTo->item(r)->isSelected())
             applies += lstAppliesTo->item(r)->text() + QLatin1Char('|');
     }
-    m_db->SQLExecute(QStringLiteral("update Abilities set Name=") + quoted(fldAbilName->text())
-                     + QStringLiteral(", Description=") + quoted(fldDescription->text()) + QStringLiteral(", ApplyTo=")
-                     + quoted(applies) + QStringLiteral(" where Name=") + quoted(oldName));
+    return m_db->SQLExecute(QStringLiteral("update Abilities set Name=") + quoted(fldAbilName->text())
+                            + QStringLiteral(", Description=") + quoted(fldDescription->text())
+                            + QStringLiteral(", ApplyTo=") + quoted(applies) + QStringLiteral(" where Name=")
+                            + quoted(oldName));
 }
 
 void winMain::butAbilUpdate_Action()
@@ -264,10 +273,20 @@ void winMain::butAbilUpdate_Action()
     }
     if (refuseName(name))
         return;
-    UpdateAbility(lstAbilities->Text());
+    const QString oldName = lstAbilities->Text();
+    const bool renaming = oldName.compare(name, Qt::CaseInsensitive) != 0;
+    if (renaming && Globals::refuseReadOnly(oldName, QStringLiteral("renamed")))
+        return;
+    if (!UpdateAbility(oldName)) {
+        platform::MsgBox(QStringLiteral("The changes to ") + name + QStringLiteral(" could not be written to the world."));
+        return;
+    }
     lstAbilities->setCell(row, 0, name);
     CarbonDeclares::SetWindowModified(this, true);
+    const QStringList rewritten =
+        renaming ? Globals::carryRenameEverywhere(QStringLiteral("Abilities"), oldName, name) : QStringList();
     UpdateOtherAbilities();
+    WorldChanges::announceRewritten(rewritten);
 }
 
 void winMain::butAddAbil_Action()
@@ -303,15 +322,26 @@ void winMain::butAbilDelete_Action()
     const int row = lstAbilities->ListIndex();
     if (row < 0 || !hasWorld())
         return;
-    if (platform::MsgBox(QStringLiteral("Deleiting an ability WILL make racial, deity, and class ability requirements "
-                                        "and modifiers inaccurate. Are you sure you wish to do this?"),
-                         platform::kYesNo)
-        != platform::kYes)
+    const QString name = lstAbilities->Text();
+    const Globals::DeleteAnswer answer = Globals::askDelete(
+        QStringLiteral("Abilities"), name,
+        QStringLiteral("Deleiting an ability WILL make racial, deity, and class ability requirements and modifiers "
+                       "inaccurate. Are you sure you wish to do this?"),
+        QStringLiteral("Deleiting an ability WILL make racial, deity, and class ability requirements and modifiers "
+                       "inaccurate."));
+    if (answer == Globals::DeleteAnswer::Cancel)
         return;
-    m_db->SQLExecute(QStringLiteral("delete from abilities where name=") + quoted(lstAbilities->Text()));
+    if (!m_db->SQLExecute(QStringLiteral("delete from abilities where name=") + quoted(name))) {
+        platform::MsgBox(name + QStringLiteral(" could not be deleted from the world."));
+        return;
+    }
     lstAbilities->RemoveRow(row);
     CarbonDeclares::SetWindowModified(this, true);
+    const QStringList rewritten = answer == Globals::DeleteAnswer::DeleteAndRemove
+        ? Globals::removeReferences(QStringLiteral("Abilities"), name)
+        : QStringList();
     UpdateOtherAbilities();
+    WorldChanges::announceRewritten(rewritten);
 }
 
 bool winMain::lstAbilities_DragReorderRows()
