@@ -218,7 +218,8 @@ namespace {
 
 QString worldName()
 {
-    return QFileInfo(Globals::dbFile).absoluteDir().dirName();
+    // The world is the folder that holds the database file.
+    return QFileInfo(db ? db->file() : Globals::dbFile).absoluteDir().dirName();
 }
 
 // Shows the change report of a rename or a removal, and says so when some rows could not be

@@ -10,6 +10,7 @@
 #include "ui/controls/ListBox.h"
 #include "ui/main/MainToolbar.h"
 #include "ui/editors/WorldChanges.h"
+#include "ui/editors/winUpdatesMade.h"
 #include "ui/main/winMain.h"
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -144,6 +146,7 @@ private slots:
     void reorderAbilities_data();
     void reorderAbilities();
     void otherEditorsRefreshed();
+    void renamesAndDeletesFollowed();
 
     void toolbarButtons();
     void toolbarFollowsActivation();
@@ -787,6 +790,41 @@ void TestWinMain::otherEditorsRefreshed()
     delete deities;
     w->lstAlignments->MoveRow(0, 1);
     QTRY_COMPARE(classes.calls.size(), 2);
+}
+
+// An ability rename is carried into the records that name the ability, with the change report;
+// deleting an alignment that records name counts them and, when asked to, removes the name.
+void TestWinMain::renamesAndDeletesFollowed()
+{
+    FixtureWorld world(QString::fromLatin1(kSettings) + kLists
+                       + "INSERT INTO Classes (Name, alignments, spellCastingAbility) VALUES "
+                         "('Paladin', 'Lawful Good|Neutral Good|', 'Charisma');\n"
+                         "INSERT INTO Skills (Name, keyAbility) VALUES ('Bluff', 'charisma');\n"
+                         "INSERT INTO Deities (Name, alignment) VALUES ('Pelor', 'Neutral Good');\n");
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    w->lstAbilities->setListIndex(rows(w->lstAbilities).indexOf(QStringLiteral("Charisma")));
+    w->fldAbilName->setText(QStringLiteral("Presence"));
+    w->butAbilUpdate->click();
+    auto *report = platform::WindowRegistry::find<winUpdatesMade>();
+    QVERIFY(report);
+    QCOMPARE(report->EditField1->toPlainText(),
+             QStringLiteral("Replaced Charisma with Presence in the Class of Paladin\n"
+                            "Replaced Charisma with Presence in the Skill of Bluff\n"));
+
+    w->lstAlignments->setListIndex(rows(w->lstAlignments).indexOf(QStringLiteral("Neutral Good")));
+    dialogs.answer(platform::kYes);
+    w->deleteAlignment->click();
+    QCOMPARE(dialogs.questions, QStringList{"Neutral Good is named by 1 class and 1 deity."});
+    QVERIFY(!rows(w->lstAlignments).contains(QStringLiteral("Neutral Good")));
+    w->SaveWorld();
+    QCOMPARE(value(world, QStringLiteral("select alignments || '/' || spellCastingAbility from Classes")),
+             QStringLiteral("Lawful Good|/Presence"));
+    QCOMPARE(value(world, QStringLiteral("select keyAbility from Skills")), QStringLiteral("Presence"));
+    QCOMPARE(value(world, QStringLiteral("select alignment from Deities")), QString());
+    QVERIFY(dialogs.messages.isEmpty());
 }
 
 void TestWinMain::toolbarButtons()

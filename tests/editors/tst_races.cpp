@@ -78,6 +78,8 @@ private Q_SLOTS:
     void missingFavoredClass();
     void selectionQuestionCancel();
     void otherWindowsTold();
+    void readOnlyWorld_data();
+    void readOnlyWorld();
 };
 
 void RacesTest::controlsAndCaptions()
@@ -391,4 +393,33 @@ void RacesTest::otherWindowsTold()
 }
 
 QTEST_MAIN(RacesTest)
+void RacesTest::readOnlyWorld_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("rename") << "select:Elf;set:fldRaceName=Sylph;click:butUpdateRace" << "renamed";
+    QTest::newRow("delete") << "select:Elf;answer:6;click:butDeleteRace" << "deleted";
+}
+
+// On a world that can only be read, a rename or a delete says so and changes nothing; the edits
+// stay in the form.
+void RacesTest::readOnlyWorld()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, action);
+    World w(world());
+    const QString file = w.db().file();
+    QVERIFY(w.db().ConnectReadOnly(file));
+    QVERIFY(w.db().isReadOnly());
+    ScriptedDialogs dialogs;
+    auto *races = w.open<winRaces>();
+    run(races, steps, dialogs, w);
+    QCOMPARE(dialogs.messages, QStringList{"The world " + QFileInfo(file).absoluteDir().dirName()
+                                           + " can only be read, so Elf cannot be " + action + "."});
+    QVERIFY(dialogs.questions.isEmpty());
+    QCOMPARE(listRows(races->lstRaces), QString("Dwarf,Elf,Half-Elf"));
+    QCOMPARE(w.values("select Name from Races order by Name"), QString("Dwarf,Elf,Half-Elf"));
+    QCOMPARE(w.value("select races from Classes where Name='Ranger'"), QString("Half-Elf|Elf|Human|"));
+}
+
 #include "tst_races.moc"
