@@ -5,6 +5,7 @@
 #include "platform/Windows.h"
 #include "ui/controls/ListBox.h"
 #include "ui/dialogs/winUpdateAdd.h"
+#include "ui/editors/WorldChanges.h"
 #include "ui/editors/winUpdatesMade.h"
 #include "store/Renames.h"
 #include "platform/Database.h"
@@ -274,6 +275,7 @@ QStringList removeReferences(const QString &table, const QString &name)
 {
     if (!db)
         return {};
+    Q_EMIT WorldChanges::instance().namesChanging(table, name, QString(), true);
     return reportCarried(removeEverywhere(*db, table, name), name);
 }
 
@@ -281,6 +283,7 @@ QStringList carryRenameEverywhere(const QString &table, const QString &oldName, 
 {
     if (!db)
         return {};
+    Q_EMIT WorldChanges::instance().namesChanging(table, oldName, newName, false);
     return reportCarried(renameEverywhere(*db, table, oldName, newName), oldName);
 }
 

@@ -402,16 +402,24 @@ void ClassesTest::closingWithUnsavedEditsAsks()
 
 void ClassesTest::armorStoreKeepsTheChecks_data()
 {
+    QTest::addColumn<bool>("edited");        // the class has an unsaved tick (Heavy) first
     QTest::addColumn<QString>("armorSteps"); // steps in the Armor editor
     QTest::addColumn<QString>("shown");      // the ticked rows of lstClassArmor afterwards
     QTest::addColumn<QString>("stored");     // armorProfs after the class's Update
 
-    QTest::newRow("cost changed") << "select:Padded;set:fldArmorCost=99;click:butUpdateArmor"
+    QTest::newRow("cost changed") << false << "select:Padded;set:fldArmorCost=99;click:butUpdateArmor"
                                   << "Light,Buckler,Padded" << "Light|Buckler|Padded|";
-    QTest::newRow("armor added") << "deselect;set:fldArmorName=Chain Shirt;click:butAddArmor"
+    QTest::newRow("armor added") << false << "deselect;set:fldArmorName=Chain Shirt;click:butAddArmor"
                                  << "Light,Buckler,Padded" << "Light|Buckler|Padded|";
-    QTest::newRow("armor renamed") << "select:Padded;set:fldArmorName=Quilted;click:butUpdateArmor"
+    QTest::newRow("armor renamed") << false << "select:Padded;set:fldArmorName=Quilted;click:butUpdateArmor"
                                    << "Light,Buckler,Quilted" << "Light|Buckler|Quilted|";
+    QTest::newRow("armor renamed, class edited")
+        << true << "select:Padded;set:fldArmorName=Quilted;click:butUpdateArmor" << "Light,Heavy,Buckler,Quilted"
+        << "Light|Heavy|Buckler|Quilted|";
+    QTest::newRow("armor deleted and removed, class edited")
+        << true << "select:Padded;answer:6;click:butDeleteArmor" << "Light,Heavy,Buckler" << "Light|Heavy|Buckler|";
+    QTest::newRow("armor deleted and left, class unedited")
+        << false << "select:Padded;answer:7;click:butDeleteArmor" << "Light,Buckler" << "Light|Buckler|";
 }
 
 // A store in the Armor editor refills the Classes editor's armor list; the class on display
@@ -419,6 +427,7 @@ void ClassesTest::armorStoreKeepsTheChecks_data()
 // stored class, which the editor shows again.
 void ClassesTest::armorStoreKeepsTheChecks()
 {
+    QFETCH(bool, edited);
     QFETCH(QString, armorSteps);
     QFETCH(QString, shown);
     QFETCH(QString, stored);
@@ -427,13 +436,17 @@ void ClassesTest::armorStoreKeepsTheChecks()
     ScriptedDialogs dialogs;
     auto *w = showClass(world, "Fighter");
     QCOMPARE(checked(w->lstClassArmor), QString("Light,Buckler,Padded"));
+    if (edited) {
+        w->lstClassArmor->item(2, 0)->setCheckState(Qt::Checked); // Heavy, as a click does
+        QVERIFY(CarbonDeclares::GetWindowModified(w));
+    }
     auto *armorEditor = world.open<winArmor>();
     run(armorEditor, armorSteps, dialogs, world);
     QCOMPARE(checked(w->lstClassArmor), shown);
-    QVERIFY(!CarbonDeclares::GetWindowModified(w));
+    QCOMPARE(CarbonDeclares::GetWindowModified(w), edited);
     w->updateButton()->click();
     QCOMPARE(world.value("select armorProfs from Classes where Name='Fighter'"), stored);
-    QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join('\n')));
+    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
 }
 
 void ClassesTest::renameCarriedIntoRaces_data()

@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
 #include "store/GlobalsUi.h"
+#include "store/WorldReferences.h"
 #include "tables/Tables.h"
 #include "tags/winTags.h"
 #include "ui/controls/FilterField.h"
@@ -56,6 +57,7 @@ RecordEditor::RecordEditor(const QString &title, const QString &table, const QSt
     m_buttonRow->addStretch(1);
     right->addLayout(m_buttonRow);
     resize(640, 440);
+    connect(&WorldChanges::instance(), &WorldChanges::namesChanging, this, &RecordEditor::otherNamesChanging);
     connect(&WorldChanges::instance(), &WorldChanges::recordsRewritten, this, &RecordEditor::otherRecordsRewritten);
 }
 
@@ -935,12 +937,14 @@ bool RecordEditor::Store(bool rename, const QString &oldName)
     CarbonDeclares::SetWindowModified(this, false);
     const QString newName = m_name->text();
     m_rewritten.clear();
-    if (!justAdded && !oldName.isEmpty() && oldName.compare(newName, Qt::CaseInsensitive) != 0)
+    const bool renamed = !justAdded && !oldName.isEmpty() && oldName.compare(newName, Qt::CaseInsensitive) != 0;
+    if (renamed)
         Renamed(oldName, newName);
     RecordStored();
     if (!justAdded) {
         Announce();
-        WorldChanges::announceRewritten(std::exchange(m_rewritten, {}));
+        if (renamed)
+            WorldChanges::announceRewritten(std::exchange(m_rewritten, {}));
     }
     return true;
 }
@@ -1043,13 +1047,43 @@ void RecordEditor::deleteClicked()
     WorldChanges::announceRewritten(rewritten);
 }
 
+void RecordEditor::otherNamesChanging(const QString &table, const QString &oldName, const QString &newName,
+                                      bool removing)
+{
+    // Only a record with unsaved edits needs this: one without is shown again from the rows
+    // once they are rewritten. The new form values are put in after the other windows have
+    // refilled their lists (otherRecordsRewritten), so that a renamed row is there to check.
+    if (m_list->ListIndex() < 0 || !CarbonDeclares::GetWindowModified(this))
+        return;
+    for (const WorldReferences::Reference &ref : WorldReferences::referencesTo(table)) {
+        if (ref.table.compare(m_table, Qt::CaseInsensitive) != 0)
+            continue;
+        for (int i = 0; i < m_bindings.size(); ++i) {
+            if (m_bindings[i].column.compare(ref.column, Qt::CaseInsensitive) != 0)
+                continue;
+            int count = 0;
+            const QString value = m_bindings[i].store();
+            const QString now = removing ? WorldReferences::removed(ref, value, oldName, &count)
+                                         : WorldReferences::renamed(ref, value, oldName, newName, &count);
+            if (count)
+                m_carriedIntoForm.append({i, now});
+        }
+    }
+}
+
 void RecordEditor::otherRecordsRewritten(const QStringList &tables)
 {
-    // The record on display shows the names as stored now, unless it holds edits of its own,
-    // which stay as they are.
-    if (!tables.contains(m_table, Qt::CaseInsensitive) || m_list->ListIndex() < 0 || CarbonDeclares::GetWindowModified(this))
+    const auto carried = std::exchange(m_carriedIntoForm, {});
+    if (m_list->ListIndex() < 0)
         return;
-    ShowItem();
+    if (CarbonDeclares::GetWindowModified(this)) {
+        // The unsaved edits stay, with the names changed as in the stored records.
+        for (const auto &[binding, value] : carried)
+            m_bindings[binding].show(value);
+    } else if (tables.contains(m_table, Qt::CaseInsensitive)) {
+        // The record on display shows the names as stored now.
+        ShowItem();
+    }
 }
 
 void RecordEditor::Duplicate()

@@ -285,6 +285,7 @@ private:
     };
 
     void nameChanged(const QString &text);
+    void otherNamesChanging(const QString &table, const QString &oldName, const QString &newName, bool removing);
     void otherRecordsRewritten(const QStringList &tables);
     // The save question on a change of selection; false when the selection went back or moved
     // on by itself (the caller then stops).
@@ -311,6 +312,9 @@ private:
     bool m_storeRefused = false;
     // The tables a rename carried into, announced after the store.
     QStringList m_rewritten;
+    // Form values (binding index, new value) that another window's rename or delete changes in
+    // the unsaved record on display, put in once the other windows are current.
+    QVector<QPair<int, QString>> m_carriedIntoForm;
 
     ListBox *m_list = nullptr;
     QLineEdit *m_name = nullptr;

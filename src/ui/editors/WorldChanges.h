@@ -24,12 +24,9 @@ class WorldChanges : public QObject
     Q_OBJECT
 public:
     static WorldChanges &instance();
-    // Emits recordsRewritten when tables is not empty.
-    static void announceRewritten(const QStringList &tables)
-    {
-        if (!tables.isEmpty())
-            Q_EMIT instance().recordsRewritten(tables);
-    }
+    // Emits recordsRewritten: after every rename or delete that may have carried names, also
+    // when no stored record named the record (an unsaved form may have).
+    static void announceRewritten(const QStringList &tables) { Q_EMIT instance().recordsRewritten(tables); }
 
 Q_SIGNALS:
     // The main window changed, reordered, added or deleted abilities or alignments.
@@ -52,6 +49,11 @@ Q_SIGNALS:
     void schoolsChanged();
     // The grid tables changed (the coin types among them).
     void tablesChanged();
+    // A record of table is being renamed to newName (or, when removing, its name taken out of
+    // the records that name it): sent before those records are rewritten and before the change
+    // of the table is announced, so that a window holding unsaved edits of such a record can
+    // carry the change into its form.
+    void namesChanging(const QString &table, const QString &oldName, const QString &newName, bool removing);
     // A rename or a delete rewrote names stored in records of these tables (after the change
     // of the table itself was announced).
     void recordsRewritten(const QStringList &tables);

@@ -220,6 +220,7 @@ void winClasses::buildLevelPage()
     for (const auto &c : kCopies)
         popCopySavingThrows->addItem(QString::fromLatin1(c.entry));
     popCopySavingThrows->setCurrentIndex(-1);
+    popCopySavingThrows->setPlaceholderText(QStringLiteral("Choose One..."));
     track(popCopySavingThrows);
     auto *copyRow = new QHBoxLayout;
     copyRow->addWidget(popCopySavingThrows);
