@@ -6,6 +6,7 @@
 #include "app/App.h"
 #include "app/AppFixture.h"
 #include "app/MenuBar.h"
+#include "platform/Windows.h"
 #include "ui/main/MainToolbar.h"
 #include "ui/main/winMain.h"
 
@@ -40,15 +41,27 @@ struct SampleApp
     }
 
     // Opens a window as the user would: "toolbar:CAPTION" or "menu:ITEM".
-    void open(const QString &route)
+    void open(const QString &route) { QVERIFY(trigger(route)); }
+    // The same, giving the window of that title, or nullptr when the route is not offered.
+    QWidget *open(const QString &route, const QString &title)
+    {
+        return trigger(route) ? platform::findWindowByTitle(title) : nullptr;
+    }
+
+    // The world's database file.
+    QString database() const { return inst.database("VeDoriz"); }
+
+private:
+    bool trigger(const QString &route)
     {
         if (route.startsWith("toolbar:")) {
             QAction *button = main->toolbar->button(route.mid(8));
-            QVERIFY(button && button->isEnabled());
+            if (!button || !button->isEnabled())
+                return false;
             button->trigger();
-        } else {
-            QVERIFY(MenuBar::instance()->dispatch(route.mid(5)));
+            return true;
         }
+        return MenuBar::instance()->dispatch(route.mid(5));
     }
 };
 

@@ -21,26 +21,15 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "SampleWorldApp.h"
+
 using testsupport::ScriptedDialogs;
 
 namespace {
 // The application on a copy of VeDoriz, its main window shown and active.
-struct RunningApp
+struct RunningApp : editortest::SampleApp
 {
-    RunningApp()
-    {
-        QFile sample(WENDREL_SOURCE_DIR "/data/worlds/VeDoriz.sql");
-        QVERIFY(sample.open(QIODevice::ReadOnly));
-        QVERIFY(inst.addWorld("VeDoriz", "BEGIN;\n" + QString::fromUtf8(sample.readAll()) + "\nCOMMIT;"));
-        inst.writePrefs("VeDoriz");
-        App::setCurrentUser("Tester");
-        app.Open();
-        main = app.mainWindow();
-        QVERIFY(main);
-        main->show();
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
-    }
+    RunningApp() { start(); }
     ~RunningApp()
     {
         if (main)
@@ -50,22 +39,10 @@ struct RunningApp
     // Opens the editor through "toolbar:CAPTION" or "menu:ITEM".
     RecordEditor *open(const QString &route, const QString &title)
     {
-        if (route.startsWith("toolbar:")) {
-            QAction *button = main->toolbar->button(route.mid(8));
-            if (!button || !button->isEnabled())
-                return nullptr;
-            button->trigger();
-        } else if (!MenuBar::instance()->dispatch(route.mid(5))) {
-            return nullptr;
-        }
-        return qobject_cast<RecordEditor *>(platform::findWindowByTitle(title));
+        return qobject_cast<RecordEditor *>(SampleApp::open(route, title));
     }
 
-    QString file() const { return inst.database("VeDoriz"); }
-
-    apptest::Installation inst;
-    App app;
-    winMain *main = nullptr;
+    QString file() const { return database(); }
 };
 } // namespace
 

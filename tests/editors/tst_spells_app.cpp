@@ -20,51 +20,24 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "SampleWorldApp.h"
+
 #include <memory>
 
 using testsupport::ScriptedDialogs;
 
 namespace {
 
-// VeDoriz installed and open in the application, its main window in front.
-struct RunningApp
+// VeDoriz installed and open in the application, its main window in front, with scripted
+// dialogs until the application has gone.
+struct RunningApp : editortest::SampleApp
 {
-    RunningApp()
-    {
-        QFile sample(WENDREL_SOURCE_DIR "/data/worlds/VeDoriz.sql");
-        QVERIFY(sample.open(QIODevice::ReadOnly));
-        QVERIFY(inst.addWorld("VeDoriz", "BEGIN;\n" + QString::fromUtf8(sample.readAll()) + "\nCOMMIT;"));
-        inst.writePrefs("VeDoriz");
-        App::setCurrentUser("Tester");
-        app = std::make_unique<App>();
-        app->Open();
-        main = app->mainWindow();
-        QVERIFY(main);
-        main->show();
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
-    }
+    RunningApp() { start(); }
+    ~RunningApp() { app.reset(); }
 
-    // Opens an editor by "toolbar:CAPTION" or "menu:ITEM".
-    QWidget *open(const QString &route, const QString &title)
-    {
-        if (route.startsWith("toolbar:")) {
-            QAction *button = main->toolbar->button(route.mid(8));
-            if (!button || !button->isEnabled())
-                return nullptr;
-            button->trigger();
-        } else if (!MenuBar::instance()->dispatch(route.mid(5))) {
-            return nullptr;
-        }
-        return platform::findWindowByTitle(title);
-    }
+    QString query(const QString &sql) { return testsupport::queryValue(database(), sql); }
 
-    QString query(const QString &sql) { return testsupport::queryValue(inst.database("VeDoriz"), sql); }
-
-    apptest::Installation inst;
     ScriptedDialogs dialogs;
-    std::unique_ptr<App> app;
-    winMain *main = nullptr;
 };
 
 int rowOf(ListBox *list, int column, const QString &name)
