@@ -310,16 +310,31 @@ QString renamed(const Reference &ref, const QString &stored, const QString &oldN
             out = stored;
         }
     } else {
-        // Split and join at "|" give back the stored text exactly; only matching names change.
-        QStringList pieces = stored.split(QLatin1Char('|'));
-        for (QString &piece : pieces) {
-            const QStringView name = nameOf(ref.form, piece);
-            if (!name.isEmpty() && same(name, oldName)) {
-                piece = newName + piece.mid(name.size());
+        // One pass over the elements; the text between the names replaced is copied as it is,
+        // so that separators and everything else come back exactly.
+        const QStringView text(stored);
+        const qsizetype length = text.size();
+        qsizetype copied = 0;
+        for (qsizetype start = 0; start <= length;) {
+            qsizetype end = text.indexOf(QLatin1Char('|'), start);
+            if (end < 0)
+                end = length;
+            const QStringView name = nameOf(ref.form, text.sliced(start, end - start));
+            // Letters fold one to one, so names of another length never match.
+            if (name.size() == oldName.size() && !name.isEmpty() && same(name, oldName)) {
+                if (n == 0)
+                    out.reserve(length + 4 * (newName.size() + 1));
+                out.append(text.sliced(copied, start - copied));
+                out.append(newName);
+                copied = start + name.size();
                 ++n;
             }
+            start = end + 1;
         }
-        out = n ? pieces.join(QLatin1Char('|')) : stored;
+        if (n)
+            out.append(text.sliced(copied));
+        else
+            out = stored;
     }
     if (count)
         *count = n;
