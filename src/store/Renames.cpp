@@ -113,11 +113,96 @@ Carried carryRename(platform::Database &db, const Reference &ref, const QString 
     return carried;
 }
 
+namespace {
+
+// The names of the abilities in the order of the lists bound to them by name, with the record
+// renamed to newName (already stored) read as oldName when before is true.
+QStringList abilitiesByName(platform::Database &db, const QString &oldName, const QString &newName, bool before)
+{
+    QStringList names;
+    auto rs = before ? db.SQLSelect("select case when Name=? then ? else Name end as n from Abilities "
+                                    "order by n collate nocase",
+                                    {newName, oldName})
+                     : db.SQLSelect("select Name from Abilities order by Name collate nocase");
+    for (; !rs->isEOF(); rs->MoveNext())
+        names << rs->value(0);
+    rs->Close();
+    return names;
+}
+
+// A rename that moves an ability in alphabetical order moves its value in every list bound to
+// the abilities by name, so that each value stays with its ability.
+void reorderByName(platform::Database &db, const QString &oldName, const QString &newName, Carried &carried)
+{
+    const QStringList before = abilitiesByName(db, oldName, newName, true);
+    const QStringList after = abilitiesByName(db, oldName, newName, false);
+    if (before.size() != after.size())
+        return;
+    QVector<int> from; // position in the stored list of the value each position takes
+    bool moved = false;
+    for (int i = 0; i < after.size(); ++i) {
+        const QString name = after[i].compare(newName, Qt::CaseInsensitive) == 0 ? oldName : after[i];
+        int j = -1;
+        for (int k = 0; k < before.size() && j < 0; ++k) {
+            if (before[k].compare(name, Qt::CaseInsensitive) == 0)
+                j = k;
+        }
+        if (j < 0)
+            return;
+        from << j;
+        moved = moved || j != i;
+    }
+    if (!moved)
+        return;
+    const int n = int(from.size());
+    for (const WorldReferences::PositionalList &list : WorldReferences::positionalLists()) {
+        if (list.binding != WorldReferences::Binding::AbilitiesByName)
+            continue;
+        const QString table = platform::Database::quoteIdentifier(list.table);
+        const QString column = platform::Database::quoteIdentifier(list.column);
+        auto rs = db.SQLSelect("select rowid, Name, " + column + " from " + table + " where " + column + " <> ''");
+        QVector<std::pair<qlonglong, QString>> rows;
+        QStringList names;
+        for (; !rs->isEOF(); rs->MoveNext()) {
+            QStringList pieces = rs->value(2).split(QLatin1Char(','));
+            while (pieces.size() < n)
+                pieces << QString();
+            QStringList reordered;
+            for (int i = 0; i < n; ++i)
+                reordered << pieces[from[i]];
+            reordered += pieces.mid(n);
+            const QString now = reordered.join(QLatin1Char(','));
+            if (now == rs->value(2))
+                continue;
+            rows.append({rs->value(0).toLongLong(), now});
+            names << rs->value(1);
+        }
+        rs->Close();
+        for (int r = 0; r < rows.size(); ++r) {
+            if (!db.SQLExecute("update " + table + " set " + column + "=? where rowid=?", {rows[r].second, rows[r].first})) {
+                carried.ok = false;
+                continue;
+            }
+            Reference ref;
+            ref.table = list.table;
+            carried.report << "Moved the ability minimum of " + newName + " (was " + oldName
+                    + ") to its new place in the " + WorldReferences::where(ref) + " of " + names[r];
+            if (!carried.tables.contains(list.table, Qt::CaseInsensitive))
+                carried.tables << list.table;
+        }
+    }
+}
+
+} // namespace
+
 Carried renameEverywhere(platform::Database &db, const QString &table, const QString &oldName, const QString &newName)
 {
     Carried carried;
     for (const Reference &ref : WorldReferences::referencesTo(table))
         add(carried, carryRename(db, ref, oldName, newName));
+    if (table.compare(QLatin1String("Abilities"), Qt::CaseInsensitive) == 0
+        && oldName.compare(newName, Qt::CaseInsensitive) != 0)
+        reorderByName(db, oldName, newName, carried);
     return carried;
 }
 

@@ -800,7 +800,8 @@ void TestWinMain::renamesAndDeletesFollowed()
                        + "INSERT INTO Classes (Name, alignments, spellCastingAbility) VALUES "
                          "('Paladin', 'Lawful Good|Neutral Good|', 'Charisma');\n"
                          "INSERT INTO Skills (Name, keyAbility) VALUES ('Bluff', 'charisma');\n"
-                         "INSERT INTO Deities (Name, alignment) VALUES ('Pelor', 'Neutral Good');\n");
+                         "INSERT INTO Deities (Name, alignment, abilityMinimums) VALUES "
+                         "('Pelor', 'Neutral Good', '1,2,3,4,5,6,');\n");
     ScriptedDialogs dialogs;
     CloseAtEnd closer;
     winMain *w = open(world);
@@ -812,7 +813,9 @@ void TestWinMain::renamesAndDeletesFollowed()
     QVERIFY(report);
     QCOMPARE(report->EditField1->toPlainText(),
              QStringLiteral("Replaced Charisma with Presence in the Class of Paladin\n"
-                            "Replaced Charisma with Presence in the Skill of Bluff\n"));
+                            "Replaced Charisma with Presence in the Skill of Bluff\n"
+                            "Moved the ability minimum of Presence (was Charisma) to its new place in the Deity of "
+                            "Pelor\n"));
 
     w->lstAlignments->setListIndex(rows(w->lstAlignments).indexOf(QStringLiteral("Neutral Good")));
     dialogs.answer(platform::kYes);
@@ -823,7 +826,10 @@ void TestWinMain::renamesAndDeletesFollowed()
     QCOMPARE(value(world, QStringLiteral("select alignments || '/' || spellCastingAbility from Classes")),
              QStringLiteral("Lawful Good|/Presence"));
     QCOMPARE(value(world, QStringLiteral("select keyAbility from Skills")), QStringLiteral("Presence"));
-    QCOMPARE(value(world, QStringLiteral("select alignment from Deities")), QString());
+    // The deity's minimums follow the alphabetical order of the abilities: Charisma's value
+    // moves from the first place to the fourth.
+    QCOMPARE(value(world, QStringLiteral("select alignment || '/' || abilityMinimums from Deities")),
+             QStringLiteral("/2,3,4,1,5,6,"));
     QVERIFY(dialogs.messages.isEmpty());
 }
 
