@@ -792,8 +792,9 @@ void TestWinMain::otherEditorsRefreshed()
     QTRY_COMPARE(classes.calls.size(), 2);
 }
 
-// An ability rename is carried into the records that name the ability, with the change report;
-// deleting an alignment that records name counts them and, when asked to, removes the name.
+// An ability or alignment rename is carried into the records that name it, with the change
+// report; deleting an alignment that records name counts them and, when asked to, removes the
+// name.
 void TestWinMain::renamesAndDeletesFollowed()
 {
     FixtureWorld world(QString::fromLatin1(kSettings) + kLists
@@ -817,6 +818,19 @@ void TestWinMain::renamesAndDeletesFollowed()
                             "Moved the ability minimum of Presence (was Charisma) to its new place in the Deity of "
                             "Pelor\n"));
 
+    // An alignment is renamed from the field; a name another alignment has is refused.
+    w->lstAlignments->setListIndex(rows(w->lstAlignments).indexOf(QStringLiteral("Lawful Good")));
+    QVERIFY(!w->renameAlignment->isEnabled());
+    w->fldAlignment->setText(QStringLiteral("neutral good"));
+    QVERIFY(w->renameAlignment->isEnabled());
+    w->renameAlignment->click();
+    QCOMPARE(dialogs.messages, QStringList{"The alignment of neutral good already exists."});
+    w->fldAlignment->setText(QStringLiteral("Lawful Kind"));
+    w->renameAlignment->click();
+    QCOMPARE(rows(w->lstAlignments).first(), QStringLiteral("Lawful Kind"));
+    QCOMPARE(report->EditField1->toPlainText(),
+             QStringLiteral("Replaced Lawful Good with Lawful Kind in the Class of Paladin\n"));
+
     w->lstAlignments->setListIndex(rows(w->lstAlignments).indexOf(QStringLiteral("Neutral Good")));
     dialogs.answer(platform::kYes);
     w->deleteAlignment->click();
@@ -824,13 +838,13 @@ void TestWinMain::renamesAndDeletesFollowed()
     QVERIFY(!rows(w->lstAlignments).contains(QStringLiteral("Neutral Good")));
     w->SaveWorld();
     QCOMPARE(value(world, QStringLiteral("select alignments || '/' || spellCastingAbility from Classes")),
-             QStringLiteral("Lawful Good|/Presence"));
+             QStringLiteral("Lawful Kind|/Presence"));
     QCOMPARE(value(world, QStringLiteral("select keyAbility from Skills")), QStringLiteral("Presence"));
     // The deity's minimums follow the alphabetical order of the abilities: Charisma's value
     // moves from the first place to the fourth.
     QCOMPARE(value(world, QStringLiteral("select alignment || '/' || abilityMinimums from Deities")),
              QStringLiteral("/2,3,4,1,5,6,"));
-    QVERIFY(dialogs.messages.isEmpty());
+    QCOMPARE(dialogs.messages.size(), 1);
 }
 
 void TestWinMain::toolbarButtons()

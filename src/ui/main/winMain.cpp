@@ -208,9 +208,11 @@ QWidget *winMain::buildAlignments()
     auto *row = new QHBoxLayout;
     fldAlignment = makeField(box, QStringLiteral("fldAlignment"));
     addAlignment = makeButton(box, QStringLiteral("addAlignment"), QStringLiteral("Add"));
+    renameAlignment = makeButton(box, QStringLiteral("renameAlignment"), QStringLiteral("Rename"));
     deleteAlignment = makeButton(box, QStringLiteral("deleteAlignment"), QStringLiteral("Delete"));
     row->addWidget(fldAlignment, 1);
     row->addWidget(addAlignment);
+    row->addWidget(renameAlignment);
     row->addWidget(deleteAlignment);
     layout->addLayout(row);
     return box;

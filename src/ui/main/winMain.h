@@ -84,6 +84,8 @@ public:
     ListBox *lstAlignments;
     QLineEdit *fldAlignment;
     QPushButton *addAlignment;
+    // Renames the selected alignment to the text of fldAlignment.
+    QPushButton *renameAlignment;
     QPushButton *deleteAlignment;
     QTimer *alignmentTimer;
 
@@ -121,6 +123,7 @@ private:
     void loadAbilities();
     void fldAlignment_TextChange();
     void addAlignment_Action();
+    void renameAlignment_Action();
     void deleteAlignment_Action();
     bool lstAlignments_DragReorderRows();
     void alignmentTimer_Action();

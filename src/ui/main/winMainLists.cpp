@@ -29,7 +29,10 @@ QString quoted(const QString &text)
 void winMain::setupLists()
 {
     addAlignment->setEnabled(false);
+    renameAlignment->setEnabled(false);
     lstAlignments->bindButton(deleteAlignment);
+    connect(lstAlignments, &ListBox::Change, this, &winMain::fldAlignment_TextChange);
+    connect(renameAlignment, &QPushButton::clicked, this, &winMain::renameAlignment_Action);
     lstAlignments->setDragReorder(true);
     lstAlignments->setDragReorderHandler([this](int, int) { return lstAlignments_DragReorderRows(); });
     // Text dragged in from elsewhere is taken but not added.
@@ -120,6 +123,40 @@ void winMain::loadAlignments()
 void winMain::fldAlignment_TextChange()
 {
     addAlignment->setEnabled(!fldAlignment->text().isEmpty());
+    renameAlignment->setEnabled(!fldAlignment->text().isEmpty() && lstAlignments->ListIndex() >= 0);
+}
+
+void winMain::renameAlignment_Action()
+{
+    const int row = lstAlignments->ListIndex();
+    const QString name = fldAlignment->text();
+    if (row < 0 || name.isEmpty() || !hasWorld())
+        return;
+    const QString oldName = lstAlignments->Text();
+    if (name == oldName)
+        return;
+    // A name another row has (in any letter case) would make two rows that every statement by
+    // name reaches at once.
+    for (int r = 0; r < lstAlignments->ListCount(); ++r) {
+        if (r != row && lstAlignments->List(r).compare(name, Qt::CaseInsensitive) == 0) {
+            platform::MsgBox(QStringLiteral("The alignment of ") + name + QStringLiteral(" already exists."));
+            return;
+        }
+    }
+    if (refuseName(name) || Globals::refuseReadOnly(oldName, QStringLiteral("renamed")))
+        return;
+    if (!m_db->SQLExecute(QStringLiteral("update Alignments set Name=? where Name=?"), {name, oldName})) {
+        platform::MsgBox(QStringLiteral("The changes to ") + oldName + QStringLiteral(" could not be written to the world."));
+        return;
+    }
+    lstAlignments->setCell(row, 0, name);
+    fldAlignment->clear();
+    CarbonDeclares::SetWindowModified(this, true);
+    const QStringList rewritten = oldName.compare(name, Qt::CaseInsensitive) != 0
+        ? Globals::carryRenameEverywhere(QStringLiteral("Alignments"), oldName, name)
+        : QStringList();
+    UpdateOtherAlignments();
+    WorldChanges::announceRewritten(rewritten);
 }
 
 void winMain::addAlignment_Action()
