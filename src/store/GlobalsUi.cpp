@@ -227,8 +227,7 @@ QString worldName()
 // written (the world remembers them and lists them at Save).
 QStringList reportCarried(const Carried &carried, const QString &name)
 {
-    if (!carried.report.isEmpty())
-        winUpdatesMade::init(carried.report.join(QLatin1Char('\r')) + QLatin1Char('\r'));
+    winUpdatesMade::showLines(carried.report);
     if (!carried.ok)
         platform::MsgBox(QStringLiteral("Some of the records that name ") + name
                          + QStringLiteral(" could not be changed. Saving the world lists them."));
@@ -271,9 +270,9 @@ DeleteAnswer askDelete(const QString &table, const QString &name, const QString 
     }
 }
 
-QStringList removeReferences(const QString &table, const QString &name)
+QStringList removeReferences(DeleteAnswer answer, const QString &table, const QString &name)
 {
-    if (!db)
+    if (!db || answer != DeleteAnswer::DeleteAndRemove)
         return {};
     Q_EMIT WorldChanges::instance().namesChanging(table, name, QString(), true);
     return reportCarried(removeEverywhere(*db, table, name), name);

@@ -56,9 +56,9 @@ bool refuseReadOnly(const QString &record, const QString &action);
 enum class DeleteAnswer { Cancel, Delete, DeleteAndRemove };
 DeleteAnswer askDelete(const QString &table, const QString &name, const QString &plainQuestion,
                        const QString &note = QString());
-// After the record is deleted: removes its name from the records that name it and shows the
-// change report. Gives the tables written.
-QStringList removeReferences(const QString &table, const QString &name);
+// After the record is deleted: when the answer was DeleteAndRemove, removes its name from the
+// records that name it and shows the change report. Gives the tables written.
+QStringList removeReferences(DeleteAnswer answer, const QString &table, const QString &name);
 // After a record was renamed: carries the new name into the records that name it and shows the
 // change report. Gives the tables written.
 QStringList carryRenameEverywhere(const QString &table, const QString &oldName, const QString &newName);

@@ -36,10 +36,10 @@ std::unique_ptr<platform::RecordSet> candidates(platform::Database &db, const Re
 }
 
 // Rewrites the column of every candidate row whose text rewrite changes, and reports each row
-// written with line(row's Name).
-template<class Rewrite, class Line>
-void rewriteColumn(platform::Database &db, const Reference &ref, const QString &name, Rewrite rewrite, Line line,
-                   Carried &carried)
+// written as prefix + the row's Name.
+template<class Rewrite>
+void rewriteColumn(platform::Database &db, const Reference &ref, const QString &name, Rewrite rewrite,
+                   const QString &prefix, Carried &carried)
 {
     auto rs = candidates(db, ref, name);
     // Rows that hold the same text get the same new text, so each distinct text is rewritten
@@ -82,38 +82,11 @@ void rewriteColumn(platform::Database &db, const Reference &ref, const QString &
             continue;
         }
         for (int i = first; i < first + count; ++i)
-            carried.report << line(names[i]);
+            carried.report << prefix + names[i];
     }
     if (!carried.tables.contains(ref.table, Qt::CaseInsensitive))
         carried.tables << ref.table;
 }
-
-void add(Carried &into, const Carried &more)
-{
-    into.report += more.report;
-    for (const QString &t : more.tables) {
-        if (!into.tables.contains(t, Qt::CaseInsensitive))
-            into.tables << t;
-    }
-    into.ok = into.ok && more.ok;
-}
-
-} // namespace
-
-Carried carryRename(platform::Database &db, const Reference &ref, const QString &oldName, const QString &newName)
-{
-    Carried carried;
-    if (oldName.isEmpty() || oldName.compare(newName, Qt::CaseInsensitive) == 0)
-        return carried;
-    const QString prefix = "Replaced " + oldName + " with " + newName + " in the " + WorldReferences::where(ref) + " of ";
-    rewriteColumn(
-        db, ref, oldName,
-        [&](const QString &stored, int *count) { return WorldReferences::renamed(ref, stored, oldName, newName, count); },
-        [&](const QString &row) { return prefix + row; }, carried);
-    return carried;
-}
-
-namespace {
 
 // The names of the abilities in the order of the lists bound to them by name, with the record
 // renamed to newName (already stored) read as oldName when before is true.
@@ -198,10 +171,16 @@ void reorderByName(platform::Database &db, const QString &oldName, const QString
 Carried renameEverywhere(platform::Database &db, const QString &table, const QString &oldName, const QString &newName)
 {
     Carried carried;
-    for (const Reference &ref : WorldReferences::referencesTo(table))
-        add(carried, carryRename(db, ref, oldName, newName));
-    if (table.compare(QLatin1String("Abilities"), Qt::CaseInsensitive) == 0
-        && oldName.compare(newName, Qt::CaseInsensitive) != 0)
+    // A rename that changes only the letter case carries nothing: the stored names already match.
+    if (oldName.isEmpty() || oldName.compare(newName, Qt::CaseInsensitive) == 0)
+        return carried;
+    for (const Reference &ref : WorldReferences::referencesTo(table)) {
+        rewriteColumn(
+            db, ref, oldName,
+            [&](const QString &stored, int *count) { return WorldReferences::renamed(ref, stored, oldName, newName, count); },
+            "Replaced " + oldName + " with " + newName + " in the " + WorldReferences::where(ref) + " of ", carried);
+    }
+    if (table.compare(QLatin1String("Abilities"), Qt::CaseInsensitive) == 0)
         reorderByName(db, oldName, newName, carried);
     return carried;
 }
@@ -218,9 +197,7 @@ QVector<Referrer> namedBy(platform::Database &db, const QString &table, const QS
             const QString row = rs->value(1);
             if (ref.table.compare(table, Qt::CaseInsensitive) == 0 && row.compare(name, Qt::CaseInsensitive) == 0)
                 continue;
-            int count = 0;
-            WorldReferences::removed(ref, rs->value(2), name, &count);
-            if (!count)
+            if (!WorldReferences::names(ref, rs->value(2), name))
                 continue;
             const QString key = (ref.table + QLatin1Char('|') + row).toCaseFolded();
             if (seen.contains(key))
@@ -258,12 +235,9 @@ Carried removeEverywhere(platform::Database &db, const QString &table, const QSt
     if (name.isEmpty())
         return carried;
     for (const Reference &ref : WorldReferences::referencesTo(table)) {
-        const QString prefix = "Removed " + name + " from the " + WorldReferences::where(ref) + " of ";
-        Carried one;
         rewriteColumn(
             db, ref, name, [&](const QString &stored, int *count) { return WorldReferences::removed(ref, stored, name, count); },
-            [&](const QString &row) { return prefix + row; }, one);
-        add(carried, one);
+            "Removed " + name + " from the " + WorldReferences::where(ref) + " of ", carried);
     }
     return carried;
 }

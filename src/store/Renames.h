@@ -27,12 +27,10 @@ struct Carried
     bool ok = true;
 };
 
-// Rewrites the column of ref in every row that names oldName and reports each row:
-// "Replaced " + oldName + " with " + newName + " in the " + where(ref) + " of " + the row's Name.
-// A rename that changes only the letter case carries nothing: the stored names already match.
-Carried carryRename(platform::Database &db, const WorldReferences::Reference &ref, const QString &oldName,
-                    const QString &newName);
-// The same for every column of the map that names records of table.
+// Rewrites every column of the map that names records of table, in every row that names oldName,
+// and reports each row: "Replaced " + oldName + " with " + newName + " in the " + where(ref) +
+// " of " + the row's Name. A rename that changes only the letter case carries nothing: the
+// stored names already match.
 Carried renameEverywhere(platform::Database &db, const QString &table, const QString &oldName,
                          const QString &newName);
 

@@ -59,7 +59,23 @@ QStringView nameOf(Form form, QStringView element)
 
 bool same(QStringView a, const QString &b)
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    // Letters fold one to one, so names of another length never match.
+    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Hands visit the start and the name part of each element of a list value (the text between
+// "|" separators), empty ones included, in stored order.
+template<class Visit>
+void forEachElement(Form form, QStringView text, Visit visit)
+{
+    const qsizetype length = text.size();
+    for (qsizetype start = 0; start <= length;) {
+        qsizetype end = text.indexOf(QLatin1Char('|'), start);
+        if (end < 0)
+            end = length;
+        visit(start, nameOf(form, text.sliced(start, end - start)));
+        start = end + 1;
+    }
 }
 
 struct Words
@@ -283,11 +299,21 @@ void forEachName(const Reference &ref, QStringView stored, const std::function<v
             visit(stored);
         return;
     }
-    for (QStringView element : stored.split(QLatin1Char('|'))) {
-        const QStringView name = nameOf(ref.form, element);
+    forEachElement(ref.form, stored, [&visit](qsizetype, QStringView name) {
         if (!name.isEmpty())
             visit(name);
-    }
+    });
+}
+
+bool names(const Reference &ref, QStringView stored, const QString &name)
+{
+    if (ref.form == Form::Plain)
+        return !stored.isEmpty() && same(stored, name);
+    bool found = false;
+    forEachElement(ref.form, stored, [&](qsizetype, QStringView element) {
+        found = found || (!element.isEmpty() && same(element, name));
+    });
+    return found;
 }
 
 QStringList namesIn(const Reference &ref, const QString &stored)
@@ -313,24 +339,17 @@ QString renamed(const Reference &ref, const QString &stored, const QString &oldN
         // One pass over the elements; the text between the names replaced is copied as it is,
         // so that separators and everything else come back exactly.
         const QStringView text(stored);
-        const qsizetype length = text.size();
         qsizetype copied = 0;
-        for (qsizetype start = 0; start <= length;) {
-            qsizetype end = text.indexOf(QLatin1Char('|'), start);
-            if (end < 0)
-                end = length;
-            const QStringView name = nameOf(ref.form, text.sliced(start, end - start));
-            // Letters fold one to one, so names of another length never match.
-            if (name.size() == oldName.size() && !name.isEmpty() && same(name, oldName)) {
-                if (n == 0)
-                    out.reserve(length + 4 * (newName.size() + 1));
-                out.append(text.sliced(copied, start - copied));
-                out.append(newName);
-                copied = start + name.size();
-                ++n;
-            }
-            start = end + 1;
-        }
+        forEachElement(ref.form, text, [&](qsizetype start, QStringView name) {
+            if (name.isEmpty() || !same(name, oldName))
+                return;
+            if (n == 0)
+                out.reserve(text.size() + 4 * (newName.size() + 1));
+            out.append(text.sliced(copied, start - copied));
+            out.append(newName);
+            copied = start + name.size();
+            ++n;
+        });
         if (n)
             out.append(text.sliced(copied));
         else

@@ -106,6 +106,8 @@ QString breakingSeparators(const QString &table);
 QStringList namesIn(const Reference &ref, const QString &stored);
 // The same names handed one by one to visit, without copying the stored value.
 void forEachName(const Reference &ref, QStringView stored, const std::function<void(QStringView)> &visit);
+// Whether the stored value holds name (without regard to case).
+bool names(const Reference &ref, QStringView stored, const QString &name);
 
 // The stored value with every name equal to oldName (without regard to case) replaced by
 // newName; count receives the number of names replaced.

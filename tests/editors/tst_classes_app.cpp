@@ -44,10 +44,9 @@ void ClassesAppTest::openedFromToolbarAndMenu()
     if (QTest::currentTestFailed())
         return;
     winMain *main = sample.main;
-    sample.open(route);
-    auto *editor = qobject_cast<winClasses *>(platform::findWindowByTitle("Classes"));
+    auto *editor = qobject_cast<winClasses *>(sample.open(route, "Classes"));
     QVERIFY(editor);
-    const QString file = sample.inst.database("VeDoriz");
+    const QString file = sample.database();
     QCOMPARE(QString::number(editor->lstClasses->ListCount()), testsupport::queryValue(file, "select count(*) from Classes"));
     // One ability row per row of the main window's ability list, in its order.
     QCOMPARE(editor->controlArray("lblClassAbility")->text(1), main->lstAbilities->List(0));

@@ -78,11 +78,10 @@ void EquipmentAppTest::openedFromToolbarAndMenu()
     if (QTest::currentTestFailed())
         return;
     winMain *main = sample.main;
-    sample.open(route);
-    auto *editor = qobject_cast<RecordEditor *>(platform::findWindowByTitle(title));
+    auto *editor = qobject_cast<RecordEditor *>(sample.open(route, title));
     QVERIFY(editor);
     QCOMPARE(editor->table(), table);
-    const QString file = sample.inst.database("VeDoriz");
+    const QString file = sample.database();
     QCOMPARE(QString::number(editor->recordList()->ListCount()),
              testsupport::queryValue(file, "select count(*) from " + table));
 
@@ -134,8 +133,7 @@ void EquipmentAppTest::coinPopupsFollowSavedCoins()
     sample.start();
     if (QTest::currentTestFailed())
         return;
-    sample.open(editorRoute);
-    auto *editor = qobject_cast<RecordEditor *>(platform::findWindowByTitle(title));
+    auto *editor = qobject_cast<RecordEditor *>(sample.open(editorRoute, title));
     QVERIFY(editor);
     auto *coins = editor->findChild<QComboBox *>(coinPopup);
     QVERIFY(coins);
@@ -149,8 +147,7 @@ void EquipmentAppTest::coinPopupsFollowSavedCoins()
     QVERIFY2(row >= 0, "no record paid in gp");
     QVERIFY(!CarbonDeclares::GetWindowModified(editor));
 
-    sample.open(tablesRoute);
-    auto *tables = qobject_cast<winTables *>(platform::findWindowByTitle("Tables"));
+    auto *tables = qobject_cast<winTables *>(sample.open(tablesRoute, "Tables"));
     QVERIFY(tables);
     QCOMPARE(tables->popTables->itemText(0), QString("Choose One To Edit…"));
     const int coinsRow = tables->popTables->findText("Coins");
@@ -168,7 +165,7 @@ void EquipmentAppTest::coinPopupsFollowSavedCoins()
     tables->close();
     editor->close();
     QCOMPARE(sample.main->SaveWorld(), platform::Database::CommitResult::Ok);
-    QVERIFY(testsupport::queryValue(sample.inst.database("VeDoriz"), "select data from Tables where Name='Coins'")
+    QVERIFY(testsupport::queryValue(sample.database(), "select data from Tables where Name='Coins'")
                 .startsWith("Coin|cp|sp|gp|pp|copper|1|"));
     QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join('\n')));
     sample.main->close();

@@ -48,10 +48,9 @@ void RacesAppTest::openedFromToolbarAndMenu()
     if (QTest::currentTestFailed())
         return;
     winMain *main = sample.main;
-    sample.open(route);
-    auto *races = qobject_cast<winRaces *>(platform::findWindowByTitle("Races"));
+    auto *races = qobject_cast<winRaces *>(sample.open(route, "Races"));
     QVERIFY(races);
-    const QString file = sample.inst.database("VeDoriz");
+    const QString file = sample.database();
     QCOMPARE(QString::number(races->lstRaces->ListCount()), testsupport::queryValue(file, "select count(*) from Races"));
     QCOMPARE(races->totalAbilities, main->lstAbilities->ListCount());
     for (int r = 0; r < main->lstAbilities->ListCount(); ++r)

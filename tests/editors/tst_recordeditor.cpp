@@ -1192,9 +1192,9 @@ void RecordEditorTest::tagsButton()
 void RecordEditorTest::updatesMadeWindow()
 {
     ScriptedDialogs dialogs;
-    RecordEditor::ShowUpdatesMade({});
+    winUpdatesMade::showLines({});
     QVERIFY(!platform::WindowRegistry::find<winUpdatesMade>());
-    RecordEditor::ShowUpdatesMade({"Replaced Elf with Sylph in the Class of Cleric"});
+    winUpdatesMade::showLines({"Replaced Elf with Sylph in the Class of Cleric"});
     auto *w = platform::WindowRegistry::find<winUpdatesMade>();
     QVERIFY(w && w->isVisible());
     QCOMPARE(platform::windowTitle(w), QString("Updates Made"));

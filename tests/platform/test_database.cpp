@@ -105,6 +105,16 @@ QByteArray fileBytes(const QString &file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Starts this test program as a helper process (the flag picks its part) on the world file, and
+// waits until it says it is ready.
+void startHelper(QProcess &helper, const char *flag, const QString &file)
+{
+    helper.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(flag), file});
+    QVERIFY(helper.waitForStarted());
+    QVERIFY(helper.waitForReadyRead(60000));
+    QCOMPARE(helper.readLine().trimmed(), QByteArray("ready"));
+}
+
 } // namespace
 
 class TestDatabase : public QObject
@@ -529,10 +539,9 @@ void TestDatabase::killedSessionKeepsLastCommit()
     QTemporaryDir dir;
     const QString file = makeWorld(dir, "insert into Alignments values ('Neutral');");
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {"--child-session", file});
-    QVERIFY(child.waitForStarted());
-    QVERIFY(child.waitForReadyRead(60000));
-    QCOMPARE(child.readLine().trimmed(), QByteArray("ready"));
+    startHelper(child, "--child-session", file);
+    if (QTest::currentTestFailed())
+        return;
     ::kill(pid_t(child.processId()), SIGKILL);
     QVERIFY(child.waitForFinished());
 
@@ -612,10 +621,9 @@ void TestDatabase::secondEditorIsRefusedWhileReadersRead()
     QTemporaryDir dir;
     const QString file = makeWorld(dir, "insert into Alignments values ('Neutral');");
     QProcess other;
-    other.start(QCoreApplication::applicationFilePath(), {"--hold-world", file});
-    QVERIFY(other.waitForStarted());
-    QVERIFY(other.waitForReadyRead(60000));
-    QCOMPARE(other.readLine().trimmed(), QByteArray("ready"));
+    startHelper(other, "--hold-world", file);
+    if (QTest::currentTestFailed())
+        return;
 
     Database db;
     QVERIFY(!db.Connect(file));

@@ -71,13 +71,6 @@ std::function<bool()> &RecordEditor::clearNamePreference()
     return source;
 }
 
-void RecordEditor::ShowUpdatesMade(const QStringList &lines)
-{
-    if (lines.isEmpty())
-        return;
-    winUpdatesMade::init(lines.join(QLatin1Char('\r')) + QLatin1Char('\r'));
-}
-
 // ---- building ----------------------------------------------------------------------------
 
 void RecordEditor::setupList(ListBox *list, const QString &objectName)
@@ -1040,9 +1033,7 @@ void RecordEditor::deleteClicked()
     if (!m_name->text().isEmpty() && !listHasName(m_name->text()))
         m_add->setEnabled(true);
     CarbonDeclares::SetWindowModified(this, false);
-    const QStringList rewritten = answer == Globals::DeleteAnswer::DeleteAndRemove
-        ? Globals::removeReferences(m_table, name)
-        : QStringList();
+    const QStringList rewritten = Globals::removeReferences(answer, m_table, name);
     Announce();
     WorldChanges::announceRewritten(rewritten);
 }

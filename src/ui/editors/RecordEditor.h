@@ -72,8 +72,6 @@ public:
     // or in the list's "nameColumn" property (set by checkList and commaList).
     static void fillCheckList(ListBox *list, const QString &sql, const QStringList &fixedRows = {},
                               const QVariantList &params = {});
-    // Opens the change-report window with one line per replacement; nothing when there are none.
-    static void ShowUpdatesMade(const QStringList &lines);
 
     // The record last loaded into the form and its row (empty and -1 when none is), kept for
     // the save question on a change of selection.

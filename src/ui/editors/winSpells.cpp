@@ -241,8 +241,7 @@ void winSpells::deleteName(const NameTable &names)
             && Globals::db->SQLSelect("select Name from " + table + " where Name=?", {rowName})->isEOF())
             names.list->RemoveRow(r);
     }
-    const QStringList rewritten =
-        answer == Globals::DeleteAnswer::DeleteAndRemove ? Globals::removeReferences(names.table, name) : QStringList();
+    const QStringList rewritten = Globals::removeReferences(answer, names.table, name);
     Q_EMIT (WorldChanges::instance().*names.announce)();
     WorldChanges::announceRewritten(rewritten);
 }

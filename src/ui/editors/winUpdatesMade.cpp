@@ -55,6 +55,12 @@ winUpdatesMade *winUpdatesMade::init(const QString &report)
     return w;
 }
 
+void winUpdatesMade::showLines(const QStringList &lines)
+{
+    if (!lines.isEmpty())
+        init(lines.join(QLatin1Char('\r')) + QLatin1Char('\r'));
+}
+
 void winUpdatesMade::Print()
 {
     QPrinter printer;

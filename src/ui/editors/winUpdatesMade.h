@@ -4,6 +4,7 @@
 // replacement, with Close and Print. There is one instance; a second report replaces the text
 // of the open window.
 
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
@@ -18,6 +19,8 @@ public:
 
     // Opens (or brings up) the window with the report; lines end in a carriage return.
     static winUpdatesMade *init(const QString &report);
+    // Opens the window with one line per replacement; nothing when there are none.
+    static void showLines(const QStringList &lines);
 
     // Prints the report after the print dialog: one block 540 points wide and at most 720
     // points high from the top-left corner of the page.

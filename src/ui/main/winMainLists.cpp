@@ -195,9 +195,7 @@ void winMain::deleteAlignment_Action()
     }
     lstAlignments->RemoveRow(row);
     CarbonDeclares::SetWindowModified(this, true);
-    const QStringList rewritten = answer == Globals::DeleteAnswer::DeleteAndRemove
-        ? Globals::removeReferences(QStringLiteral("Alignments"), name)
-        : QStringList();
+    const QStringList rewritten = Globals::removeReferences(answer, QStringLiteral("Alignments"), name);
     UpdateOtherAlignments();
     WorldChanges::announceRewritten(rewritten);
 }
@@ -360,12 +358,10 @@ void winMain::butAbilDelete_Action()
     if (row < 0 || !hasWorld())
         return;
     const QString name = lstAbilities->Text();
+    const QString warning = QStringLiteral("Deleiting an ability WILL make racial, deity, and class ability "
+                                           "requirements and modifiers inaccurate.");
     const Globals::DeleteAnswer answer = Globals::askDelete(
-        QStringLiteral("Abilities"), name,
-        QStringLiteral("Deleiting an ability WILL make racial, deity, and class ability requirements and modifiers "
-                       "inaccurate. Are you sure you wish to do this?"),
-        QStringLiteral("Deleiting an ability WILL make racial, deity, and class ability requirements and modifiers "
-                       "inaccurate."));
+        QStringLiteral("Abilities"), name, warning + QStringLiteral(" Are you sure you wish to do this?"), warning);
     if (answer == Globals::DeleteAnswer::Cancel)
         return;
     if (!m_db->SQLExecute(QStringLiteral("delete from abilities where name=") + quoted(name))) {
@@ -374,9 +370,7 @@ void winMain::butAbilDelete_Action()
     }
     lstAbilities->RemoveRow(row);
     CarbonDeclares::SetWindowModified(this, true);
-    const QStringList rewritten = answer == Globals::DeleteAnswer::DeleteAndRemove
-        ? Globals::removeReferences(QStringLiteral("Abilities"), name)
-        : QStringList();
+    const QStringList rewritten = Globals::removeReferences(answer, QStringLiteral("Abilities"), name);
     UpdateOtherAbilities();
     WorldChanges::announceRewritten(rewritten);
 }
