@@ -147,6 +147,7 @@ private slots:
     void reorderAbilities();
     void otherEditorsRefreshed();
     void renamesAndDeletesFollowed();
+    void refusedWrites();
 
     void toolbarButtons();
     void toolbarFollowsActivation();
@@ -845,6 +846,44 @@ void TestWinMain::renamesAndDeletesFollowed()
     QCOMPARE(value(world, QStringLiteral("select alignment || '/' || abilityMinimums from Deities")),
              QStringLiteral("/2,3,4,1,5,6,"));
     QCOMPARE(dialogs.messages.size(), 1);
+}
+
+// A rename or a delete the world refuses says so and leaves the lists, the mark and the records
+// naming the old name as they were.
+void TestWinMain::refusedWrites()
+{
+    FixtureWorld world(QString::fromLatin1(kSettings) + kLists
+                       + "INSERT INTO Skills (Name, keyAbility) VALUES ('Bluff', 'Charisma');\n"
+                         "CREATE TRIGGER keepAbilities BEFORE UPDATE ON Abilities BEGIN SELECT RAISE(ABORT, 'kept'); END;\n"
+                         "CREATE TRIGGER keepAlignments BEFORE UPDATE ON Alignments BEGIN SELECT RAISE(ABORT, 'kept'); "
+                         "END;\n"
+                         "CREATE TRIGGER holdAbilities BEFORE DELETE ON Abilities BEGIN SELECT RAISE(ABORT, 'kept'); END;\n"
+                         "CREATE TRIGGER holdAlignments BEFORE DELETE ON Alignments BEGIN SELECT RAISE(ABORT, 'kept'); "
+                         "END;\n");
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    w->lstAbilities->setListIndex(rows(w->lstAbilities).indexOf(QStringLiteral("Charisma")));
+    w->fldAbilName->setText(QStringLiteral("Presence"));
+    w->butAbilUpdate->click();
+    w->lstAlignments->setListIndex(0);
+    w->fldAlignment->setText(QStringLiteral("Lawful Kind"));
+    w->renameAlignment->click();
+    dialogs.answer(platform::kYes);
+    w->butAbilDelete->click();
+    dialogs.answer(platform::kYes);
+    w->deleteAlignment->click();
+    QCOMPARE(dialogs.messages, (QStringList{"The changes to Presence could not be written to the world.",
+                                            "The changes to Lawful Good could not be written to the world.",
+                                            "Charisma could not be deleted from the world.",
+                                            "Lawful Good could not be deleted from the world."}));
+    QVERIFY(rows(w->lstAbilities).contains(QStringLiteral("Charisma")));
+    QCOMPARE(rows(w->lstAlignments).first(), QStringLiteral("Lawful Good"));
+    QVERIFY(!CarbonDeclares::GetWindowModified(w));
+    QVERIFY(!platform::WindowRegistry::find<winUpdatesMade>());
+    w->SaveWorld();
+    QCOMPARE(value(world, QStringLiteral("select keyAbility from Skills")), QStringLiteral("Charisma"));
 }
 
 void TestWinMain::toolbarButtons()

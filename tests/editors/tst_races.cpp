@@ -80,6 +80,8 @@ private Q_SLOTS:
     void otherWindowsTold();
     void readOnlyWorld_data();
     void readOnlyWorld();
+    void refusedWrites_data();
+    void refusedWrites();
 };
 
 void RacesTest::controlsAndCaptions()
@@ -420,6 +422,40 @@ void RacesTest::readOnlyWorld()
     QCOMPARE(listRows(races->lstRaces), QString("Dwarf,Elf,Half-Elf"));
     QCOMPARE(w.values("select Name from Races order by Name"), QString("Dwarf,Elf,Half-Elf"));
     QCOMPARE(w.value("select races from Classes where Name='Ranger'"), QString("Half-Elf|Elf|Human|"));
+}
+
+void RacesTest::refusedWrites_data()
+{
+    QTest::addColumn<QString>("trigger"); // refuses the write in the world itself
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("ranger"); // races of the class Ranger afterwards
+
+    QTest::newRow("the delete")
+        << "CREATE TRIGGER keep BEFORE DELETE ON Races BEGIN SELECT RAISE(ABORT, 'kept'); END;" << 6
+        << "Elf could not be deleted from the world." << "Dwarf,Elf,Half-Elf" << "Half-Elf|Elf|Human|";
+    QTest::newRow("the removal from the classes")
+        << "CREATE TRIGGER keep BEFORE UPDATE ON Classes BEGIN SELECT RAISE(ABORT, 'kept'); END;" << 6
+        << "Some of the records that name Elf could not be changed. Saving the world lists them."
+        << "Dwarf,Half-Elf" << "Half-Elf|Elf|Human|";
+}
+
+// A write the world refuses is said to the user and nothing claims it happened: a refused delete
+// keeps the race listed, a refused removal leaves the classes as they were and is not reported.
+void RacesTest::refusedWrites()
+{
+    QFETCH(QString, trigger);
+    QFETCH(int, answer);
+    World w(world() + trigger);
+    ScriptedDialogs dialogs;
+    auto *races = w.open<winRaces>();
+    run(races, "select:Elf;answer:" + QString::number(answer) + ";click:butDeleteRace", dialogs, w);
+    QTEST(dialogs.messages.join('/'), "message");
+    QTEST(listRows(races->lstRaces), "rows");
+    QTEST(w.values("select Name from Races order by Name"), "rows");
+    QTEST(w.value("select races from Classes where Name='Ranger'"), "ranger");
+    QVERIFY(!platform::WindowRegistry::find<winUpdatesMade>());
 }
 
 #include "tst_races.moc"
