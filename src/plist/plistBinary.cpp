@@ -335,8 +335,7 @@ public:
             uint64_t length = 0;
             const uint64_t refs = contents(f.object, &length);
             if (f.next >= length) {
-                f.node->types.squeeze();
-                f.node->values.squeeze();
+                f.node->entries.squeeze();
                 stack.pop_back();
                 continue;
             }
@@ -353,7 +352,7 @@ public:
                     problem(QStringLiteral("a key that is not a string"));
                     continue;
                 }
-                if (n->types.contains(key)) {
+                if (n->entries.contains(key)) {
                     problem(QStringLiteral("the key ") + QString::fromUtf8(key) + QStringLiteral(" given twice"));
                     continue;
                 }
@@ -361,7 +360,7 @@ public:
             }
             const unsigned v = kind(value);
             if (v == 0xA || v == 0xD) {
-                n->types.append(key, v == 0xA ? plistTypeNames::kArray : plistTypeNames::kDict);
+                n->entries.append(key, plistEntry{{}, v == 0xA ? plistTypeNames::Array : plistTypeNames::Dict, 0});
                 stack.push_back(Frame{n->newChild(key, v == 0xA), value, 0});
                 continue;
             }
@@ -369,8 +368,7 @@ public:
             QByteArray textValue;
             if (!scalar(value, &type, &textValue))
                 continue;
-            n->types.append(key, type);
-            n->values.append(key, textValue);
+            n->entries.append(key, plistEntry{textValue, plistTypeNames::codeOf(type), plistEntry::HasText});
         }
     }
 
@@ -535,7 +533,7 @@ public:
         while (!pending.empty()) {
             const plistDict *n = pending.back();
             pending.pop_back();
-            bound += uint64_t(n->types.size()) * (n->isArray ? 1 : 2);
+            bound += uint64_t(n->entries.size()) * (n->isArray ? 1 : 2);
             for (const plistDict *c : n->children)
                 pending.push_back(c);
         }
@@ -556,16 +554,22 @@ public:
             const size_t pushedFrom = work.size();
             const plistDict *n = item.node;
             refs.clear();
-            const int count = n->types.size();
+            const int count = n->entries.size();
             std::vector<uint64_t> valueRefs;
             valueRefs.reserve(size_t(count));
-            int valuePos = 0;
+            int childPos = 0;
             for (int i = 0; i < count; ++i) {
-                const auto &entry = n->types.at(i);
+                const auto &entry = n->entries.at(i);
                 if (!n->isArray)
                     refs.push_back(scalarId(stringObject(entry.key)));
-                if (plistTypeNames::isContainer(entry.value)) {
-                    const plistDict *c = n->childByName(entry.key);
+                if (entry.value.isContainer()) {
+                    // Children keep the order of their entries, so the next one is usually it.
+                    const plistDict *c = nullptr;
+                    if (childPos < n->children.size() && childPos < n->childrenNames.size()
+                        && n->childrenNames[childPos] == entry.key)
+                        c = n->children[childPos++];
+                    else
+                        c = n->childByName(entry.key);
                     if (!c || item.depth >= plist::maxDepth)
                         return fail(entry.key);
                     const uint64_t id = newId();
@@ -573,14 +577,8 @@ public:
                     work.push_back(Item{c, id, item.depth + 1});
                     continue;
                 }
-                // Values keep the order of the types, so the next one is usually it.
-                const QByteArray *text = nullptr;
-                if (valuePos < n->values.size() && n->values.keyAt(valuePos) == entry.key)
-                    text = &n->values.at(valuePos++).value;
-                else if (const int vi = n->values.indexOf(entry.key); vi >= 0)
-                    text = &n->values.at((valuePos = vi + 1) - 1).value;
                 QByteArray object;
-                if (!scalarObject(entry.value, text ? *text : QByteArray(), &object))
+                if (!scalarObject(entry.value.typeName(), entry.value.text, &object))
                     return fail(entry.key);
                 valueRefs.push_back(scalarId(object));
             }

@@ -25,7 +25,8 @@ inline QByteArray K(const QString &key)
 // A date entry read as a number is a type mismatch, reported on the document.
 bool dateReadAsNumber(const plistDict &node, const QString &key, const QByteArray &k)
 {
-    if (!equalsCI(node.types.value(k), "date"))
+    const plistEntry *e = node.entries.find(k);
+    if (!e || !equalsCI(e->typeName(), "date"))
         return false;
     node.SetError(true, QStringLiteral("Type Mismatch: ") + key + QStringLiteral(" is a date"));
     return true;
@@ -78,12 +79,13 @@ plistDict::~plistDict()
 
 bool plistDict::Exists(const QString &key) const
 {
-    return types.contains(K(key));
+    return entries.contains(K(key));
 }
 
 QString plistDict::GetType(const QString &key) const
 {
-    return str(types.value(K(key)));
+    const plistEntry *e = entries.find(K(key));
+    return e ? str(e->typeName()) : QString();
 }
 
 plistDict *plistDict::childByName(QByteArrayView name) const
@@ -145,21 +147,21 @@ bool plistDict::textAccepted(const QByteArray &key, const QByteArray &text) cons
     return false;
 }
 
-bool plistDict::storeScalar(const QByteArray &key, const QByteArray &type, const QByteArray &text)
+bool plistDict::storeScalar(const QByteArray &key, uint8_t type, const QByteArray &text)
 {
     if (!textAccepted(key, text))
         return false;
-    const int i = types.indexOf(key);
+    const int i = entries.indexOf(key);
     if (i >= 0) {
-        if (isContainer(types.at(i).value))
+        plistEntry &e = entries.valueAt(i);
+        if (e.isContainer())
             dropChildren(key);
-        types.valueAt(i) = type;
-        values.insert(key, text);
+        e.type = type;
+        e.text = text;
+        e.flags = plistEntry::HasText | plistEntry::Marked;
     } else {
-        types.append(key, type);
-        values.append(key, text);
+        entries.append(key, plistEntry{text, type, plistEntry::HasText | plistEntry::Marked});
     }
-    searched.insert(key, false);
     return true;
 }
 
@@ -168,7 +170,7 @@ plistDict *plistDict::child(const QString &childName)
     const QByteArray k = K(childName);
     if (plistDict *c = childByName(k))
         return c;
-    if (types.contains(k)) {
+    if (entries.contains(k)) {
         AddChild(childName); // refuses, and sets the error
         return nullptr;
     }
@@ -185,30 +187,28 @@ void plistDict::AddChild(const QString &childName)
 {
     SetError(false, QString());
     const QByteArray k = K(childName);
-    if (types.contains(k)) {
+    if (entries.contains(k)) {
         SetError(true, QStringLiteral("Child exists: ") + childName + QStringLiteral(" already exists"));
         return;
     }
     if (!textAccepted(k, QByteArray()))
         return;
-    types.append(k, kDict);
+    entries.append(k, plistEntry{{}, Dict, plistEntry::Marked});
     newChild(k, false);
-    searched.insert(k, false);
 }
 
 bool plistDict::AddArray(const QString &childName)
 {
     SetError(false, QString());
     const QByteArray k = K(childName);
-    if (types.contains(k)) {
+    if (entries.contains(k)) {
         SetError(true, QStringLiteral("Array exists: ") + childName + QStringLiteral(" already exists"));
         return false;
     }
     if (!textAccepted(k, QByteArray()))
         return false;
-    types.append(k, kArray);
+    entries.append(k, plistEntry{{}, Array, plistEntry::Marked});
     newChild(k, true);
-    searched.insert(k, false);
     return true;
 }
 
@@ -217,14 +217,16 @@ plistDict *plistDict::newElementDict()
     const int idx = count();
     indexOf = idx;
     const QByteArray k = QByteArray::number(idx);
-    const int i = types.indexOf(k);
+    const int i = entries.indexOf(k);
     if (i >= 0) {
-        if (isContainer(types.at(i).value))
+        plistEntry &e = entries.valueAt(i);
+        if (e.isContainer())
             dropChildren(k);
-        values.remove(k);
-        types.valueAt(i) = kDict;
+        e.text = QByteArray();
+        e.type = Dict;
+        e.flags &= ~plistEntry::HasText;
     } else {
-        types.append(k, kDict);
+        entries.append(k, plistEntry{{}, Dict, 0});
     }
     return newChild(k, false);
 }
@@ -241,26 +243,28 @@ void plistDict::AppendArray()
     if (!CheckArray())
         return;
     plistDict *c = newElementDict();
-    types.insert(c->name, kArray);
+    if (plistEntry *e = entries.find(c->name))
+        e->type = Array;
     c->isArray = true;
 }
 
-void plistDict::appendElement(const QByteArray &type, const QByteArray &text)
+void plistDict::appendElement(uint8_t type, const QByteArray &text)
 {
     if (!CheckArray() || !textAccepted(QByteArray::number(count()), text))
         return;
     const int idx = count();
     indexOf = idx;
     const QByteArray k = QByteArray::number(idx);
-    const int i = types.indexOf(k);
+    const int i = entries.indexOf(k);
     if (i >= 0) {
-        if (isContainer(types.at(i).value))
+        plistEntry &e = entries.valueAt(i);
+        if (e.isContainer())
             dropChildren(k);
-        types.valueAt(i) = type;
-        values.insert(k, text);
+        e.type = type;
+        e.text = text;
+        e.flags |= plistEntry::HasText;
     } else {
-        types.append(k, type);
-        values.append(k, text);
+        entries.append(k, plistEntry{text, type, plistEntry::HasText});
     }
 }
 
@@ -295,8 +299,9 @@ QString plistDict::MakeTwo(int n)
 
 bool plistDict::TypeOK(const QString &key)
 {
-    const QByteArray type = types.value(K(key));
-    if (isContainer(type)) {
+    const plistEntry *e = entries.find(K(key));
+    const QByteArray type = e ? e->typeName() : QByteArray();
+    if (e && e->isContainer()) {
         SetError(true, QStringLiteral("Illegal Type: ") + key + QStringLiteral(" is a ") + str(type));
         return false;
     }
@@ -306,9 +311,10 @@ bool plistDict::TypeOK(const QString &key)
 int plistDict::CheckType(const QString &key, const QString &typeName)
 {
     SetError(false, QString());
-    const QByteArray *type = types.find(K(key));
-    if (!type)
+    const plistEntry *e = entries.find(K(key));
+    if (!e)
         return 2;
+    const QByteArray *type = &e->typeName();
     if (equalsCI(*type, typeName.toUtf8()))
         return 1;
     SetError(true, QStringLiteral("Type Mismatch: ") + key + QStringLiteral(" is a ") + str(*type));
@@ -337,11 +343,11 @@ void plistDict::SetError(bool flag, const QString &message) const
 QString plistDict::GetValue(const QString &key, const QString &defaultValue)
 {
     const QByteArray k = K(key);
-    if (!types.contains(k))
+    if (!entries.contains(k))
         SetString(key, defaultValue);
     SetError(false, QString());
-    if (const QByteArray *v = values.find(k)) {
-        const QByteArray text = *v;
+    if (const plistEntry *e = entries.find(k); e && e->hasText()) {
+        const QByteArray text = e->text;
         return TypeOK(key) ? str(text) : QString();
     }
     SetError(true, QStringLiteral("Key ") + key + QStringLiteral(" does not exist"));
@@ -351,13 +357,13 @@ QString plistDict::GetValue(const QString &key, const QString &defaultValue)
 void plistDict::SetString(const QString &key, const QString &text)
 {
     if (CheckType(key, QStringLiteral("string")) != 0)
-        storeScalar(K(key), kString, text.toUtf8());
+        storeScalar(K(key), String, text.toUtf8());
 }
 
 bool plistDict::GetBoolean(const QString &key, bool defaultValue)
 {
     const QByteArray k = K(key);
-    if (!types.contains(k))
+    if (!entries.contains(k))
         SetBoolean(key, defaultValue);
     const QByteArray type = types.value(k);
     if (!equalsCI(type, "boolean")) {
@@ -370,7 +376,7 @@ bool plistDict::GetBoolean(const QString &key, bool defaultValue)
 void plistDict::SetBoolean(const QString &key, bool flag)
 {
     if (CheckType(key, QStringLiteral("boolean")) != 0)
-        storeScalar(K(key), kBoolean, flag ? kTrue : kFalse);
+        storeScalar(K(key), Boolean, flag ? kTrue : kFalse);
 }
 
 // ---------------------------------------------------------------------------
@@ -379,13 +385,13 @@ void plistDict::SetBoolean(const QString &key, bool flag)
 void plistDict::SetInteger(const QString &key, double number)
 {
     if (CheckType(key, QStringLiteral("integer")) != 0)
-        storeScalar(K(key), kInteger, integerText(number));
+        storeScalar(K(key), Integer, integerText(number));
 }
 
 qint64 plistDict::GetInteger(const QString &key, qint64 defaultValue)
 {
     const QByteArray k = K(key);
-    if (!types.contains(k))
+    if (!entries.contains(k))
         SetInteger(key, double(defaultValue));
     if (!TypeOK(key))
         return 0;
@@ -398,13 +404,13 @@ qint64 plistDict::GetInteger(const QString &key, qint64 defaultValue)
 void plistDict::SetDouble(const QString &key, double number)
 {
     if (CheckType(key, QStringLiteral("real")) != 0)
-        storeScalar(K(key), kReal, realText(number));
+        storeScalar(K(key), Real, realText(number));
 }
 
 double plistDict::GetDouble(const QString &key, double defaultValue)
 {
     const QByteArray k = K(key);
-    if (!types.contains(k))
+    if (!entries.contains(k))
         SetDouble(key, defaultValue);
     if (!TypeOK(key))
         return 0;
@@ -421,26 +427,26 @@ void plistDict::SetReal(const QString &key, double number)
 
 double plistDict::GetReal(const QString &key, double defaultValue)
 {
-    if (!types.contains(K(key)))
+    if (!entries.contains(K(key)))
         SetReal(key, defaultValue);
     return GetDouble(key, defaultValue);
 }
 
 void plistDict::SetData(const QString &key, const QString &text)
 {
-    storeScalar(K(key), kData, text.toUtf8());
+    storeScalar(K(key), Data, text.toUtf8());
 }
 
 void plistDict::SetDate(const QString &key, const QDateTime &date)
 {
     if (CheckType(key, QStringLiteral("date")) != 0)
-        storeScalar(K(key), kDate, dateText(date));
+        storeScalar(K(key), Date, dateText(date));
 }
 
 QDateTime plistDict::GetDate(const QString &key, const QDateTime &defaultValue)
 {
     const QByteArray k = K(key);
-    if (!types.contains(k))
+    if (!entries.contains(k))
         SetDate(key, defaultValue);
     if (!TypeOK(key))
         return QDateTime();
@@ -488,32 +494,32 @@ QDateTime plistDict::GetDate(const QString &key, const QDateTime &defaultValue)
 
 void plistDict::AppendInteger(qint64 n)
 {
-    appendElement(kInteger, QByteArray::number(n));
+    appendElement(Integer, QByteArray::number(n));
 }
 
 void plistDict::AppendBoolean(bool flag)
 {
-    appendElement(kBoolean, flag ? kTrue : kFalse);
+    appendElement(Boolean, flag ? kTrue : kFalse);
 }
 
 void plistDict::AppendDouble(double x)
 {
-    appendElement(kReal, realText(x));
+    appendElement(Real, realText(x));
 }
 
 void plistDict::AppendString(const QString &text)
 {
-    appendElement(kString, text.toUtf8());
+    appendElement(String, text.toUtf8());
 }
 
 void plistDict::AppendData(const QString &text)
 {
-    appendElement(kData, text.toUtf8());
+    appendElement(Data, text.toUtf8());
 }
 
 void plistDict::AppendDate(const QDateTime &date)
 {
-    appendElement(kDate, dateText(date));
+    appendElement(Date, dateText(date));
 }
 
 // ---------------------------------------------------------------------------
@@ -528,7 +534,6 @@ void plistDict::SetList(const QString &key, const QStringList &items, int first,
         last = lastIndex;
     if (!AddArray(key))
         return;
-    searched.insert(K(key), false);
     plistDict *array = children.last();
     const int start = std::max(lastIndex < first ? 0 : first, 0);
     for (int i = start; i <= last; ++i)
@@ -566,13 +571,12 @@ void plistDict::AppendList(const QStringList &items, int first, int last)
 bool plistDict::setListRecord(const QByteArray &key, const QString &selected, const QStringList &rows)
 {
     const QString k = str(key);
-    if (types.contains(key))
+    if (entries.contains(key))
         Remove(k);
     AddChild(k);
     plistDict *record = childByName(key);
     if (!record)
         return false;
-    searched.insert(key, false);
     fillListRecord(record, selected, rows);
     return true;
 }
@@ -617,7 +621,7 @@ void plistDict::MoveFirst()
 void plistDict::MoveNext()
 {
     ++currentIndex;
-    if (currentIndex >= types.size()) {
+    if (currentIndex >= entries.size()) {
         currentIndex = 0;
         eof = true;
     }
@@ -625,17 +629,17 @@ void plistDict::MoveNext()
 
 void plistDict::MoveLast()
 {
-    currentIndex = types.size() - 1;
+    currentIndex = entries.size() - 1;
 }
 
 QString plistDict::CurrentKey()
 {
-    if (currentIndex < 0 || currentIndex >= types.size()) {
+    if (currentIndex < 0 || currentIndex >= entries.size()) {
         eof = true;
         currentIndex = 0;
         return QString();
     }
-    return str(types.keyAt(currentIndex));
+    return str(entries.keyAt(currentIndex));
 }
 
 // ---------------------------------------------------------------------------
@@ -675,8 +679,7 @@ QString plistDict::AbsolutePath()
 void plistDict::Remove(const QString &key)
 {
     const QByteArray k = K(key);
-    types.remove(k);
-    values.remove(k);
+    entries.remove(k);
     for (qsizetype i = children.size() - 1; i >= 0; --i) {
         if (i < childrenNames.size() && keyEquals(childrenNames[i], k)) {
             delete children[i];
@@ -700,20 +703,15 @@ void plistDict::Remove(int idx)
     Remove(QString::number(idx));
     // Later elements move down one index. Positions are looked up before any
     // key is renamed, so the whole shift takes linear time.
-    std::vector<int> typePos, valuePos;
+    std::vector<int> positions;
     std::vector<QByteArray> newKeys;
     for (int j = idx + 1; j < n; ++j) {
-        const QByteArray oldKey = QByteArray::number(j);
-        typePos.push_back(types.indexOf(oldKey));
-        valuePos.push_back(values.indexOf(oldKey));
+        positions.push_back(entries.indexOf(QByteArray::number(j)));
         newKeys.push_back(QByteArray::number(j - 1));
     }
-    for (size_t m = 0; m < newKeys.size(); ++m) {
-        if (typePos[m] >= 0)
-            types.renameAt(typePos[m], newKeys[m]);
-        if (valuePos[m] >= 0)
-            values.renameAt(valuePos[m], newKeys[m]);
-    }
+    for (size_t m = 0; m < newKeys.size(); ++m)
+        if (positions[m] >= 0)
+            entries.renameAt(positions[m], newKeys[m]);
     for (qsizetype i = 0; i < children.size() && i < childrenNames.size(); ++i) {
         bool ok = false;
         const int j = childrenNames[i].toInt(&ok);
@@ -733,8 +731,8 @@ int plistDict::emitText(plistOutput &out, int depth, bool dump, std::optional<QB
     struct Frame
     {
         const plistDict *node;
-        int next;      // position in types
-        int valuePos;  // guess for the position of the next value in values
+        int next;      // position in entries
+        int childPos;  // guess for the position of the next child in children
         int depth;
         bool array;    // closing tag of this level
     };
@@ -746,7 +744,7 @@ int plistDict::emitText(plistOutput &out, int depth, bool dump, std::optional<QB
     while (!stack.empty()) {
         Frame &f = stack.back();
         const plistDict *n = f.node;
-        if (f.next >= n->types.size()) {
+        if (f.next >= n->entries.size()) {
             const int d = f.depth;
             const bool array = f.array;
             stack.pop_back();
@@ -757,12 +755,13 @@ int plistDict::emitText(plistOutput &out, int depth, bool dump, std::optional<QB
             }
             continue;
         }
-        const auto &item = n->types.at(f.next++);
+        const auto &item = n->entries.at(f.next++);
         const QByteArray &key = item.key;
-        const QByteArray &type = item.value;
+        const plistEntry &entry = item.value;
+        const QByteArray &type = entry.typeName();
         const int d = f.depth;
-        const bool dictType = equalsCI(type, "dict");
-        const bool container = dictType || equalsCI(type, "array");
+        const bool container = entry.isContainer();
+        const bool dictType = container && equalsCI(type, "dict");
         if (container && stack.size() >= size_t(plist::maxDepth)) {
             // Deeper than any reader accepts: left out, and counted.
             ++leftOut;
@@ -777,7 +776,7 @@ int plistDict::emitText(plistOutput &out, int depth, bool dump, std::optional<QB
             out.write(eol);
             if (dump) {
                 out.indent(d);
-                out.write(n->searched.contains(key) ? QByteArrayView("<search/>") : QByteArrayView("<nosearch/>"));
+                out.write((entry.flags & plistEntry::Marked) ? QByteArrayView("<search/>") : QByteArrayView("<nosearch/>"));
                 out.write(eol);
             }
         }
@@ -785,9 +784,16 @@ int plistDict::emitText(plistOutput &out, int depth, bool dump, std::optional<QB
         if (container) {
             if (badKey && !*badKey && hasControl(key))
                 *badKey = key;
-            const plistDict *c = n->childByName(key);
+            // Usually the next child, as children keep the order of their
+            // entries; otherwise looked up.
+            const plistDict *c = nullptr;
+            if (f.childPos < n->children.size() && f.childPos < n->childrenNames.size()
+                && n->childrenNames[f.childPos] == key)
+                c = n->children[f.childPos++];
+            else
+                c = n->childByName(key);
             out.indent(d);
-            if (!c || c->types.isEmpty()) {
+            if (!c || c->entries.isEmpty()) {
                 out.write(dictType ? QByteArrayView("<dict/>") : QByteArrayView("<array/>"));
                 out.write(eol);
             } else {
@@ -798,19 +804,7 @@ int plistDict::emitText(plistOutput &out, int depth, bool dump, std::optional<QB
             continue;
         }
 
-        // The value: usually the next entry of values, which keeps the same
-        // order as types; otherwise looked up.
-        QByteArray raw;
-        if (f.valuePos < n->values.size() && n->values.keyAt(f.valuePos) == key) {
-            raw = n->values.at(f.valuePos).value;
-            ++f.valuePos;
-        } else {
-            const int vi = n->values.indexOf(key);
-            if (vi >= 0) {
-                raw = n->values.at(vi).value;
-                f.valuePos = vi + 1;
-            }
-        }
+        const QByteArray &raw = entry.text;
         if (badKey && !*badKey && (hasControl(key) || hasControl(raw)))
             *badKey = key;
         const QByteArray text = escape(raw, true);
@@ -854,4 +848,122 @@ QByteArray plistDict::DumpText(int depth) const
     plistOutput out;
     emitText(out, depth, true, nullptr);
     return out.text();
+}
+
+// ---------------------------------------------------------------------------
+// The views of the entries as maps by key
+
+int plistTypesView::size() const
+{
+    return m_node->entries.size();
+}
+
+bool plistTypesView::contains(QByteArrayView key) const
+{
+    return m_node->entries.contains(key);
+}
+
+int plistTypesView::indexOf(QByteArrayView key) const
+{
+    return m_node->entries.indexOf(key);
+}
+
+QByteArray plistTypesView::value(QByteArrayView key, const QByteArray &def) const
+{
+    const plistEntry *e = m_node->entries.find(key);
+    return e ? e->typeName() : def;
+}
+
+const QByteArray *plistTypesView::find(QByteArrayView key) const
+{
+    const plistEntry *e = m_node->entries.find(key);
+    return e ? &e->typeName() : nullptr;
+}
+
+plistTypesView::Item plistTypesView::at(int i) const
+{
+    const auto &item = m_node->entries.at(i);
+    return Item{item.key, item.value.typeName()};
+}
+
+const QByteArray &plistTypesView::keyAt(int i) const
+{
+    return m_node->entries.keyAt(i);
+}
+
+QList<QByteArray> plistTypesView::keys() const
+{
+    return m_node->entries.keys();
+}
+
+bool plistTypesView::insert(const QByteArray &key, QByteArrayView type)
+{
+    const uint8_t code = codeOf(type);
+    if (code == kNoCode) {
+        m_node->SetError(true, QStringLiteral("Unsupported property list: too many kinds of element"));
+        return false;
+    }
+    if (plistEntry *e = m_node->entries.find(key)) {
+        e->type = code;
+        return false;
+    }
+    m_node->entries.append(key, plistEntry{{}, code, 0});
+    return true;
+}
+
+QByteArray plistValuesView::value(QByteArrayView key, const QByteArray &def) const
+{
+    const QByteArray *text = find(key);
+    return text ? *text : def;
+}
+
+const QByteArray *plistValuesView::find(QByteArrayView key) const
+{
+    const plistEntry *e = m_node->entries.find(key);
+    return e && e->hasText() ? &e->text : nullptr;
+}
+
+bool plistValuesView::insert(const QByteArray &key, const QByteArray &text)
+{
+    if (plistEntry *e = m_node->entries.find(key)) {
+        e->text = text;
+        e->flags |= plistEntry::HasText;
+        return false;
+    }
+    m_node->entries.append(key, plistEntry{text, String, plistEntry::HasText});
+    return true;
+}
+
+int plistValuesView::size() const
+{
+    int n = 0;
+    for (const auto &item : m_node->entries)
+        n += item.value.hasText() ? 1 : 0;
+    return n;
+}
+
+bool plistMarksView::isEmpty() const
+{
+    for (const auto &item : m_node->entries)
+        if (item.value.flags & plistEntry::Marked)
+            return false;
+    return true;
+}
+
+bool plistMarksView::contains(QByteArrayView key) const
+{
+    const plistEntry *e = m_node->entries.find(key);
+    return e && (e->flags & plistEntry::Marked);
+}
+
+bool plistMarksView::value(QByteArrayView key, bool def) const
+{
+    const plistEntry *e = m_node->entries.find(key);
+    return e && (e->flags & plistEntry::Marked) ? bool(e->flags & plistEntry::MarkTrue) : def;
+}
+
+void plistMarksView::insert(QByteArrayView key, bool mark)
+{
+    if (plistEntry *e = m_node->entries.find(key))
+        e->flags = uint8_t((e->flags & plistEntry::HasText) | plistEntry::Marked | (mark ? plistEntry::MarkTrue : 0));
 }

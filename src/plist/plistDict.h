@@ -2,11 +2,17 @@
 
 // plistDict: one node of a property-list document, a dictionary or an array.
 //
-// Every entry of a node has a key and a type name (in `types`); a scalar entry
-// also has its value text (in `values`), and a container entry ("dict" or
-// "array") has a child node (in `children`, with its key at the same position
-// in `childrenNames`). Keys keep the order in which they were first stored and
-// are matched without regard to letter case; an array's keys are "0", "1", ...
+// Every entry of a node is one record in `entries`: its key, its type (a
+// one-byte code, plistTypeNames), the value text of a scalar entry and the
+// entry's search mark. A container entry ("dict" or "array") has a child node
+// (in `children`, with its key at the same position in `childrenNames`). Keys
+// keep the order in which they were first stored and are matched without
+// regard to letter case; an array's keys are "0", "1", ...
+//
+// `types`, `values` and `searched` are views of the entries as three maps by
+// key: the type name of every entry, the value text of each scalar entry and
+// the search mark of the entries that have one. One record per entry keeps a
+// document of many small values at a few dozen bytes per value.
 //
 // Texts are kept as UTF-8 byte strings exactly as read; the accessors take
 // and give QString.
@@ -19,6 +25,7 @@
 // nothing beyond QtCore.
 
 #include "plist/plistMap.h"
+#include "plist/plistTypeNames.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -43,12 +50,99 @@ class QRadioButton;
 class QTableWidget;
 class QWidget;
 
+class plistDict;
+
+// One entry of a node.
+struct plistEntry
+{
+    enum Flag : uint8_t {
+        HasText = 1,  // a scalar entry's value text is set
+        Marked = 2,   // the entry has a search mark
+        MarkTrue = 4, // ... and a search has reported it
+    };
+    QByteArray text;  // value text of a scalar entry
+    uint8_t type = 0; // plistTypeNames code
+    uint8_t flags = 0;
+
+    const QByteArray &typeName() const { return plistTypeNames::nameOf(type); }
+    bool isContainer() const { return plistTypeNames::isContainerCode(type); }
+    bool hasText() const { return flags & HasText; }
+};
+
+// The type name of every entry, by key.
+class plistTypesView
+{
+public:
+    struct Item
+    {
+        const QByteArray &key;
+        const QByteArray &value;
+    };
+    explicit plistTypesView(plistDict *node)
+        : m_node(node)
+    {
+    }
+    int size() const;
+    int count() const { return size(); }
+    bool isEmpty() const { return size() == 0; }
+    bool contains(QByteArrayView key) const;
+    int indexOf(QByteArrayView key) const;
+    QByteArray value(QByteArrayView key, const QByteArray &def = QByteArray()) const;
+    const QByteArray *find(QByteArrayView key) const;
+    Item at(int i) const;
+    const QByteArray &keyAt(int i) const;
+    QList<QByteArray> keys() const;
+    // Gives the key the type, adding the entry when the key is new; true then.
+    bool insert(const QByteArray &key, QByteArrayView type);
+
+private:
+    plistDict *m_node;
+};
+
+// The value text of each scalar entry, by key.
+class plistValuesView
+{
+public:
+    explicit plistValuesView(plistDict *node)
+        : m_node(node)
+    {
+    }
+    bool contains(QByteArrayView key) const { return find(key) != nullptr; }
+    QByteArray value(QByteArrayView key, const QByteArray &def = QByteArray()) const;
+    const QByteArray *find(QByteArrayView key) const;
+    // Sets the value text; a new key becomes a "string" entry. True when new.
+    bool insert(const QByteArray &key, const QByteArray &text);
+    int size() const;
+
+private:
+    plistDict *m_node;
+};
+
+// The search mark of the entries that have one, by key.
+class plistMarksView
+{
+public:
+    explicit plistMarksView(plistDict *node)
+        : m_node(node)
+    {
+    }
+    bool isEmpty() const;
+    bool contains(QByteArrayView key) const;
+    bool value(QByteArrayView key, bool def = false) const;
+    // Sets the mark of an entry; a key the node does not hold has none.
+    void insert(QByteArrayView key, bool mark);
+
+private:
+    plistDict *m_node;
+};
+
 class plistDict
 {
 public:
     // ---- Fields -------------------------------------------------------------
-    plistMap<QByteArray> values;      // value text of each scalar entry, by key
-    plistMap<QByteArray> types;       // type name of every entry, by key
+    plistMap<plistEntry> entries;     // every entry, by key
+    plistTypesView types{this};       // type name of every entry, by key
+    plistValuesView values{this};     // value text of each scalar entry, by key
     QList<plistDict *> children;      // child nodes of the container entries (owned)
     QByteArray name;                  // key under which the node hangs in its parent
     QList<QByteArray> childrenNames;  // key of each child, same position as in children
@@ -58,7 +152,7 @@ public:
     plist *rootClass = nullptr;       // the owning document
     qint32 currentIndex = 0;          // key cursor
     bool eof = false;                 // key cursor ran past the last key
-    plistMap<bool> searched;          // per scalar key: already reported by a search
+    plistMarksView searched{this};    // per key: already reported by a search
     QString path;                     // result of the last AbsolutePath
 
     plistDict();
@@ -81,7 +175,7 @@ public:
 
     bool Exists(const QString &key) const;
     QString GetType(const QString &key) const;
-    int count() const { return types.size(); }
+    int count() const { return entries.size(); }
 
     QString GetValue(const QString &key, const QString &defaultValue);
     QString GetValue(const QString &key) { return GetValue(key, QString()); }
@@ -196,12 +290,12 @@ private:
 
     plistDict *newChild(const QByteArray &name, bool array);
     // Stores a scalar entry: type and value, a false search mark.
-    bool storeScalar(const QByteArray &key, const QByteArray &type, const QByteArray &text);
+    bool storeScalar(const QByteArray &key, uint8_t type, const QByteArray &text);
     // Removes the children that carry the name (used when a container entry
     // is overwritten by another entry).
     void dropChildren(QByteArrayView name);
     void invalidateChildIndex() { m_childIndex.reset(); }
-    void appendElement(const QByteArray &type, const QByteArray &text);
+    void appendElement(uint8_t type, const QByteArray &text);
     // A list record ("default" and "elements") under the key, or as the next
     // element of an array node.
     bool setListRecord(const QByteArray &key, const QString &selected, const QStringList &rows);

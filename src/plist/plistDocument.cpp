@@ -332,11 +332,12 @@ void plist::ClearSearch(plistDict *node)
         pending.pop_back();
         if (!n)
             continue;
-        for (const auto &item : n->types) {
-            if (isContainer(item.value))
-                pending.push_back(n->childByName(item.key));
+        for (int i = 0; i < n->entries.size(); ++i) {
+            plistEntry &e = n->entries.valueAt(i);
+            if (e.isContainer())
+                pending.push_back(n->childByName(n->entries.keyAt(i)));
             else
-                n->searched.insert(item.key, false);
+                e.flags = uint8_t((e.flags & ~plistEntry::MarkTrue) | plistEntry::Marked);
         }
     }
 }
@@ -357,7 +358,7 @@ bool plist::ReadStructure(plistDict *node, const QString &text, const QString &k
     while (!stack.empty()) {
         Frame &f = stack.back();
         plistDict *n = f.node;
-        if (f.next >= n->types.size()) {
+        if (f.next >= n->entries.size()) {
             // The node's keys are exhausted: its cursor ran past the end.
             n->currentIndex = 0;
             n->eof = true;
@@ -365,28 +366,24 @@ bool plist::ReadStructure(plistDict *node, const QString &text, const QString &k
             continue;
         }
         n->currentIndex = f.next;
-        const auto &item = n->types.at(f.next++);
+        const auto &item = n->entries.at(f.next++);
         const QByteArray key = item.key;
-        const QByteArray type = item.value;
-        if (isContainer(type)) {
+        const QByteArray type = item.value.typeName();
+        if (item.value.isContainer()) {
             if (plistDict *c = n->childByName(key)) {
                 c->MoveFirst();
                 stack.push_back(Frame{c, 0});
             }
             continue;
         }
-        const QByteArray value = n->values.value(key);
+        const QByteArray value = item.value.text;
         const bool match = (valueSearch && containsCI(value, text)) || (keySearch && containsCI(key, text));
         if (!match)
             continue;
-        bool *mark = n->searched.find(key);
-        if (!mark) {
-            n->searched.insert(key, false);
-            mark = n->searched.find(key);
-        }
-        if (*mark)
+        plistEntry &e = n->entries.valueAt(f.next - 1);
+        if (e.flags & plistEntry::MarkTrue)
             continue;
-        *mark = true;
+        e.flags |= plistEntry::Marked | plistEntry::MarkTrue;
         foundDict = n;
         foundKey = str(key);
         foundType = str(type);

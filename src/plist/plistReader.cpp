@@ -185,14 +185,20 @@ public:
     // involved the node is tidied once it is complete (tidy).
     static bool setType(plistDict *n, bool &untidy, const QByteArray &key, const QByteArray &type)
     {
-        const int i = n->types.indexOf(key);
+        uint8_t code = codeOf(type);
+        if (code == kNoCode) {
+            n->SetError(true, QStringLiteral("Unsupported property list: too many kinds of element"));
+            code = String;
+        }
+        const int i = n->entries.indexOf(key);
         if (i < 0) {
-            n->types.append(key, type);
+            n->entries.append(key, plistEntry{{}, code, 0});
             return true;
         }
-        if (isContainer(n->types.at(i).value) || isContainer(type))
+        plistEntry &e = n->entries.valueAt(i);
+        if (e.isContainer() || isContainerCode(code))
             untidy = true;
-        n->types.valueAt(i) = type;
+        e.type = code;
         return false;
     }
 
@@ -201,10 +207,13 @@ public:
     // pass over the node, however many keys were repeated.
     static void tidy(plistDict *n)
     {
-        n->values.removeIf([n](const plistMap<QByteArray>::Item &item) {
-            const QByteArray *type = n->types.find(item.key);
-            return !type || isContainer(*type);
-        });
+        for (int i = 0; i < n->entries.size(); ++i) {
+            plistEntry &e = n->entries.valueAt(i);
+            if (e.isContainer()) {
+                e.text = QByteArray();
+                e.flags &= ~plistEntry::HasText;
+            }
+        }
         plistMap<int> last;
         for (int i = 0; i < n->children.size(); ++i) {
             if (int *at = last.find(n->childrenNames[i]))
@@ -216,8 +225,8 @@ public:
         QList<QByteArray> keepNames;
         for (int i = 0; i < n->children.size(); ++i) {
             const QByteArray &name = n->childrenNames[i];
-            const QByteArray *type = n->types.find(name);
-            if (type && isContainer(*type) && last.value(name, -1) == i) {
+            const plistEntry *e = n->entries.find(name);
+            if (e && e->isContainer() && last.value(name, -1) == i) {
                 keep.append(n->children[i]);
                 keepNames.append(name);
             } else {
@@ -235,8 +244,7 @@ public:
     {
         if (untidy)
             tidy(n);
-        n->types.squeeze();
-        n->values.squeeze();
+        n->entries.squeeze();
         const qsizetype spare = n->children.capacity() - n->children.size();
         if (spare > 2 && spare > n->children.size() / 4) {
             n->children.squeeze();
@@ -247,14 +255,11 @@ public:
     // Stores a value for a scalar entry that already has its type.
     static void setValue(plistDict *n, const QByteArray &key, const QByteArray &text, bool isNew)
     {
-        if (isNew) {
-            n->values.append(key, text);
+        plistEntry *e = isNew ? &n->entries.valueAt(n->entries.size() - 1) : n->entries.find(key);
+        if (!e || e->isContainer())
             return;
-        }
-        const QByteArray *type = n->types.find(key);
-        if (!type || isContainer(*type))
-            return;
-        n->values.insert(key, text);
+        e->text = text;
+        e->flags |= plistEntry::HasText;
     }
 
     // The next array index of the node as its key text.
@@ -416,8 +421,7 @@ private:
 void plistDict::Load(plistStream *stream, const QByteArray &nodeName, bool array, plistDict *parentNode,
                      plist *document, bool read)
 {
-    values.clear();
-    types.clear();
+    entries.clear();
     name = nodeName;
     parent = parentNode;
     rootClass = document;

@@ -6,4 +6,4 @@ target_sources(wendrel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/plistReader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plistStream.cpp ${CMAKE_CURRENT_LIST_DIR}/plistStream.h
     ${CMAKE_CURRENT_LIST_DIR}/plistText.cpp ${CMAKE_CURRENT_LIST_DIR}/plistText.h
-    ${CMAKE_CURRENT_LIST_DIR}/plistTypeNames.h)
+    ${CMAKE_CURRENT_LIST_DIR}/plistTypeNames.cpp ${CMAKE_CURRENT_LIST_DIR}/plistTypeNames.h)

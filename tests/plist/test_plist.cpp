@@ -16,6 +16,8 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using plisttest::describe;
 using plisttest::document;
@@ -1150,6 +1152,41 @@ private slots:
             plist again(path);
             QCOMPARE(describe(again.root), describe(doc->root));
         }
+    }
+
+    // Element names other than the usual ones are kept with their entries, so
+    // that they are written back as read; a file with hundreds of them is
+    // read with an error and never saved over. Run in a child process, as the
+    // names it meets stay known to the process.
+    void hundredsOfKindsOfElement()
+    {
+        QByteArray entries;
+        for (int i = 0; i < 300; ++i)
+            entries += "\t<key>k" + QByteArray::number(i) + "</key>\n\t<kind" + QByteArray::number(i) + ">v</kind"
+                + QByteArray::number(i) + ">\n";
+        const QByteArray bytes = document(entries);
+        QString path;
+        auto doc = load(document("\t<key>c</key>\n\t<colour>red</colour>\n"), &path);
+        QCOMPARE(doc->root->GetType("c"), QString("colour"));
+        doc->Save();
+        QCOMPARE(readFile(path), document("\t<key>c</key>\n\t<colour>red</colour>\n"));
+
+        const QString many = newPath();
+        QVERIFY(writeFile(many, bytes));
+        const pid_t child = fork();
+        if (child == 0) {
+            plist d(many);
+            bool ok = d.error && d.root->GetType("k0") == "kind0";
+            d.root->SetString("added", "x");
+            d.Save();
+            ok = ok && d.error && d.errorMessage.startsWith("Not saved: ");
+            _exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(readFile(many), bytes);
     }
 
     void deepTreesBuiltInMemory()

@@ -115,7 +115,7 @@ void readListRecord(plistDict *node, const QString &key, bool select, AddRow add
 void plistDict::SetColor(const QString &key, const QColor &colour)
 {
     if (CheckType(key, QStringLiteral("string")) != 0)
-        storeScalar(key.toUtf8(), QByteArrayLiteral("string"), colorText(colour));
+        storeScalar(key.toUtf8(), plistTypeNames::String, colorText(colour));
 }
 
 QColor plistDict::GetColor(const QString &key, const QColor &defaultValue)
@@ -139,7 +139,7 @@ QColor plistDict::GetColor(const QString &key)
 
 void plistDict::AppendColor(const QColor &colour)
 {
-    appendElement(QByteArrayLiteral("string"), colorText(colour));
+    appendElement(plistTypeNames::String, colorText(colour));
 }
 
 // ---------------------------------------------------------------------------
