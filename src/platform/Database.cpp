@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <memory>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -158,8 +159,78 @@ int compareNames(void *, int bytesA, const void *a, int bytesB, const void *b)
     return ta.toCaseFolded().compare(tb.toCaseFolded());
 }
 
+// A LIKE pattern read into tokens, letters case folded.
+struct LikePattern
+{
+    enum Kind { Literal, One, Many };
+    struct Token
+    {
+        Kind kind;
+        char32_t c;
+    };
+    QVector<Token> tokens;
+    bool hasEscape = false;
+    char32_t escape = 0;
+
+    LikePattern(const unsigned char *pattern, bool withEscape, char32_t escapeChar)
+        : hasEscape(withEscape)
+        , escape(escapeChar)
+    {
+        const QList<uint> p = QString::fromUtf8(reinterpret_cast<const char *>(pattern)).toUcs4();
+        tokens.reserve(p.size());
+        for (int i = 0; i < p.size(); ++i) {
+            const char32_t c = p[i];
+            if (hasEscape && c == escape && i + 1 < p.size())
+                tokens.append({Literal, QChar::toCaseFolded(char32_t(p[++i]))});
+            else if (c == U'%')
+                tokens.append({Many, 0});
+            else if (c == U'_')
+                tokens.append({One, 0});
+            else
+                tokens.append({Literal, QChar::toCaseFolded(c)});
+        }
+    }
+
+    // Whether the case-folded characters t[0..n) match.
+    template <class Text>
+    bool matches(const Text &t, qsizetype n) const
+    {
+        qsizetype ti = 0, pi = 0, star = -1, mark = 0;
+        const qsizetype tn = tokens.size();
+        while (ti < n) {
+            if (pi < tn && (tokens[pi].kind == One || (tokens[pi].kind == Literal && tokens[pi].c == char32_t(t[ti])))) {
+                ++pi;
+                ++ti;
+            } else if (pi < tn && tokens[pi].kind == Many) {
+                star = pi++;
+                mark = ti;
+            } else if (star >= 0) {
+                pi = star + 1;
+                ti = ++mark;
+            } else {
+                return false;
+            }
+        }
+        while (pi < tn && tokens[pi].kind == Many)
+            ++pi;
+        return pi == tn;
+    }
+};
+
+// ASCII text read as its case-folded characters without a copy.
+struct FoldedAscii
+{
+    const unsigned char *p;
+    char32_t operator[](qsizetype i) const
+    {
+        const unsigned char c = p[i];
+        return c >= 'A' && c <= 'Z' ? char32_t(c + ('a' - 'A')) : char32_t(c);
+    }
+};
+
 // like(pattern, text [, escape]): "%" any run, "_" one character, letters compared by case
-// folding. A null argument gives null, as the engine's own LIKE does.
+// folding. A null argument gives null, as the engine's own LIKE does. The pattern, the same
+// for every row of a statement, is read once and kept with the statement.
 void likeNames(sqlite3_context *context, int argc, sqlite3_value **argv)
 {
     const unsigned char *pattern = sqlite3_value_text(argv[0]);
@@ -180,46 +251,24 @@ void likeNames(sqlite3_context *context, int argc, sqlite3_value **argv)
     }
     if (!pattern || !text)
         return;
-    enum Kind { Literal, One, Many };
-    struct Token
-    {
-        Kind kind;
-        char32_t c;
-    };
-    const QList<uint> p = QString::fromUtf8(reinterpret_cast<const char *>(pattern)).toUcs4();
-    QVector<Token> tokens;
-    tokens.reserve(p.size());
-    for (int i = 0; i < p.size(); ++i) {
-        const char32_t c = p[i];
-        if (hasEscape && c == escape && i + 1 < p.size())
-            tokens.append({Literal, QChar::toCaseFolded(char32_t(p[++i]))});
-        else if (c == U'%')
-            tokens.append({Many, 0});
-        else if (c == U'_')
-            tokens.append({One, 0});
-        else
-            tokens.append({Literal, QChar::toCaseFolded(c)});
+    const auto *kept = static_cast<const LikePattern *>(sqlite3_get_auxdata(context, 0));
+    std::unique_ptr<LikePattern> fresh;
+    if (!kept || kept->hasEscape != hasEscape || kept->escape != escape) {
+        fresh = std::make_unique<LikePattern>(pattern, hasEscape, escape);
+        kept = fresh.get();
     }
-    const QList<uint> t = QString::fromUtf8(reinterpret_cast<const char *>(text)).toCaseFolded().toUcs4();
-    int ti = 0, pi = 0, star = -1, mark = 0;
-    while (ti < t.size()) {
-        if (pi < tokens.size() && (tokens[pi].kind == One || (tokens[pi].kind == Literal && tokens[pi].c == t[ti]))) {
-            ++pi;
-            ++ti;
-        } else if (pi < tokens.size() && tokens[pi].kind == Many) {
-            star = pi++;
-            mark = ti;
-        } else if (star >= 0) {
-            pi = star + 1;
-            ti = ++mark;
-        } else {
-            sqlite3_result_int(context, 0);
-            return;
-        }
+    const int bytes = sqlite3_value_bytes(argv[1]);
+    bool match;
+    if (isAscii(text, bytes)) {
+        match = kept->matches(FoldedAscii{text}, bytes);
+    } else {
+        const QList<uint> t = QString::fromUtf8(reinterpret_cast<const char *>(text), bytes).toCaseFolded().toUcs4();
+        match = kept->matches(t, t.size());
     }
-    while (pi < tokens.size() && tokens[pi].kind == Many)
-        ++pi;
-    sqlite3_result_int(context, pi == tokens.size() ? 1 : 0);
+    // The engine may discard what it is given at once, so it is handed over last.
+    if (fresh)
+        sqlite3_set_auxdata(context, 0, fresh.release(), [](void *p) { delete static_cast<LikePattern *>(p); });
+    sqlite3_result_int(context, match ? 1 : 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -776,6 +776,15 @@ void TestDatabase::oneCaseRuleForNames()
     QCOMPARE(db.SQLSelect("select count(*) from Alignments where Name like 'élan\\_%' escape '\\'")->value(0),
              QString("1"));
     QCOMPARE(db.SQLSelect("select count(*) from Alignments where Name like 'élan_'")->value(0), QString("0"));
+    // A pattern read once for a statement is not taken for another pattern or escape: each
+    // row matches itself, and an escape that changes from row to row is honoured.
+    QCOMPARE(db.SQLSelect("select count(*) from Alignments a, Alignments b where a.Name like b.Name")->value(0),
+             QString("9"));
+    QCOMPARE(db.SQLSelect("select group_concat(ok, '') from (select 'a_b' like x escape e as ok from "
+                          "(select 'a!_b' as x, '!' as e union all select 'a!_b', '#' union all "
+                          "select 'a#_b', '#'))")->value(0),
+             QString("101"));
+    QCOMPARE(db.SQLSelect("select count(*) from Alignments where Name like ?", {"%A%"})->value(0), QString("4"));
     // distinct and group by merge what the toolkit's comparison merges
     QCOMPARE(db.SQLSelect("select count(distinct Name) from Alignments")->value(0), QString("6"));
 }
