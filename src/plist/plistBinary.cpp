@@ -563,13 +563,7 @@ public:
                 if (!n->isArray)
                     refs.push_back(scalarId(stringObject(entry.key)));
                 if (entry.value.isContainer()) {
-                    // Children keep the order of their entries, so the next one is usually it.
-                    const plistDict *c = nullptr;
-                    if (childPos < n->children.size() && childPos < n->childrenNames.size()
-                        && n->childrenNames[childPos] == entry.key)
-                        c = n->children[childPos++];
-                    else
-                        c = n->childByName(entry.key);
+                    const plistDict *c = n->childInOrder(entry.key, &childPos);
                     if (!c || item.depth >= plist::maxDepth)
                         return fail(entry.key);
                     const uint64_t id = newId();

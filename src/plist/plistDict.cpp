@@ -110,6 +110,22 @@ plistDict *plistDict::childByName(QByteArrayView name) const
     return nullptr;
 }
 
+const plistDict *plistDict::childInOrder(const QByteArray &key, int *next) const
+{
+    if (*next < children.size() && *next < childrenNames.size() && childrenNames[*next] == key)
+        return children[(*next)++];
+    return childByName(key);
+}
+
+uint8_t plistDict::typeCode(QByteArrayView type) const
+{
+    const uint8_t code = codeOf(type);
+    if (code != kNoCode)
+        return code;
+    SetError(true, QStringLiteral("Unsupported property list: too many kinds of element"));
+    return String;
+}
+
 plistDict *plistDict::newChild(const QByteArray &childName, bool array)
 {
     auto *c = new plistDict;
@@ -157,8 +173,8 @@ bool plistDict::storeScalar(const QByteArray &key, uint8_t type, const QByteArra
         if (e.isContainer())
             dropChildren(key);
         e.type = type;
-        e.text = text;
-        e.flags = plistEntry::HasText | plistEntry::Marked;
+        e.setText(text);
+        e.setMark(false);
     } else {
         entries.append(key, plistEntry{text, type, plistEntry::HasText | plistEntry::Marked});
     }
@@ -222,9 +238,8 @@ plistDict *plistDict::newElementDict()
         plistEntry &e = entries.valueAt(i);
         if (e.isContainer())
             dropChildren(k);
-        e.text = QByteArray();
+        e.clearText();
         e.type = Dict;
-        e.flags &= ~plistEntry::HasText;
     } else {
         entries.append(k, plistEntry{{}, Dict, 0});
     }
@@ -261,8 +276,7 @@ void plistDict::appendElement(uint8_t type, const QByteArray &text)
         if (e.isContainer())
             dropChildren(k);
         e.type = type;
-        e.text = text;
-        e.flags |= plistEntry::HasText;
+        e.setText(text);
     } else {
         entries.append(k, plistEntry{text, type, plistEntry::HasText});
     }
@@ -776,7 +790,7 @@ int plistDict::emitText(plistOutput &out, int depth, bool dump, std::optional<QB
             out.write(eol);
             if (dump) {
                 out.indent(d);
-                out.write((entry.flags & plistEntry::Marked) ? QByteArrayView("<search/>") : QByteArrayView("<nosearch/>"));
+                out.write(entry.hasMark() ? QByteArrayView("<search/>") : QByteArrayView("<nosearch/>"));
                 out.write(eol);
             }
         }
@@ -784,14 +798,7 @@ int plistDict::emitText(plistOutput &out, int depth, bool dump, std::optional<QB
         if (container) {
             if (badKey && !*badKey && hasControl(key))
                 *badKey = key;
-            // Usually the next child, as children keep the order of their
-            // entries; otherwise looked up.
-            const plistDict *c = nullptr;
-            if (f.childPos < n->children.size() && f.childPos < n->childrenNames.size()
-                && n->childrenNames[f.childPos] == key)
-                c = n->children[f.childPos++];
-            else
-                c = n->childByName(key);
+            const plistDict *c = n->childInOrder(key, &f.childPos);
             out.indent(d);
             if (!c || c->entries.isEmpty()) {
                 out.write(dictType ? QByteArrayView("<dict/>") : QByteArrayView("<array/>"));
@@ -863,21 +870,10 @@ bool plistTypesView::contains(QByteArrayView key) const
     return m_node->entries.contains(key);
 }
 
-int plistTypesView::indexOf(QByteArrayView key) const
-{
-    return m_node->entries.indexOf(key);
-}
-
 QByteArray plistTypesView::value(QByteArrayView key, const QByteArray &def) const
 {
     const plistEntry *e = m_node->entries.find(key);
     return e ? e->typeName() : def;
-}
-
-const QByteArray *plistTypesView::find(QByteArrayView key) const
-{
-    const plistEntry *e = m_node->entries.find(key);
-    return e ? &e->typeName() : nullptr;
 }
 
 plistTypesView::Item plistTypesView::at(int i) const
@@ -898,11 +894,7 @@ QList<QByteArray> plistTypesView::keys() const
 
 bool plistTypesView::insert(const QByteArray &key, QByteArrayView type)
 {
-    const uint8_t code = codeOf(type);
-    if (code == kNoCode) {
-        m_node->SetError(true, QStringLiteral("Unsupported property list: too many kinds of element"));
-        return false;
-    }
+    const uint8_t code = m_node->typeCode(type);
     if (plistEntry *e = m_node->entries.find(key)) {
         e->type = code;
         return false;
@@ -913,57 +905,30 @@ bool plistTypesView::insert(const QByteArray &key, QByteArrayView type)
 
 QByteArray plistValuesView::value(QByteArrayView key, const QByteArray &def) const
 {
-    const QByteArray *text = find(key);
-    return text ? *text : def;
-}
-
-const QByteArray *plistValuesView::find(QByteArrayView key) const
-{
     const plistEntry *e = m_node->entries.find(key);
-    return e && e->hasText() ? &e->text : nullptr;
+    return e && e->hasText() ? e->text : def;
 }
 
 bool plistValuesView::insert(const QByteArray &key, const QByteArray &text)
 {
     if (plistEntry *e = m_node->entries.find(key)) {
-        e->text = text;
-        e->flags |= plistEntry::HasText;
+        e->setText(text);
         return false;
     }
     m_node->entries.append(key, plistEntry{text, String, plistEntry::HasText});
     return true;
 }
 
-int plistValuesView::size() const
-{
-    int n = 0;
-    for (const auto &item : m_node->entries)
-        n += item.value.hasText() ? 1 : 0;
-    return n;
-}
-
 bool plistMarksView::isEmpty() const
 {
     for (const auto &item : m_node->entries)
-        if (item.value.flags & plistEntry::Marked)
+        if (item.value.hasMark())
             return false;
     return true;
-}
-
-bool plistMarksView::contains(QByteArrayView key) const
-{
-    const plistEntry *e = m_node->entries.find(key);
-    return e && (e->flags & plistEntry::Marked);
-}
-
-bool plistMarksView::value(QByteArrayView key, bool def) const
-{
-    const plistEntry *e = m_node->entries.find(key);
-    return e && (e->flags & plistEntry::Marked) ? bool(e->flags & plistEntry::MarkTrue) : def;
 }
 
 void plistMarksView::insert(QByteArrayView key, bool mark)
 {
     if (plistEntry *e = m_node->entries.find(key))
-        e->flags = uint8_t((e->flags & plistEntry::HasText) | plistEntry::Marked | (mark ? plistEntry::MarkTrue : 0));
+        e->setMark(mark);
 }

@@ -67,6 +67,19 @@ struct plistEntry
     const QByteArray &typeName() const { return plistTypeNames::nameOf(type); }
     bool isContainer() const { return plistTypeNames::isContainerCode(type); }
     bool hasText() const { return flags & HasText; }
+    void setText(const QByteArray &value)
+    {
+        text = value;
+        flags |= HasText;
+    }
+    void clearText()
+    {
+        text = QByteArray();
+        flags &= ~HasText;
+    }
+    bool hasMark() const { return flags & Marked; }
+    bool mark() const { return flags & MarkTrue; }
+    void setMark(bool value) { flags = uint8_t((flags & HasText) | Marked | (value ? MarkTrue : 0)); }
 };
 
 // The type name of every entry, by key.
@@ -83,12 +96,8 @@ public:
     {
     }
     int size() const;
-    int count() const { return size(); }
-    bool isEmpty() const { return size() == 0; }
     bool contains(QByteArrayView key) const;
-    int indexOf(QByteArrayView key) const;
     QByteArray value(QByteArrayView key, const QByteArray &def = QByteArray()) const;
-    const QByteArray *find(QByteArrayView key) const;
     Item at(int i) const;
     const QByteArray &keyAt(int i) const;
     QList<QByteArray> keys() const;
@@ -107,12 +116,9 @@ public:
         : m_node(node)
     {
     }
-    bool contains(QByteArrayView key) const { return find(key) != nullptr; }
     QByteArray value(QByteArrayView key, const QByteArray &def = QByteArray()) const;
-    const QByteArray *find(QByteArrayView key) const;
     // Sets the value text; a new key becomes a "string" entry. True when new.
     bool insert(const QByteArray &key, const QByteArray &text);
-    int size() const;
 
 private:
     plistDict *m_node;
@@ -127,8 +133,6 @@ public:
     {
     }
     bool isEmpty() const;
-    bool contains(QByteArrayView key) const;
-    bool value(QByteArrayView key, bool def = false) const;
     // Sets the mark of an entry; a key the node does not hold has none.
     void insert(QByteArrayView key, bool mark);
 
@@ -280,6 +284,13 @@ public:
     // ---- For the library's own code -------------------------------------
     // First child with that name, or none; never creates one.
     plistDict *childByName(QByteArrayView name) const;
+    // The child of a container entry met while walking the entries in order:
+    // usually the child at *next, as children keep the order of their
+    // entries (*next then moves on); otherwise looked up.
+    const plistDict *childInOrder(const QByteArray &key, int *next) const;
+    // The code of a type name; when no code is left, the error is set and
+    // the entry becomes a string.
+    uint8_t typeCode(QByteArrayView type) const;
     // The key as the control bindings store it (name, ".", array index).
     static QString ControlKey(const QString &objectName);
 

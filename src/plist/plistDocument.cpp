@@ -337,7 +337,7 @@ void plist::ClearSearch(plistDict *node)
             if (e.isContainer())
                 pending.push_back(n->childByName(n->entries.keyAt(i)));
             else
-                e.flags = uint8_t((e.flags & ~plistEntry::MarkTrue) | plistEntry::Marked);
+                e.setMark(false);
         }
     }
 }
@@ -381,9 +381,9 @@ bool plist::ReadStructure(plistDict *node, const QString &text, const QString &k
         if (!match)
             continue;
         plistEntry &e = n->entries.valueAt(f.next - 1);
-        if (e.flags & plistEntry::MarkTrue)
+        if (e.mark())
             continue;
-        e.flags |= plistEntry::Marked | plistEntry::MarkTrue;
+        e.setMark(true);
         foundDict = n;
         foundKey = str(key);
         foundType = str(type);

@@ -76,7 +76,7 @@ private:
     std::vector<QByteArray> m_slots;
 };
 
-// The type name for an element name, sharing the storage of the usual names.
+// The element name as text, sharing the storage of the usual names.
 QByteArray typeName(QByteArrayView tag)
 {
     static const QByteArray *const known[] = {&kString, &kInteger, &kReal, &kBoolean,
@@ -183,13 +183,8 @@ public:
     // Gives the key a type; returns true when the key is new. A key given
     // again keeps its place and takes the later type; when a container is
     // involved the node is tidied once it is complete (tidy).
-    static bool setType(plistDict *n, bool &untidy, const QByteArray &key, const QByteArray &type)
+    static bool setType(plistDict *n, bool &untidy, const QByteArray &key, uint8_t code)
     {
-        uint8_t code = codeOf(type);
-        if (code == kNoCode) {
-            n->SetError(true, QStringLiteral("Unsupported property list: too many kinds of element"));
-            code = String;
-        }
         const int i = n->entries.indexOf(key);
         if (i < 0) {
             n->entries.append(key, plistEntry{{}, code, 0});
@@ -209,10 +204,8 @@ public:
     {
         for (int i = 0; i < n->entries.size(); ++i) {
             plistEntry &e = n->entries.valueAt(i);
-            if (e.isContainer()) {
-                e.text = QByteArray();
-                e.flags &= ~plistEntry::HasText;
-            }
+            if (e.isContainer())
+                e.clearText();
         }
         plistMap<int> last;
         for (int i = 0; i < n->children.size(); ++i) {
@@ -258,8 +251,7 @@ public:
         plistEntry *e = isNew ? &n->entries.valueAt(n->entries.size() - 1) : n->entries.find(key);
         if (!e || e->isContainer())
             return;
-        e->text = text;
-        e->flags |= plistEntry::HasText;
+        e->setText(text);
     }
 
     // The next array index of the node as its key text.
@@ -274,7 +266,7 @@ public:
     static plistDict *newChild(plistDict *n, const QByteArray &key, bool array) { return n->newChild(key, array); }
 
 private:
-    bool setType(Frame &f, const QByteArray &key, const QByteArray &type) { return setType(f.node, f.untidy, key, type); }
+    bool setType(Frame &f, const QByteArray &key, uint8_t code) { return setType(f.node, f.untidy, key, code); }
     void finish(Frame &f) { finish(f.node, f.untidy); }
 
     void skip(QByteArrayView field)
@@ -348,7 +340,7 @@ private:
         if (equalsCI(tag, "false/") || equalsCI(tag, "true/")) {
             if (n->isArray)
                 nextIndex(f);
-            const bool isNew = setType(f, f.key, kBoolean);
+            const bool isNew = setType(f, f.key, Boolean);
             setValue(n, f.key, equalsCI(tag, "true/") ? kTrue : kFalse, isNew);
             f.type = kBoolean;
             return;
@@ -382,14 +374,14 @@ private:
                     m_skipDepth = 1;
                 return;
             }
-            setType(f, f.key, array ? kArray : kDict);
+            setType(f, f.key, array ? Array : Dict);
             plistDict *c = newChild(n, f.key, array);
             if (!selfClosing)
                 m_stack.push_back(Frame{c, {}, {}, {}, false});
             return;
         }
 
-        const bool isNew = setType(f, f.key, f.type);
+        const bool isNew = setType(f, f.key, n->typeCode(f.type));
         if (selfClosing) {
             // An empty value written as one self-closing tag.
             setValue(n, f.key, QByteArray(), isNew);
@@ -618,7 +610,7 @@ private:
         if (isTrue || tag.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) {
             if (!elementText().trimmed().isEmpty())
                 problem(QStringLiteral("text inside <") + tag.toString() + QLatin1Char('>'));
-            const bool isNew = plistReader::setType(n, f.untidy, f.key, kBoolean);
+            const bool isNew = plistReader::setType(n, f.untidy, f.key, Boolean);
             plistReader::setValue(n, f.key, isTrue ? kTrue : kFalse, isNew);
             return;
         }
@@ -633,18 +625,18 @@ private:
                 return;
             }
             const QByteArray key = f.key;
-            plistReader::setType(n, f.untidy, key, dict ? kDict : kArray);
+            plistReader::setType(n, f.untidy, key, dict ? Dict : Array);
             plistDict *c = plistReader::newChild(n, key, !dict);
             m_stack.push_back(Frame{c, {}, false, false});
             return;
         }
-        const QByteArray type = typeName(QByteArrayView(tag.toUtf8()));
+        const QByteArray type = tag.toUtf8();
         QByteArray text = elementText();
         if (equalsCI(type, "data")) {
             // Base64 text: the line ends and indentation between its lines are not part of it.
             text.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
         }
-        const bool isNew = plistReader::setType(n, f.untidy, f.key, type);
+        const bool isNew = plistReader::setType(n, f.untidy, f.key, n->typeCode(type));
         plistReader::setValue(n, f.key, m_values.get(text), isNew);
     }
 
