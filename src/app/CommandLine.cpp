@@ -89,14 +89,15 @@ int checkWorld(const QString &path, FILE *out, FILE *err)
                        .arg(QDir::toNativeSeparators(path)));
         return Unusable;
     }
+    // Read only: no write lock, so a world open in the editor is checked as last saved, and
+    // the editor's journal of unsaved changes is left alone.
     platform::Database db;
-    if (!db.Connect(file)) {
+    if (!db.ConnectReadOnly(file)) {
         write(err, QStringLiteral("wendrel-d20: could not read the world database %1: %2\n")
                        .arg(QDir::toNativeSeparators(file), db.lastError()));
         return Unusable;
     }
     const QVector<WorldProblem> problems = WorldCheck::Run(&db);
-    // The check only reads; closing without a commit leaves the file as it was.
     db.Close();
     write(out, WorldCheck::ReportText(problems));
     write(out, WorldCheck::Summary(int(problems.size())) + QLatin1Char('\n'));

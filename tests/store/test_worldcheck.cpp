@@ -68,6 +68,7 @@ private Q_SLOTS:
     void commandLine_data();
     void commandLine();
     void commandLineOnReadOnlyWorld();
+    void commandLineWhileAnEditorHoldsTheWorld();
 };
 
 void TestWorldCheck::cleanWorldHasNoProblems()
@@ -435,6 +436,42 @@ void TestWorldCheck::commandLineOnReadOnlyWorld()
     QVERIFY(out.endsWith("1 problem found.\n"));
     QCOMPARE(testsupport::queryValue(world.file(), "select favoredClass from Races where Name='Elf'").toUtf8(), before);
     QFile::setPermissions(world.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Another process holds the world for writing, as the editor does while it is open, and has a
+// journal of unsaved changes beside it: the check reads the saved state and touches neither.
+void TestWorldCheck::commandLineWhileAnEditorHoldsTheWorld()
+{
+    FixtureWorld world(worldfixture::cleanWorld() + "UPDATE Races SET favoredClass='Bard' WHERE Name='Elf';");
+    QVERIFY2(world.isValid(), qPrintable(world.error()));
+    const QString journal = platform::Database::journalFile(world.file());
+    const QByteArray pending("not the check's to judge");
+    QFile j(journal);
+    QVERIFY(j.open(QIODevice::WriteOnly));
+    j.write(pending);
+    j.close();
+    QProcess holder;
+    holder.start("python3", {"-c",
+                             "import sqlite3, sys\n"
+                             "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                             "c.execute('BEGIN IMMEDIATE')\n"
+                             "c.execute(\"UPDATE Races SET favoredClass='Wizard' WHERE Name='Elf'\")\n"
+                             "print('ready', flush=True)\n"
+                             "sys.stdin.read()\n",
+                             world.file()});
+    QVERIFY(holder.waitForReadyRead(10000));
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("ready"));
+
+    QProcess p;
+    p.start(binary(), {"--check", world.folder()});
+    QVERIFY2(p.waitForFinished(60000), qPrintable(p.errorString()));
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(out.contains("Races\tElf\tfavoredClass\tNames the class \"Bard\""), qPrintable(out + p.readAllStandardError()));
+    QVERIFY(j.open(QIODevice::ReadOnly));
+    QCOMPARE(j.readAll(), pending);
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(10000));
 }
 
 QTEST_GUILESS_MAIN(TestWorldCheck)
