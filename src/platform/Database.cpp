@@ -823,7 +823,7 @@ bool Database::ReadRows(const QString &sql, const std::function<void(const RowCe
     sqlite3_stmt *stmt = prepare(sql);
     if (!stmt)
         return false;
-    const RowCells row(stmt, sqlite3_column_count(stmt));
+    const RowCells row(stmt);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         visit(row);
@@ -1067,7 +1067,7 @@ bool Database::write(const QString &sql, sqlite3_stmt *stmt, const QVariantList 
             return false;
         }
         // Changes from an earlier run not restored before this write are given up.
-        if (m_recoverable > 0)
+        if (!m_recovered.isEmpty())
             DiscardRecoverable();
         // After the engine abandoned the transaction, nothing is written on top of an incomplete
         // state: the pending writes are restored first, or this one is refused.
@@ -1109,15 +1109,9 @@ bool Database::write(const QString &sql, sqlite3_stmt *stmt, const QVariantList 
         if (replaying)
             return false;
         noteFailedWrite(sql);
-        if (sqlite3_get_autocommit(m_conn->db)) {
-            // The engine abandoned the whole transaction (a full disk, an I/O error, a
-            // statement's ROLLBACK clause): put the pending writes back at once.
-            const QString error = m_lastError;
-            const int code = m_lastErrorCode;
-            restoreAfterRollback();
-            m_lastError = error;
-            m_lastErrorCode = code;
-        }
+        // The engine may have abandoned the whole transaction (a full disk, an I/O error, a
+        // statement's ROLLBACK clause): then the pending writes are put back at once.
+        afterReadFailure();
         return false;
     }
     if (!replaying && m_journaling) {
@@ -1125,19 +1119,25 @@ bool Database::write(const QString &sql, sqlite3_stmt *stmt, const QVariantList 
         journalAppend(sql, params, expectRows);
     }
     // A changed table changes what "select *" means: statements and shapes kept from before
-    // are dropped.
+    // are dropped. Row updates (expectRows >= 0) never change a table.
     static const QRegularExpression ddl(QStringLiteral("^\\s*(create|alter|drop)\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
-    if (ddl.match(sql).hasMatch())
+    if (expectRows < 0 && ddl.match(sql).hasMatch())
         m_conn->forget();
     return true;
 }
 
-// The engine may abandon the transaction during a read too: the pending writes are put back.
+// After a failed read or write: when the engine abandoned the transaction, the pending writes
+// are put back.
 void Database::afterReadFailure()
 {
     if (m_lost || m_problem == OpenProblem::ReadOnly || !isConnected() || !sqlite3_get_autocommit(m_conn->db))
         return;
+    restoreKeepingError();
+}
+
+void Database::restoreKeepingError()
+{
     const QString error = m_lastError;
     const int code = m_lastErrorCode;
     restoreAfterRollback();
@@ -1145,14 +1145,19 @@ void Database::afterReadFailure()
     m_lastErrorCode = code;
 }
 
+bool Database::restartTransaction()
+{
+    if (!sqlite3_get_autocommit(m_conn->db))
+        sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return begin();
+}
+
 bool Database::restoreAfterRollback()
 {
     m_lost = true;
     if (!isConnected())
         return false;
-    if (!sqlite3_get_autocommit(m_conn->db))
-        sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
-    if (!begin())
+    if (!restartTransaction())
         return false;
     if (!m_journaling) {
         // Nothing keeps the writes: they are gone, and the next Commit says so.
@@ -1163,9 +1168,7 @@ bool Database::restoreAfterRollback()
     if (!replayJournal()) {
         const QString error = m_lastError;
         const int code = m_lastErrorCode;
-        if (!sqlite3_get_autocommit(m_conn->db))
-            sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
-        begin();
+        restartTransaction();
         m_lastError = error;
         m_lastErrorCode = code;
         return false;
@@ -1288,7 +1291,6 @@ bool readJournal(const QString &file, quint32 *counter, QVector<QPair<QByteArray
 void Database::lookForJournal()
 {
     m_recovered.clear();
-    m_recoverable = 0;
     m_recoveredLength = 0;
     const QString file = journalFile(m_file);
     if (!QFileInfo::exists(file))
@@ -1308,28 +1310,22 @@ void Database::lookForJournal()
         m_recovered.append(w);
         m_recoveredLength = r.second;
     }
-    if (m_recovered.isEmpty()) {
+    if (m_recovered.isEmpty())
         QFile::remove(file);
-        return;
-    }
-    m_recoverable = int(m_recovered.size());
 }
 
 bool Database::RestoreRecoverable()
 {
-    if (m_recoverable == 0 || !isConnected())
+    if (m_recovered.isEmpty() || !isConnected())
         return false;
     m_entries = m_recovered;
     m_recovered.clear();
-    m_recoverable = 0;
     if (!begin() || !replayJournal()) {
         // Left as it was: the transaction is emptied again, and the journal is kept aside so
         // that the writes made from now on start a journal of their own.
         const QString error = m_lastError;
         const int code = m_lastErrorCode;
-        if (!sqlite3_get_autocommit(m_conn->db))
-            sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
-        begin();
+        restartTransaction();
         m_entries.clear();
         const QString file = journalFile(m_file);
         QFile::remove(file + QStringLiteral("-unrestored"));
@@ -1355,7 +1351,6 @@ bool Database::RestoreRecoverable()
 void Database::DiscardRecoverable()
 {
     m_recovered.clear();
-    m_recoverable = 0;
     if (!m_file.isEmpty() && m_journalFd < 0)
         QFile::remove(journalFile(m_file));
 }
@@ -1452,7 +1447,7 @@ Database::CommitResult Database::Commit()
         m_discarded = false;
         m_entries.clear();
         // A journal from an earlier run that was neither restored nor given up stays.
-        if (m_recoverable == 0)
+        if (m_recovered.isEmpty())
             journalClose(true);
         m_reported = m_failed;
         const int failures = m_failedCount;
@@ -1471,11 +1466,7 @@ Database::CommitResult Database::Commit()
     }
     // The engine gave the transaction up (a full disk): the journal puts the writes back, so
     // that they are still pending and a later commit can store them.
-    const QString error = m_lastError;
-    const int code = m_lastErrorCode;
-    restoreAfterRollback();
-    m_lastError = error;
-    m_lastErrorCode = code;
+    restoreKeepingError();
     if (m_discarded) {
         m_discarded = false;
         m_failed.clear();
@@ -1496,25 +1487,7 @@ void Database::Close()
     m_file.clear();
     m_entries.clear();
     m_recovered.clear();
-    m_recoverable = 0;
     m_lost = false;
-}
-
-void Database::DiscardChanges()
-{
-    if (!isConnected())
-        return;
-    if (!sqlite3_get_autocommit(m_conn->db))
-        sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
-    m_entries.clear();
-    if (m_recoverable == 0)
-        journalClose(true);
-    m_failed.clear();
-    m_failedCount = 0;
-    m_lost = false;
-    m_discarded = false;
-    if (m_problem != OpenProblem::ReadOnly)
-        begin();
 }
 
 bool Database::CopyWorld(const QString &source, const QString &target, QString *error)

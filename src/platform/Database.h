@@ -97,14 +97,6 @@ public:
     DatabaseField Field(const QString &name);
     QString value(const QString &name) const;
     QString value(int column) const;
-    // A cell of any row, without moving the cursor; "" outside the rows or columns.
-    QString valueAt(int row, int column) const
-    {
-        if (row < 0 || row >= m_rows.size())
-            return QString();
-        return m_rows.at(row).value(column);
-    }
-
     // Row update: Edit, assign fields, Update writes exactly the current row.
     bool Edit();
     bool Update();
@@ -131,16 +123,14 @@ private:
 class RowCells
 {
 public:
-    int count() const { return m_count; }
     // The cell's UTF-8 bytes (empty for NULL).
     QByteArrayView utf8(int column) const;
     QString text(int column) const;
 
 private:
     friend class Database;
-    RowCells(sqlite3_stmt *stmt, int count) : m_stmt(stmt), m_count(count) {}
+    explicit RowCells(sqlite3_stmt *stmt) : m_stmt(stmt) {}
     sqlite3_stmt *m_stmt;
-    int m_count;
 };
 
 class Database
@@ -181,8 +171,8 @@ public:
     static QString journalFile(const QString &databaseFile);
     // Pending writes from an earlier run found by Connect; they are not in the transaction until
     // RestoreRecoverable replays them. A write made before either call discards them.
-    bool hasRecoverableChanges() const { return m_recoverable > 0; }
-    int recoverableCount() const { return m_recoverable; }
+    bool hasRecoverableChanges() const { return !m_recovered.isEmpty(); }
+    int recoverableCount() const { return int(m_recovered.size()); }
     bool RestoreRecoverable();
     void DiscardRecoverable();
     // Journaling is on by default; off only for measuring what it costs.
@@ -208,20 +198,17 @@ public:
     // the disk is full); the caller may try again. RolledBack: the engine abandoned the
     // transaction and not every pending change could be restored; what could be restored (a
     // consistent first part) was committed. Incomplete: committed, but some writes since the
-    // last commit had failed (failedWrites names them). ReadOnly: the world cannot be written.
+    // last commit had failed (lastCommitFailures names them). ReadOnly: the world cannot be written.
     CommitResult Commit();
     // Ends the connection; changes not committed stay out of the world, and the journal keeps
     // them for the next Connect.
     void Close();
-    // Throws away the pending changes: rolls the transaction back and deletes the journal.
-    void DiscardChanges();
 
     // True when the engine rolled back the open transaction by itself and the pending writes
     // could not be restored yet: writes are refused until a restore (tried again by each write
     // and by Commit) succeeds.
     bool transactionLost() const { return m_lost; }
-    // The writes that failed since the last commit: the statement and the engine's reason.
-    QStringList failedWrites() const { return m_failed; }
+    // How many writes failed since the last commit.
     int failedWriteCount() const { return m_failedCount; }
     // The failed writes that the last Commit reported (Incomplete).
     QStringList lastCommitFailures() const { return m_reported; }
@@ -252,7 +239,11 @@ private:
     void installCaseRule();
     // The engine rolled the transaction back by itself: begin anew and replay the journal.
     bool restoreAfterRollback();
+    // restoreAfterRollback, keeping the error that led to it.
+    void restoreKeepingError();
     void afterReadFailure();
+    // Rolls back what the open transaction holds, if anything, and begins a new one.
+    bool restartTransaction();
     bool replayJournal();
     // Journal file handling.
     bool journalAppend(const QString &sql, const QVariantList &params, int expectRows);
@@ -272,7 +263,6 @@ private:
     int m_journalFd = -1;
     bool m_journalBroken = false;   // an append failed: the journal holds a first part only
     qint64 m_lastSync = 0;
-    int m_recoverable = 0;
     bool m_discarded = false;       // writes were lost without a journal to restore them
     QStringList m_reported;
     struct PendingWrite

@@ -857,7 +857,7 @@ void TestDatabase::journalWithTornTail_data()
     QTest::addColumn<int>("kept");       // writes found
     QTest::newRow("whole") << 0 << QByteArray() << 3;
     QTest::newRow("last record cut short") << 5 << QByteArray() << 2;
-    QTest::newRow("garbage after the last record") << 0 << QByteArray(40, '\\0') << 3;
+    QTest::newRow("garbage after the last record") << 0 << QByteArray(40, '\0') << 3;
     QTest::newRow("last record overwritten") << 20 << QByteArray(20, 'x') << 2;
 }
 
