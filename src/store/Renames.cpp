@@ -12,27 +12,14 @@ namespace {
 
 using WorldReferences::Reference;
 
-bool isAscii(const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() > 0x7f)
-            return false;
-    }
-    return true;
-}
-
-// The rows of ref's table whose column may name name: all rows, narrowed by LIKE for an ASCII
-// name (the engine folds only ASCII letters; the match itself is made element by element).
+// The rows of ref's table whose column may name name, narrowed by LIKE (which folds letters as
+// the element match does; the match itself is made element by element).
 std::unique_ptr<platform::RecordSet> candidates(platform::Database &db, const Reference &ref, const QString &name)
 {
     const QString col = platform::Database::quoteIdentifier(ref.column);
-    QString sql = "select rowid, Name, " + col + " from " + platform::Database::quoteIdentifier(ref.table);
-    QVariantList params;
-    if (isAscii(name)) {
-        sql += " where " + col + " like ? escape '\\'";
-        params << QString(QLatin1Char('%') + LikeEscape(name) + QLatin1Char('%'));
-    }
-    return db.SQLSelect(sql, params);
+    return db.SQLSelect("select rowid, Name, " + col + " from " + platform::Database::quoteIdentifier(ref.table)
+                            + " where " + col + " like ? escape '\\'",
+                        {QString(QLatin1Char('%') + LikeEscape(name) + QLatin1Char('%'))});
 }
 
 // Rewrites the column of every candidate row whose text rewrite changes, and reports each row

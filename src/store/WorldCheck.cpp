@@ -59,22 +59,18 @@ public:
 
     QVector<WorldProblem> run()
     {
-        QSet<QString> present;
-        if (auto schema = m_db->TableSchema()) {
-            for (; !schema->isEOF(); schema->MoveNext())
-                present.insert(folded(schema->value(QStringLiteral("TableName"))));
-        }
+        QStringList present;
         for (const QString &table : recordTables()) {
-            if (present.contains(folded(table)))
-                readNames(table);
+            if (m_db->hasTable(table))
+                present << table;
         }
+        for (const QString &table : std::as_const(present))
+            readNames(table);
         QString buffer;
         for (const QString &coin : Tables::CoinTypes(m_db))
             m_coins.insert(foldInto(coin, buffer));
-        for (const QString &table : recordTables()) {
-            if (present.contains(folded(table)))
-                checkTable(table);
-        }
+        for (const QString &table : std::as_const(present))
+            checkTable(table);
         sortProblems();
         return m_problems;
     }
@@ -194,14 +190,12 @@ private:
             if (same(c.table, table) && has(c.column))
                 jobs << Job{Job::What::Dice, c.column};
         }
-        if (scriptTables().contains(table, Qt::CaseInsensitive)) {
-            for (const ScriptSection &section : scriptSections()) {
-                if ((section.column == QLatin1String("Powers") && !hasPowers(table)) || !has(section.column))
-                    continue;
-                Job job{Job::What::Script, section.column};
-                job.section = section.caption;
-                jobs << job;
-            }
+        for (const ScriptSection &section : scriptSectionsOf(table)) {
+            if (!has(section.column))
+                continue;
+            Job job{Job::What::Script, section.column};
+            job.section = section.caption;
+            jobs << job;
         }
         return jobs;
     }
@@ -266,7 +260,7 @@ private:
 
     void checkScript(const QString &table, const QString &record, const Job &job, const QString &value)
     {
-        const QString shown = WorldCheck::ScriptAsShown(value);
+        const QString shown = scriptAsShown(value);
         const tags::CheckResult result = tags::TagChecker::CheckSyntax(shown, false);
         if (result.ok)
             return;
@@ -338,13 +332,6 @@ QString Summary(int count)
     if (count == 0)
         return QStringLiteral("No problems found.");
     return QStringLiteral("%1 %2 found.").arg(count).arg(count == 1 ? QStringLiteral("problem") : QStringLiteral("problems"));
-}
-
-QString ScriptAsShown(const QString &stored)
-{
-    QString text = stored;
-    text.replace(QLatin1String("\\n"), QLatin1String("\r"));
-    return text;
 }
 
 } // namespace WorldCheck

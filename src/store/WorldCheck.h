@@ -55,8 +55,4 @@ QString ReportText(const QVector<WorldProblem> &problems);
 // "No problems found." or "1 problem found." / "12 problems found."
 QString Summary(int count);
 
-// The text of a stored script as the tags window shows it: each backslash-n becomes a carriage
-// return.
-QString ScriptAsShown(const QString &stored);
-
 } // namespace WorldCheck

@@ -248,6 +248,23 @@ bool hasPowers(const QString &table)
     return table.compare(kDeities, Qt::CaseInsensitive) == 0 || table.compare(kDomains, Qt::CaseInsensitive) == 0;
 }
 
+QVector<ScriptSection> scriptSectionsOf(const QString &table)
+{
+    if (!scriptTables().contains(table, Qt::CaseInsensitive))
+        return {};
+    QVector<ScriptSection> sections = scriptSections();
+    if (!hasPowers(table))
+        sections.removeIf([](const ScriptSection &s) { return s.column == QLatin1String("Powers"); });
+    return sections;
+}
+
+QString scriptAsShown(const QString &stored)
+{
+    QString text = stored;
+    text.replace(QLatin1String("\\n"), QLatin1String("\r"));
+    return text;
+}
+
 const QStringList &recordTables()
 {
     // The main window's own tables, then the editors in the order of its toolbar.

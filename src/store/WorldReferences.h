@@ -88,6 +88,10 @@ const QVector<ScriptSection> &scriptSections();
 // The tables holding tag scripts, and whether each has the section "Powers".
 const QStringList &scriptTables();
 bool hasPowers(const QString &table);
+// The sections a table's records have: none outside scriptTables, "Powers" only with hasPowers.
+QVector<ScriptSection> scriptSectionsOf(const QString &table);
+// A stored script as the tags window shows it: each "\n" escape starts a line.
+QString scriptAsShown(const QString &stored);
 
 // The tables whose records are named by a Name column (every table but MiscData).
 const QStringList &recordTables();

@@ -1,7 +1,6 @@
 #include "store/WorldSearch.h"
 
 #include "platform/Database.h"
-#include "store/WorldCheck.h"
 #include "store/WorldReferences.h"
 
 #include <QStringMatcher>
@@ -24,11 +23,9 @@ bool isAuditColumn(const QString &column)
 // The caption of a script section column of the table, or "".
 QString sectionOf(const QString &table, const QString &column)
 {
-    if (!WorldReferences::scriptTables().contains(table, Qt::CaseInsensitive))
-        return QString();
-    for (const WorldReferences::ScriptSection &s : WorldReferences::scriptSections()) {
+    for (const WorldReferences::ScriptSection &s : WorldReferences::scriptSectionsOf(table)) {
         if (s.column.compare(column, Qt::CaseInsensitive) == 0)
-            return (s.column == QLatin1String("Powers") && !WorldReferences::hasPowers(table)) ? QString() : s.caption;
+            return s.caption;
     }
     return QString();
 }
@@ -117,7 +114,7 @@ QVector<SearchHit> Find(platform::Database *db, const QString &text)
                 hit.section = sections.at(c);
                 if (!hit.section.isEmpty() && cell.contains(QLatin1String("\\n"))) {
                     // Positions in a script count in the text the tags window shows.
-                    cell = WorldCheck::ScriptAsShown(cell);
+                    cell = WorldReferences::scriptAsShown(cell);
                     at = int(matcher.indexIn(cell));
                     if (at < 0)
                         continue;

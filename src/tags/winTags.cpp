@@ -21,24 +21,6 @@ const QString winTags::questionSectionChange =
 const QString winTags::questionClose = QStringLiteral("Your current tags may not be saved. Do you wish to save them?");
 const QString winTags::msgNotWritten = QStringLiteral("The tags could not be written to the world.");
 
-namespace {
-// The sections in menu order, from the world's map of script columns.
-QStringList sectionCaptions()
-{
-    QStringList captions;
-    for (const WorldReferences::ScriptSection &s : WorldReferences::scriptSections())
-        captions << s.caption;
-    return captions;
-}
-QStringList sectionColumns()
-{
-    QStringList columns;
-    for (const WorldReferences::ScriptSection &s : WorldReferences::scriptSections())
-        columns << s.column;
-    return columns;
-}
-} // namespace
-
 winTags::winTags(QWidget *parent)
     : QDialog(parent)
 {
@@ -97,11 +79,18 @@ winTags::winTags(QWidget *parent)
 
 void winTags::fillSections(bool withPowers)
 {
-    const int count = withPowers ? 8 : 7;
-    fields = sectionColumns().mid(0, count);
+    // The sections in menu order, from the world's map of script columns.
+    fields.clear();
+    QStringList captions;
+    for (const WorldReferences::ScriptSection &s : WorldReferences::scriptSections()) {
+        if (withPowers || s.column != QLatin1String("Powers")) {
+            fields << s.column;
+            captions << s.caption;
+        }
+    }
     const QSignalBlocker block(lstSections);
     lstSections->clear();
-    lstSections->addItems(sectionCaptions().mid(0, count));
+    lstSections->addItems(captions);
     lstSections->setCurrentIndex(0);
 }
 
@@ -129,8 +118,7 @@ void winTags::ShowCurrent()
     fieldName = fields.value(index);
 
     // Scripts written with "\n" escapes show one line per escape.
-    QString text = currentRecord ? currentRecord->Field(fieldName).StringValue() : QString();
-    text.replace(QLatin1String("\\n"), QLatin1String("\r"));
+    const QString text = WorldReferences::scriptAsShown(currentRecord ? currentRecord->Field(fieldName).StringValue() : QString());
     lblSyntaxCheck->clear();
     fldTags->setText(text);
     butSave->setEnabled(false);

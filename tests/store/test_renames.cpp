@@ -68,8 +68,8 @@ void TestRenames::everyColumnOfTheMap()
 {
     QFETCH(int, index);
     const Reference ref = WorldReferences::references().at(index);
-    // A name with a quote, a LIKE wildcard and a space.
-    const QString oldName = "O'ld 50%_Name", newName = "New Name";
+    // A name with a quote, a LIKE wildcard and a space; the new name has a letter beyond ASCII.
+    const QString oldName = "O'ld 50%_Name", newName = "Nëw Name";
     const QString holder = ref.table == ref.target ? QStringLiteral("Holder") : QStringLiteral("Holder's");
     FixtureWorld world("INSERT INTO " + ref.table + " (Name, " + ref.column + ") VALUES (" + quotedSql(holder) + ", "
                        + quotedSql(storedWith(ref.form, oldName)) + ");");
@@ -96,6 +96,7 @@ void TestRenames::everyColumnOfTheMap()
     QCOMPARE(renamed.report, QStringList{"Replaced " + oldName + " with " + newName + " in the "
                                          + WorldReferences::where(ref) + " of " + holder});
     QCOMPARE(renamed.tables, QStringList{ref.table});
+    QCOMPARE(Globals::namedBy(db, ref.target, "NËW NAME").size(), 1);
 
     const Globals::Carried removed = Globals::removeEverywhere(db, ref.target, newName);
     QVERIFY(removed.ok);
