@@ -11,7 +11,6 @@
 #include "ui/controls/FilterField.h"
 #include "ui/controls/ListboxKeypress.h"
 #include "ui/dialogs/winSaveChanges.h"
-#include "ui/editors/winUpdatesMade.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -457,9 +456,7 @@ ListBox *RecordEditor::checkValueList(const QString &namesColumn, const QString 
     if (!caption.isEmpty())
         m_form->addRow(new QLabel(caption, this));
     m_form->addRow(list);
-    // Both columns are written from one walk of the rows; the names column is stored from what
-    // the pairs binding gathered, so the two always agree.
-    auto names = std::make_shared<QString>();
+    // The names column is the checked rows' names, the pairs column adds their values.
     bind(
         pairsColumn,
         [list](const QString &v) {
@@ -479,19 +476,24 @@ ListBox *RecordEditor::checkValueList(const QString &namesColumn, const QString 
                 list->setCell(r, 2, value);
             }
         },
-        [list, names] {
-            QStringList checked, pairs;
+        [list] {
+            QStringList pairs;
             for (int r = 0; r < list->ListCount(); ++r) {
-                if (!list->CellCheck(r, 0))
-                    continue;
-                checked << list->Cell(r, 1);
-                pairs << list->Cell(r, 1) + QLatin1Char('=') + list->Cell(r, 2);
+                if (list->CellCheck(r, 0))
+                    pairs << list->Cell(r, 1) + QLatin1Char('=') + list->Cell(r, 2);
             }
-            *names = Globals::barList(checked);
             return Globals::barList(pairs);
         });
-    if (!namesColumn.isEmpty())
-        bind(namesColumn, [](const QString &) {}, [names] { return *names; });
+    if (!namesColumn.isEmpty()) {
+        bind(namesColumn, [](const QString &) {}, [list] {
+            QStringList checked;
+            for (int r = 0; r < list->ListCount(); ++r) {
+                if (list->CellCheck(r, 0))
+                    checked << list->Cell(r, 1);
+            }
+            return Globals::barList(checked);
+        });
+    }
     track(list);
     return list;
 }
@@ -579,8 +581,8 @@ ListBox *RecordEditor::commaList(const QString &column, const QString &objectNam
 
 void RecordEditor::Open()
 {
+    // The coin pop-ups are filled by the editors' own list fillers (ShowList, FillLists).
     ShowList();
-    ShowCoinList();
     FillLists();
     for (QComboBox *box : std::as_const(m_popups))
         box->setCurrentIndex(box->count() > 0 ? 0 : -1);
@@ -600,15 +602,14 @@ void RecordEditor::showEvent(QShowEvent *event)
 
 void RecordEditor::closeEvent(QCloseEvent *event)
 {
-    if (options.closeCheck) {
-        // A Yes answer pushes Update or Add; if that store is refused (a duplicate name, ...)
-        // the window stays open so that the edits are not lost.
-        m_storeRefused = false;
-        const bool cancel = Globals::checkChanges(this, m_add, m_update, m_name ? m_name->text() : QString());
-        if (cancel || m_storeRefused) {
-            event->ignore();
-            return;
-        }
+    // Closing with unsaved edits asks whether to save them. A Yes answer pushes Update or Add;
+    // if that store is refused (a duplicate name, ...) the window stays open so that the edits
+    // are not lost.
+    m_storeRefused = false;
+    const bool cancel = Globals::checkChanges(this, m_add, m_update, m_name ? m_name->text() : QString());
+    if (cancel || m_storeRefused) {
+        event->ignore();
+        return;
     }
     QWidget::closeEvent(event);
 }
@@ -933,7 +934,6 @@ bool RecordEditor::Store(bool rename, const QString &oldName)
     const bool renamed = !justAdded && !oldName.isEmpty() && oldName.compare(newName, Qt::CaseInsensitive) != 0;
     if (renamed)
         Renamed(oldName, newName);
-    RecordStored();
     if (!justAdded) {
         Announce();
         if (renamed)

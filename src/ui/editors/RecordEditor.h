@@ -102,8 +102,6 @@ public:
         // A selection change always runs ShowItem and never disables Update; Delete leaves
         // Update enabled.
         bool selectionAlwaysShows = false;
-        // Closing with unsaved edits asks whether to save them.
-        bool closeCheck = true;
         // The record list takes the keyboard focus when the window opens.
         bool focusListOnOpen = false;
 
@@ -217,7 +215,6 @@ protected:
     static void fillPopup(QComboBox *box, const QStringList &items, bool firstWhenGone = true);
 
     QFormLayout *form() const { return m_form; }
-    QVBoxLayout *listColumn() const { return m_listColumn; }
 
     // ---- hooks ----
 
@@ -233,8 +230,6 @@ protected:
     virtual void StoreFields(platform::RecordSet &record);
     // After a store, before the record is shown again.
     virtual void BeforeReread() {}
-    // After a store, before the other windows are told (options.announce).
-    virtual void RecordStored() {}
     // After a store that gave the record a new name (not only a new letter case). Carries the
     // new name into every record that names this one and shows the change report.
     virtual void Renamed(const QString &oldName, const QString &newName);
@@ -266,8 +261,6 @@ protected:
     // True when a row of the record list has the name (letter case ignored).
     bool listHasName(const QString &name) const;
     bool recordExists(const QString &name) const;
-    // A store the user asked for did not happen (the close question keeps the window open).
-    void storeRefused() { m_storeRefused = true; }
     // Tells the other windows that this table changed (options.announce).
     void Announce();
 

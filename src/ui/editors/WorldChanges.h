@@ -6,18 +6,9 @@
 // checks. A window that is closed (and so deleted) is disconnected by itself.
 //
 //     connect(&WorldChanges::instance(), &WorldChanges::racesChanged, this, &winLanguages::ShowRaces);
-//
-// For a call into one window of a known class, use ifOpen: it calls the member on the open
-// instance of that class, if there is one.
-//
-//     ifOpen<winRaces>(&winRaces::ShowRacesFavoredClass);
-
-#include "platform/Windows.h"
 
 #include <QObject>
 #include <QStringList>
-
-#include <functional>
 
 class WorldChanges : public QObject
 {
@@ -64,11 +55,3 @@ private:
 
 // The signal an editor announces its changes with.
 using ChangeSignal = void (WorldChanges::*)();
-
-// Calls member on the open window of class W, if there is one.
-template<class W, class Member, class... Args>
-void ifOpen(Member member, Args &&...args)
-{
-    if (W *w = platform::WindowRegistry::find<W>())
-        std::invoke(member, w, std::forward<Args>(args)...);
-}

@@ -2,7 +2,6 @@
 
 #include "platform/Database.h"
 #include "store/GlobalsUi.h"
-#include "store/Renames.h"
 #include "ui/controls/FieldArray.h"
 #include "ui/controls/FilterField.h"
 #include "ui/controls/ListBox.h"

@@ -2,8 +2,8 @@
 
 #include "app/App.h"
 #include "platform/Database.h"
+#include "platform/Windows.h"
 #include "store/GlobalsUi.h"
-#include "store/Renames.h"
 #include "ui/controls/FieldArray.h"
 #include "ui/controls/FilterField.h"
 #include "ui/controls/ListBox.h"
