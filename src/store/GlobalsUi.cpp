@@ -280,7 +280,8 @@ QStringList removeReferences(DeleteAnswer answer, const QString &table, const QS
 
 QStringList carryRenameEverywhere(const QString &table, const QString &oldName, const QString &newName)
 {
-    if (!db)
+    // A new letter case only: the stored names already match.
+    if (!db || oldName.compare(newName, Qt::CaseInsensitive) == 0)
         return {};
     Q_EMIT WorldChanges::instance().namesChanging(table, oldName, newName, false);
     return reportCarried(renameEverywhere(*db, table, oldName, newName), oldName);

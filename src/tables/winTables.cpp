@@ -6,10 +6,7 @@
 #include "store/Globals.h"
 #include "tables/winTableSize.h"
 #include "ui/dialogs/winProgress.h"
-#include "ui/editors/winArmor.h"
-#include "ui/editors/winEquipment.h"
 #include "ui/editors/WorldChanges.h"
-#include "ui/editors/winWeapons.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

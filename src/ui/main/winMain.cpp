@@ -388,52 +388,44 @@ platform::Database::CommitResult winMain::SaveWorld(bool report)
     if (m_db->isReadOnly()) {
         // Nothing can be stored: the mark stays, and the user hears why.
         if (report)
-            platform::ErrorBox(commitProblem(Result::ReadOnly), platform::worldDetail(worldName(), m_db->lastError()));
+            platform::ErrorBox(commitProblem(Result::ReadOnly), commitDetail(Result::ReadOnly));
         return Result::ReadOnly;
     }
-    const QStringList keys{QStringLiteral("version"), QStringLiteral("abilityBonusLevel"),
-                           QStringLiteral("abilityBonusValue"), QStringLiteral("abilityModifier"),
-                           QStringLiteral("bonusSpells")};
-    auto valueOf = [this](const QString &key) {
-        auto is = [&key](const char *name) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-        QString value;
-        if (is("version")) {
-            value = fldVersion->text();
-        } else if (is("abilityBonusLevel")) {
-            value = fldAbilityBonusLevel->text();
-        } else if (is("abilityBonusValue")) {
-            value = fldAbilityBonusValue->text();
-        } else if (is("abilityModifier")) {
-            value = popAbilStart->currentText() + QLatin1Char(',') + popAbilIncrease->currentText() + QLatin1Char(',')
-                + popAbilEvery->currentText();
-        } else if (is("bonusSpells")) {
-            for (int i = 0; i < 10; ++i)
-                value += spellStart[i]->currentText() + QLatin1Char(',') + spellInc[i]->currentText() + QLatin1Char('|');
-        } else {
-            return QString(); // a null text: rows of other keys are left as they are
-        }
-        return value.isNull() ? QString(QLatin1String("")) : value;
-    };
-    QStringList missing = keys;
+    // The settings rows and what they store; a null text would be stored as NULL.
+    auto text = [](const QString &v) { return v.isNull() ? QString(QLatin1String("")) : v; };
+    QString bonusSpells;
+    for (int i = 0; i < 10; ++i)
+        bonusSpells += spellStart[i]->currentText() + QLatin1Char(',') + spellInc[i]->currentText() + QLatin1Char('|');
+    const QList<std::pair<QString, QString>> settings{
+        {QStringLiteral("version"), text(fldVersion->text())},
+        {QStringLiteral("abilityBonusLevel"), text(fldAbilityBonusLevel->text())},
+        {QStringLiteral("abilityBonusValue"), text(fldAbilityBonusValue->text())},
+        {QStringLiteral("abilityModifier"), popAbilStart->currentText() + QLatin1Char(',') + popAbilIncrease->currentText()
+                                                + QLatin1Char(',') + popAbilEvery->currentText()},
+        {QStringLiteral("bonusSpells"), text(bonusSpells)}};
+    QVector<bool> found(settings.size(), false);
     auto rs = m_db->SQLSelect(QStringLiteral("select * from MiscData"));
     for (; !rs->isEOF(); rs->MoveNext()) {
         const QString key = rs->Field(QStringLiteral("key")).StringValue();
-        const QString value = valueOf(key);
-        if (value.isNull())
+        // Rows of other keys are left as they are.
+        int i = 0;
+        while (i < settings.size() && settings[i].first.compare(key, Qt::CaseInsensitive) != 0)
+            ++i;
+        if (i == settings.size())
             continue;
-        for (int i = missing.size() - 1; i >= 0; --i) {
-            if (missing[i].compare(key, Qt::CaseInsensitive) == 0)
-                missing.removeAt(i);
-        }
+        found[i] = true;
         rs->Edit();
-        rs->Field(QStringLiteral("value")).setStringValue(value);
+        rs->Field(QStringLiteral("value")).setStringValue(settings[i].second);
         rs->Update();
     }
     rs->Close();
     // A world without some settings rows (a new empty world) gets them, so that its settings
     // are stored like any other world's.
-    for (const QString &key : std::as_const(missing))
-        m_db->SQLExecute(QStringLiteral("insert into MiscData (\"key\", \"value\") values (?, ?)"), {key, valueOf(key)});
+    for (int i = 0; i < settings.size(); ++i) {
+        if (!found[i])
+            m_db->SQLExecute(QStringLiteral("insert into MiscData (\"key\", \"value\") values (?, ?)"),
+                             {settings[i].first, settings[i].second});
+    }
     const Result result = m_db->Commit();
     if (result == Result::Ok) {
         CarbonDeclares::SetWindowModified(this, false);

@@ -135,6 +135,14 @@ private:
     bool lstAbilities_DragReorderRows();
     void abilitiesTimer_Action();
     bool refuseName(const QString &name);
+    // The world renamed the list's row: the list and the mark follow, the new name is carried
+    // into every record that names the old one, and the other windows are told.
+    void rowRenamed(ListBox *list, int row, const QString &table, const QString &oldName, const QString &name,
+                    void (winMain::*updateOthers)());
+    // Deletes the list's selected row from the table after the delete question (note: shown
+    // with the question when other records name the row), then as rowRenamed.
+    void deleteSelectedRow(ListBox *list, const QString &table, const QString &question, const QString &note,
+                           void (winMain::*updateOthers)());
 
     // Closing: every editor window first, then the world.
     bool closeEditorWindows();

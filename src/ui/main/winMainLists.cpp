@@ -137,11 +137,9 @@ void winMain::renameAlignment_Action()
         return;
     // A name another row has (in any letter case) would make two rows that every statement by
     // name reaches at once.
-    for (int r = 0; r < lstAlignments->ListCount(); ++r) {
-        if (r != row && lstAlignments->List(r).compare(name, Qt::CaseInsensitive) == 0) {
-            platform::MsgBox(QStringLiteral("The alignment of ") + name + QStringLiteral(" already exists."));
-            return;
-        }
+    if (Globals::duplicateEntry(lstAlignments, name)) {
+        platform::MsgBox(QStringLiteral("The alignment of ") + name + QStringLiteral(" already exists."));
+        return;
     }
     if (refuseName(name) || Globals::refuseReadOnly(oldName, QStringLiteral("renamed")))
         return;
@@ -149,13 +147,38 @@ void winMain::renameAlignment_Action()
         platform::MsgBox(QStringLiteral("The changes to ") + oldName + QStringLiteral(" could not be written to the world."));
         return;
     }
-    lstAlignments->setCell(row, 0, name);
     fldAlignment->clear();
+    rowRenamed(lstAlignments, row, QStringLiteral("Alignments"), oldName, name, &winMain::UpdateOtherAlignments);
+}
+
+void winMain::rowRenamed(ListBox *list, int row, const QString &table, const QString &oldName, const QString &name,
+                         void (winMain::*updateOthers)())
+{
+    list->setCell(row, 0, name);
     CarbonDeclares::SetWindowModified(this, true);
-    const QStringList rewritten = oldName.compare(name, Qt::CaseInsensitive) != 0
-        ? Globals::carryRenameEverywhere(QStringLiteral("Alignments"), oldName, name)
-        : QStringList();
-    UpdateOtherAlignments();
+    const QStringList rewritten = Globals::carryRenameEverywhere(table, oldName, name);
+    (this->*updateOthers)();
+    WorldChanges::announceRewritten(rewritten);
+}
+
+void winMain::deleteSelectedRow(ListBox *list, const QString &table, const QString &question, const QString &note,
+                                void (winMain::*updateOthers)())
+{
+    const int row = list->ListIndex();
+    if (row < 0 || !hasWorld())
+        return;
+    const QString name = list->Text();
+    const Globals::DeleteAnswer answer = Globals::askDelete(table, name, question, note);
+    if (answer == Globals::DeleteAnswer::Cancel)
+        return;
+    if (!m_db->SQLExecute("delete from " + platform::Database::quoteIdentifier(table) + " where Name=?", {name})) {
+        platform::MsgBox(name + QStringLiteral(" could not be deleted from the world."));
+        return;
+    }
+    list->RemoveRow(row);
+    CarbonDeclares::SetWindowModified(this, true);
+    const QStringList rewritten = Globals::removeReferences(answer, table, name);
+    (this->*updateOthers)();
     WorldChanges::announceRewritten(rewritten);
 }
 
@@ -181,23 +204,9 @@ void winMain::addAlignment_Action()
 
 void winMain::deleteAlignment_Action()
 {
-    const int row = lstAlignments->ListIndex();
-    if (row < 0 || !hasWorld())
-        return;
     const QString name = lstAlignments->Text();
-    const Globals::DeleteAnswer answer = Globals::askDelete(QStringLiteral("Alignments"), name,
-                                                            QStringLiteral("Delete ") + name + QStringLiteral("? Are you sure?"));
-    if (answer == Globals::DeleteAnswer::Cancel)
-        return;
-    if (!m_db->SQLExecute(QStringLiteral("delete from alignments where Name=") + quoted(name))) {
-        platform::MsgBox(name + QStringLiteral(" could not be deleted from the world."));
-        return;
-    }
-    lstAlignments->RemoveRow(row);
-    CarbonDeclares::SetWindowModified(this, true);
-    const QStringList rewritten = Globals::removeReferences(answer, QStringLiteral("Alignments"), name);
-    UpdateOtherAlignments();
-    WorldChanges::announceRewritten(rewritten);
+    deleteSelectedRow(lstAlignments, QStringLiteral("Alignments"), QStringLiteral("Delete ") + name + QStringLiteral("? Are you sure?"),
+                      QString(), &winMain::UpdateOtherAlignments);
 }
 
 bool winMain::lstAlignments_DragReorderRows()
@@ -309,19 +318,13 @@ void winMain::butAbilUpdate_Action()
     if (refuseName(name))
         return;
     const QString oldName = lstAbilities->Text();
-    const bool renaming = oldName.compare(name, Qt::CaseInsensitive) != 0;
-    if (renaming && Globals::refuseReadOnly(oldName, QStringLiteral("renamed")))
+    if (oldName.compare(name, Qt::CaseInsensitive) != 0 && Globals::refuseReadOnly(oldName, QStringLiteral("renamed")))
         return;
     if (!UpdateAbility(oldName)) {
         platform::MsgBox(QStringLiteral("The changes to ") + name + QStringLiteral(" could not be written to the world."));
         return;
     }
-    lstAbilities->setCell(row, 0, name);
-    CarbonDeclares::SetWindowModified(this, true);
-    const QStringList rewritten =
-        renaming ? Globals::carryRenameEverywhere(QStringLiteral("Abilities"), oldName, name) : QStringList();
-    UpdateOtherAbilities();
-    WorldChanges::announceRewritten(rewritten);
+    rowRenamed(lstAbilities, row, QStringLiteral("Abilities"), oldName, name, &winMain::UpdateOtherAbilities);
 }
 
 void winMain::butAddAbil_Action()
@@ -354,25 +357,10 @@ void winMain::butAddAbil_Action()
 
 void winMain::butAbilDelete_Action()
 {
-    const int row = lstAbilities->ListIndex();
-    if (row < 0 || !hasWorld())
-        return;
-    const QString name = lstAbilities->Text();
     const QString warning = QStringLiteral("Deleiting an ability WILL make racial, deity, and class ability "
                                            "requirements and modifiers inaccurate.");
-    const Globals::DeleteAnswer answer = Globals::askDelete(
-        QStringLiteral("Abilities"), name, warning + QStringLiteral(" Are you sure you wish to do this?"), warning);
-    if (answer == Globals::DeleteAnswer::Cancel)
-        return;
-    if (!m_db->SQLExecute(QStringLiteral("delete from abilities where name=") + quoted(name))) {
-        platform::MsgBox(name + QStringLiteral(" could not be deleted from the world."));
-        return;
-    }
-    lstAbilities->RemoveRow(row);
-    CarbonDeclares::SetWindowModified(this, true);
-    const QStringList rewritten = Globals::removeReferences(answer, QStringLiteral("Abilities"), name);
-    UpdateOtherAbilities();
-    WorldChanges::announceRewritten(rewritten);
+    deleteSelectedRow(lstAbilities, QStringLiteral("Abilities"), warning + QStringLiteral(" Are you sure you wish to do this?"),
+                      warning, &winMain::UpdateOtherAbilities);
 }
 
 bool winMain::lstAbilities_DragReorderRows()

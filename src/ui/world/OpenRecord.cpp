@@ -20,6 +20,10 @@
 
 namespace OpenRecord {
 
+namespace {
+
+// The title of the window that edits the table's records ("Equipment" for MiscEquipment), or ""
+// when the main window edits them (alignments, abilities) or no window does.
 QString editorTitle(const QString &table)
 {
     static const char *const titles[][2] = {
@@ -35,8 +39,6 @@ QString editorTitle(const QString &table)
     return QString();
 }
 
-namespace {
-
 // Selects the row whose text is name (without regard to case) in a record list.
 bool selectByName(ListBox *list, const QString &name)
 {
@@ -45,7 +47,6 @@ bool selectByName(ListBox *list, const QString &name)
     for (int row = 0; row < list->ListCount(); ++row) {
         if (list->List(row).compare(name, Qt::CaseInsensitive) == 0) {
             list->setListIndex(row);
-            list->scrollToItem(list->item(row, 0));
             return true;
         }
     }
@@ -66,8 +67,7 @@ bool open(const QString &table, const QString &record)
         main->raise();
         main->activateWindow();
         const bool alignments = table.compare(QLatin1String("Alignments"), Qt::CaseInsensitive) == 0;
-        selectByName(main->findChild<ListBox *>(alignments ? QStringLiteral("lstAlignments") : QStringLiteral("lstAbilities")),
-                     record);
+        selectByName(alignments ? main->lstAlignments : main->lstAbilities, record);
         return true;
     }
     const QString title = editorTitle(table);

@@ -10,10 +10,6 @@ class QTreeWidget;
 
 namespace OpenRecord {
 
-// The title of the window that edits the table's records ("Equipment" for MiscEquipment), or ""
-// when the main window edits them (alignments, abilities) or no window does.
-QString editorTitle(const QString &table);
-
 // Opens the editor of the table and selects the record by name. Gives false when no window of
 // the application edits that table.
 bool open(const QString &table, const QString &record);

@@ -77,7 +77,6 @@ void winWorldCheck::showProblems(const QVector<WorldProblem> &problems)
     lstProblems->addTopLevelItems(items);
     lblSummary->setText(WorldCheck::Summary(int(problems.size()))
                         + (problems.isEmpty() ? QString() : QStringLiteral(" Double-click a problem to open its record.")));
-    butCopy->setEnabled(true);
 }
 
 QString winWorldCheck::ReportText() const
