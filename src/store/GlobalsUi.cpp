@@ -55,19 +55,35 @@ void SetComboBox(QComboBox *combo, const QString &text)
         combo->setEditText(QString());
 }
 
-void FillPopup(QComboBox *popup, const QString &sql, const QStringList &fixedItems, int fallback)
+QStringList namesOf(const QString &sql)
 {
-    QStringList items = fixedItems;
-    if (db) {
-        for (auto rs = db->SQLSelect(sql); !rs->isEOF(); rs->MoveNext())
-            items << rs->value(QStringLiteral("Name"));
-    }
+    QStringList names;
+    if (!db)
+        return names;
+    auto rs = db->SQLSelect(sql);
+    for (; !rs->isEOF(); rs->MoveNext())
+        names << rs->value(QStringLiteral("Name"));
+    rs->Close();
+    return names;
+}
+
+void fillPopup(QComboBox *popup, const QStringList &items, int fallback)
+{
     const QSignalBlocker quiet(popup);
-    const QString chosen = popup->currentText();
+    const QString chosen = popup->currentIndex() < 0 ? QString() : popup->currentText();
     popup->clear();
     popup->addItems(items);
-    const int kept = chosen.isEmpty() ? -1 : popup->findText(chosen);
-    popup->setCurrentIndex(kept >= 0 ? kept : (fallback < items.size() ? fallback : -1));
+    int index = -1;
+    for (int i = 0; i < items.size() && index < 0 && !chosen.isEmpty(); ++i) {
+        if (items[i].compare(chosen, Qt::CaseInsensitive) == 0)
+            index = i;
+    }
+    popup->setCurrentIndex(index >= 0 ? index : (fallback < items.size() ? fallback : -1));
+}
+
+void FillPopup(QComboBox *popup, const QString &sql, const QStringList &fixedItems, int fallback)
+{
+    fillPopup(popup, fixedItems + namesOf(sql), fallback);
 }
 
 void SetListbox(ListBox *list, const QString &text)

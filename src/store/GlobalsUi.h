@@ -19,9 +19,13 @@ namespace Globals {
 void SetPopup(QComboBox *popup, const QString &text);
 // Selects the item equal to text (the last match wins), or no item.
 void SetComboBox(QComboBox *combo, const QString &text);
-// Replaces the items of a pop-up menu, quietly (no change signal): the fixed items, then the Name
-// of every row of the select. The chosen item stays chosen while it is still there; otherwise
-// item `fallback` is chosen (-1 for none).
+// The Name column of every row of a select.
+QStringList namesOf(const QString &sql);
+// Replaces the items of a pop-up menu, quietly (no change signal). The chosen item stays chosen
+// while it is still there (letter case ignored); otherwise item `fallback` is chosen (-1 for
+// none).
+void fillPopup(QComboBox *popup, const QStringList &items, int fallback);
+// fillPopup with the fixed items, then the Name of every row of the select.
 void FillPopup(QComboBox *popup, const QString &sql, const QStringList &fixedItems = {}, int fallback = -1);
 // Selects the row whose first column equals text (the last match wins), or no row.
 void SetListbox(ListBox *list, const QString &text);

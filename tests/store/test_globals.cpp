@@ -31,6 +31,7 @@ private Q_SLOTS:
     void setPopup();
     void fillPopup_data();
     void fillPopup();
+    void fillPopupKeepsAChoiceRenamedInLetterCase();
     void comboListboxAndCheckbox();
     void duplicateEntry_data();
     void duplicateEntry();
@@ -169,6 +170,17 @@ void TestGlobals::fillPopup()
     QCOMPARE(changes.count(), 0);
     Globals::db = nullptr;
     db.Close();
+}
+
+// A record renamed only in letter case (which the editors announce) stays chosen in the pop-ups
+// that list it, so that the next store does not write an empty or fallback value.
+void TestGlobals::fillPopupKeepsAChoiceRenamedInLetterCase()
+{
+    QComboBox popup;
+    popup.addItems({"None", "lawful good"});
+    popup.setCurrentIndex(1);
+    Globals::fillPopup(&popup, {"None", "Chaotic Evil", "Lawful Good"}, 0);
+    QCOMPARE(popup.currentText(), QString("Lawful Good"));
 }
 
 void TestGlobals::comboListboxAndCheckbox()

@@ -390,18 +390,7 @@ void RecordEditor::RefreshCoinList()
 
 void RecordEditor::fillPopup(QComboBox *box, const QStringList &items, bool firstWhenGone)
 {
-    const QSignalBlocker quiet(box);
-    const QString shown = box->currentIndex() < 0 ? QString() : box->currentText();
-    box->clear();
-    box->addItems(items);
-    int index = -1;
-    for (int i = 0; i < box->count() && index < 0 && !shown.isEmpty(); ++i) {
-        if (box->itemText(i).compare(shown, Qt::CaseInsensitive) == 0)
-            index = i;
-    }
-    if (index < 0 && firstWhenGone && !items.isEmpty())
-        index = 0;
-    box->setCurrentIndex(index);
+    Globals::fillPopup(box, items, firstWhenGone ? 0 : -1);
 }
 
 QCheckBox *RecordEditor::check(const QString &column, const QString &objectName, const QString &caption)

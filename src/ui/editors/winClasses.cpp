@@ -61,18 +61,6 @@ QLabel *heading(const QString &text, QWidget *parent, const QRect &geometry)
     return label;
 }
 
-// The Name column of every row of a select.
-QStringList names(const QString &sql)
-{
-    QStringList out;
-    if (!Globals::db)
-        return out;
-    auto rs = Globals::db->SQLSelect(sql);
-    for (; !rs->isEOF(); rs->MoveNext())
-        out << rs->value(QStringLiteral("Name"));
-    rs->Close();
-    return out;
-}
 
 } // namespace
 
@@ -354,13 +342,13 @@ void winClasses::ShowClassArmorList()
 
 void winClasses::ShowClassSpellTypeList()
 {
-    fillPopup(popClassSpellTypes, QStringList{QStringLiteral("None")} + names(QStringLiteral("select * from SpellTypes order by name")));
+    fillPopup(popClassSpellTypes, QStringList{QStringLiteral("None")} + Globals::namesOf(QStringLiteral("select * from SpellTypes order by name")));
 }
 
 void winClasses::ShowClassAbilityList()
 {
     fillPopup(popClassCastingAbility,
-              QStringList{QStringLiteral("None")} + names(QStringLiteral("select * from Abilities order by name")));
+              QStringList{QStringLiteral("None")} + Globals::namesOf(QStringLiteral("select * from Abilities order by name")));
 }
 
 void winClasses::ShowClassSchoolList()

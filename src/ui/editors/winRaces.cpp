@@ -157,11 +157,7 @@ void refill(QComboBox *box, const QStringList &fixed, const QString &sql)
     const QString kept = box->currentText();
     const int keptIndex = box->currentIndex();
     box->clear();
-    box->addItems(fixed);
-    if (Globals::db) {
-        for (auto rs = Globals::db->SQLSelect(sql); !rs->isEOF(); rs->MoveNext())
-            box->addItem(rs->value(QStringLiteral("Name")));
-    }
+    box->addItems(fixed + Globals::namesOf(sql));
     if (keptIndex < 0 && box->isEditable()) {
         box->setCurrentIndex(-1);
         box->setEditText(kept);
