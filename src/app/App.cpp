@@ -380,9 +380,8 @@ void App::Quit()
 
 void App::Terminate()
 {
-    if (m_terminating)
+    if (platform::isEnding())
         return;
-    m_terminating = true;
     platform::setEnding(true);
     endWhenIdle();
 }

@@ -111,7 +111,6 @@ private:
     bool m_launching = false;
     bool m_switching = false;
     bool m_quitting = false;
-    bool m_terminating = false;
     bool m_prefsDamaged = false;
     QPointer<NoWorldWindow> m_noWorld;
 };

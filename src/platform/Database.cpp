@@ -241,12 +241,16 @@ void likeNames(sqlite3_context *context, int argc, sqlite3_value **argv)
         const unsigned char *e = sqlite3_value_text(argv[2]);
         if (!e)
             return;
-        const QList<uint> chars = QString::fromUtf8(reinterpret_cast<const char *>(e)).toUcs4();
-        if (chars.size() != 1) {
-            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
-            return;
+        if (e[0] != 0 && e[0] < 0x80 && e[1] == 0) {
+            escape = e[0]; // the usual case, read without a conversion
+        } else {
+            const QList<uint> chars = QString::fromUtf8(reinterpret_cast<const char *>(e)).toUcs4();
+            if (chars.size() != 1) {
+                sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+                return;
+            }
+            escape = chars.first();
         }
-        escape = chars.first();
         hasEscape = true;
     }
     if (!pattern || !text)
