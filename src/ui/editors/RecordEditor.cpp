@@ -193,6 +193,24 @@ void RecordEditor::endGroup()
         m_columnRows.removeLast();
 }
 
+ListboxKeypress *RecordEditor::checkListPage(QTabWidget *tabs, const QString &pageName, const QString &title,
+                                             const QString &column, const QString &objectName)
+{
+    beginPage(tabs, pageName, title);
+    ListboxKeypress *list = checkList(column, objectName, QString());
+    endGroup();
+    return list;
+}
+
+ListBox *RecordEditor::abilityMinimumsPage(QTabWidget *tabs)
+{
+    beginPage(tabs, QStringLiteral("pgAbilities"), QStringLiteral("Ability Minimums"));
+    ListBox *list = commaList(QStringLiteral("abilityMinimums"), QStringLiteral("lstAbilities"), QString());
+    setHeadings(list, {QStringLiteral("Ability"), QStringLiteral("Minimum")});
+    endGroup();
+    return list;
+}
+
 void RecordEditor::beginColumns()
 {
     auto *holder = new QWidget(this);

@@ -205,6 +205,11 @@ protected:
     QTabWidget *makeTabs(const QString &objectName);
     QWidget *beginPage(QTabWidget *tabs, const QString &objectName, const QString &title);
     void endGroup();
+    // A tab page holding one check-box list, titled with the list's caption.
+    ListboxKeypress *checkListPage(QTabWidget *tabs, const QString &pageName, const QString &title,
+                                   const QString &column, const QString &objectName);
+    // The page "Ability Minimums": each ability with its minimum, stored in abilityMinimums.
+    ListBox *abilityMinimumsPage(QTabWidget *tabs);
     // Side-by-side columns: the controls made after beginColumns go into its first column,
     // after nextColumn into a new column to the right; endGroup returns to the enclosing form.
     void beginColumns();

@@ -27,23 +27,11 @@ winDeities::winDeities(QWidget *parent)
 
     // One page per list, each titled with the list's caption.
     QTabWidget *tabs = makeTabs("TabPanel1");
-    beginPage(tabs, "pgAlignments", "Alignments");
-    lstAlignments = checkList("alignments", "lstAlignments", QString());
-    endGroup();
-    beginPage(tabs, "pgRaces", "Races");
-    lstRaces = checkList("Races", "lstRaces", QString());
-    endGroup();
-    beginPage(tabs, "pgClasses", "Classes");
-    lstClasses = checkList("Classes", "lstClasses", QString());
-    endGroup();
-    beginPage(tabs, "pgDomains", "Domains");
-    lstDomains = checkList("Domains", "lstDomains", QString());
-    endGroup();
-    beginPage(tabs, "pgAbilities", "Ability Minimums");
-    lstAbilities = commaList("abilityMinimums", "lstAbilities", QString());
-    lstAbilities->setProperty("nameColumn", 0);
-    setHeadings(lstAbilities, {"Ability", "Minimum"});
-    endGroup();
+    lstAlignments = checkListPage(tabs, "pgAlignments", "Alignments", "alignments", "lstAlignments");
+    lstRaces = checkListPage(tabs, "pgRaces", "Races", "Races", "lstRaces");
+    lstClasses = checkListPage(tabs, "pgClasses", "Classes", "Classes", "lstClasses");
+    lstDomains = checkListPage(tabs, "pgDomains", "Domains", "Domains", "lstDomains");
+    lstAbilities = abilityMinimumsPage(tabs);
     for (ListboxKeypress *list : {lstAlignments, lstRaces, lstClasses, lstDomains})
         list->col = 1;
 

@@ -65,20 +65,10 @@ winFeats::winFeats(QWidget *parent)
 
     // One page per list, each titled with the list's caption.
     QTabWidget *tabs = makeTabs("TabPanel1");
-    beginPage(tabs, "pgAbilities", "Ability Minimums");
-    lstAbilities = commaList("abilityMinimums", "lstAbilities", QString());
-    lstAbilities->setProperty("nameColumn", 0);
-    setHeadings(lstAbilities, {"Ability", "Minimum"});
-    endGroup();
-    beginPage(tabs, "pgClasses", "Classes");
-    lstClasses = checkList("classes", "lstClasses", QString());
-    endGroup();
-    beginPage(tabs, "pgFeats", "Required Feats");
-    lstRequiredFeats = checkList("prerequisites", "lstRequiredFeats", QString());
-    endGroup();
-    beginPage(tabs, "pgSkills", "Required Skills");
-    lstSkills = checkList("skills", "lstSkills", QString());
-    endGroup();
+    lstAbilities = abilityMinimumsPage(tabs);
+    lstClasses = checkListPage(tabs, "pgClasses", "Classes", "classes", "lstClasses");
+    lstRequiredFeats = checkListPage(tabs, "pgFeats", "Required Feats", "prerequisites", "lstRequiredFeats");
+    lstSkills = checkListPage(tabs, "pgSkills", "Required Skills", "skills", "lstSkills");
 
     makeButtons("butUpdate", "butAdd", "butDelete");
 
