@@ -134,6 +134,23 @@ void FTPControl::FileExits(const QString &name)
     sendCommand(QStringLiteral("RNFR "), name);
 }
 
+void FTPControl::Cancel()
+{
+    m_replyWait->stop();
+    m_dataWait->stop();
+    if (m_transfer && dataSocket) {
+        dataSocket->Close();
+        if (dataSocket->timeOut)
+            dataSocket->timeOut->stop();
+    }
+    m_transfer = false;
+    m_reader.reset();
+    if (QTcpSocket *s = m_socket) {
+        m_socket = nullptr;
+        retire(s);
+    }
+}
+
 void FTPControl::SendFile(const QString &file, FTPTimer *timer)
 {
     startTransfer(file, timer, QStringLiteral("Sending"));

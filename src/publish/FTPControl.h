@@ -48,6 +48,10 @@ public:
     void GetFile(const QString &file, FTPTimer *timer);
     // Asks whether a remote file exists: answered by FileExits() or FileDoesNotExist().
     void FileExits(const QString &name);
+    // Stops whatever is under way, at once: a transfer's data connection is cut off (nothing
+    // more of the file reaches the server) and the session ends with QUIT. Raises nothing; a
+    // new Login starts afresh.
+    void Cancel();
 
     // The argument of PORT: the address with "," for ".", then the port's high and low byte.
     static QString portArgument(const QHostAddress &local, int port);

@@ -15,6 +15,10 @@
 #define MSG_NOSIGNAL 0 // the socket layer keeps SIGPIPE away by a socket option there
 #endif
 #endif
+#ifdef Q_OS_LINUX
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#endif
 
 namespace {
 
@@ -30,11 +34,23 @@ constexpr int kRetrieveGrace = 2000;
 // The time-out timer is restarted at most this often (milliseconds) while data moves.
 constexpr qint64 kRestartEvery = 20;
 
+// How often (milliseconds) a store looks at what the server has taken.
+constexpr int kTakenPoll = 10;
+
+#ifndef Q_OS_LINUX
+// Where the system cannot tell what the server has acknowledged, the send queue is kept small,
+// so that what has been handed over is close to what the server has taken.
+constexpr int kSendQueue = 16 * 1024;
+#endif
+
 } // namespace
 
 FTPData::FTPData(QObject *parent)
     : QObject(parent)
+    , m_takenPoll(new QTimer(this))
 {
+    m_takenPoll->setInterval(kTakenPoll);
+    connect(m_takenPoll, &QTimer::timeout, this, &FTPData::checkTaken);
 }
 
 FTPData::~FTPData()
@@ -67,6 +83,8 @@ void FTPData::Close()
         m_server->close();
     dropConnection();
     m_sending = false;
+    m_allHanded = false;
+    m_takenPoll->stop();
     if (b.isOpen())
         b.close();
 }
@@ -97,10 +115,13 @@ void FTPData::prepare()
         b.close();
     m_accepted = false;
     m_sending = false;
+    m_allHanded = false;
     m_done = false;
     m_finishWanted = false;
     m_pumpQueued = false;
     m_blockLength = m_blockOffset = 0;
+    m_handed = m_taken = m_blocksTaken = 0;
+    m_takenPoll->stop();
     m_sinceRestart.invalidate();
 }
 
@@ -150,6 +171,9 @@ void FTPData::acceptConnection(QTcpSocket *socket)
             return;
         }
         fileSize = double(b.size());
+#ifndef Q_OS_LINUX
+        socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kSendQueue);
+#endif
         restartTimer();
         emit Connected();
         if (m_accepted)
@@ -179,8 +203,8 @@ bool FTPData::openTarget()
 void FTPData::beginSending()
 {
     m_sending = true;
-    // The first block goes out without a Progress event; every later one raises one.
-    if (!b.atEnd() && !takeBlock(true))
+    m_takenPoll->start();
+    if (!b.atEnd() && !takeBlock())
         return;
     pump();
 }
@@ -213,13 +237,13 @@ void FTPData::pump()
             }
             break;
         }
-        if (!takeBlock(false))
+        if (!takeBlock())
             break;
     }
     m_pumping = false;
 }
 
-bool FTPData::takeBlock(bool first)
+bool FTPData::takeBlock()
 {
     if (m_block.size() != bufferSize)
         m_block.resize(bufferSize);
@@ -236,25 +260,23 @@ bool FTPData::takeBlock(bool first)
     if (!m_sending)
         return false;
     emit BlockSent(int(n));
-    restartTimer();
-    if (!first)
-        emit Progress();
     return m_sending;
 }
 
 bool FTPData::flushBlock()
 {
     while (m_blockOffset < m_blockLength) {
-        const qint64 taken = writeNow(m_block.constData() + m_blockOffset, m_blockLength - m_blockOffset);
-        if (taken < 0) {
+        const qint64 accepted = writeNow(m_block.constData() + m_blockOffset, m_blockLength - m_blockOffset);
+        if (accepted < 0) {
             connectionLost();
             return false;
         }
-        if (taken == 0) {
+        if (accepted == 0) {
             waitUntilWritable();
             return false;
         }
-        m_blockOffset += taken;
+        m_blockOffset += accepted;
+        m_handed += accepted;
     }
     return true;
 }
@@ -307,6 +329,8 @@ void FTPData::releaseNotifier()
 void FTPData::connectionLost()
 {
     m_sending = false;
+    m_allHanded = false;
+    m_takenPoll->stop();
     b.close();
     dropConnection();
     emit ConnectionLost();
@@ -314,12 +338,64 @@ void FTPData::connectionLost()
 
 void FTPData::finishSending()
 {
+    // Every block has been handed over; the store ends when the server has taken them all.
     m_sending = false;
-    m_done = true;
+    m_allHanded = true;
     b.close();
+    releaseNotifier();
+    checkTaken();
+}
+
+qint64 FTPData::unacknowledged() const
+{
+#ifdef Q_OS_LINUX
+    // The bytes written to the connection that the server's system has not yet acknowledged
+    // (whether still queued here or on their way). What it has acknowledged it holds for the
+    // server, which reads it in the order it came.
+    int queued = 0;
+    if (::ioctl(int(m_socket->socketDescriptor()), SIOCOUTQ, &queued) != 0)
+        return -1;
+    return queued;
+#else
+    // Only what this socket still holds is known; the small send queue bounds the rest.
+    return m_socket->bytesToWrite();
+#endif
+}
+
+void FTPData::checkTaken()
+{
+    if (m_done || !m_socket || (!m_sending && !m_allHanded))
+        return;
+    const qint64 queued = unacknowledged();
+    if (queued < 0)
+        return; // nothing known this time
+    const qint64 taken = qBound(m_taken, m_handed - queued, m_handed);
+    if (taken > m_taken) {
+        // The server is taking data: the transfer is alive, whatever the time since the last
+        // block was handed over.
+        m_taken = taken;
+        restartTimer();
+        const bool whole = m_allHanded && m_taken == m_handed;
+        const qint64 blocks = whole ? (m_handed + bufferSize - 1) / bufferSize : m_taken / bufferSize;
+        while (m_blocksTaken < blocks) {
+            // No Progress for the first block.
+            if (++m_blocksTaken > 1)
+                emit Progress();
+            if (m_done || !m_socket || (!m_sending && !m_allHanded))
+                return; // a handler ended the transfer
+        }
+    }
+    if (m_allHanded && m_taken == m_handed)
+        completeSending();
+}
+
+void FTPData::completeSending()
+{
+    m_allHanded = false;
+    m_done = true;
+    m_takenPoll->stop();
     if (timeOut)
         timeOut->stop();
-    releaseNotifier();
     if (m_socket)
         m_socket->disconnectFromHost();
     emit DataSent();
@@ -354,10 +430,12 @@ void FTPData::onDisconnected()
             b.flush();
         return;
     }
-    const bool cut = m_sending || (!m_done && b.isOpen());
+    const bool cut = !m_done && (m_sending || m_allHanded || b.isOpen());
     if (cut) {
-        // The server went away in the middle of the store: stop reading the file.
+        // The server went away before it had taken the whole file: stop reading the file.
         m_sending = false;
+        m_allHanded = false;
+        m_takenPoll->stop();
         b.close();
     }
     releaseNotifier();
@@ -408,8 +486,18 @@ void FTPData::dropConnection()
     QTcpSocket *s = m_socket;
     m_socket = nullptr;
     s->disconnect(this);
-    if (s->state() != QAbstractSocket::UnconnectedState)
+    if (s->state() != QAbstractSocket::UnconnectedState) {
+#ifdef Q_OS_UNIX
+        if (mode == QLatin1String("Sending") && !m_done && s->socketDescriptor() >= 0) {
+            // A store cut off: the system would otherwise go on sending what it has queued
+            // after the close, and the server would get the whole file after all. A reset
+            // drops the queue.
+            const struct linger reset = {1, 0};
+            ::setsockopt(int(s->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        }
+#endif
         s->abort();
+    }
     s->deleteLater();
 }
 

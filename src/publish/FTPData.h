@@ -5,6 +5,11 @@
 // control connection's peer), and then either sends a local file in blocks of 512 bytes, the
 // next block read only once the previous one has left the socket, or writes what arrives into
 // a new local file.
+//
+// A block that has left the socket may still sit in the system's send queue: on a slow link
+// the whole file can be queued long before the server has it. So a store counts the bytes the
+// server has taken (acknowledged by the server's system) apart from the bytes handed over:
+// progress, the time-out and the end of the store follow what the server has taken.
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +22,7 @@
 
 class FTPTimer;
 class QTcpServer;
+class QTimer;
 
 class FTPData : public QObject
 {
@@ -39,7 +45,8 @@ public:
     // Starts listening on `port` at the given local address for a connection from `peer`. When
     // that port is taken, the system picks a free one and `port` tells which.
     bool Listen(const QHostAddress &local, const QHostAddress &peer);
-    // Stops listening and closes any connection.
+    // Stops listening and closes any connection. A store that the server has not yet taken
+    // whole is cut off at once: what is still queued is dropped, not sent after the close.
     void Close();
     bool isListening() const;
     bool isConnected() const;
@@ -58,11 +65,17 @@ public:
     // The open data connection, or nullptr.
     QTcpSocket *connection() const { return m_socket; }
 
+    // Bytes of the file being sent that have been handed to the connection, and how many of
+    // them the server has taken.
+    qint64 bytesHanded() const { return m_handed; }
+    qint64 bytesTaken() const { return m_taken; }
+
 signals:
     void NoFile();
     // The whole file has been sent and the server has confirmed it (raised by the control
     // connection on the server's 226 or 250).
     void SendCompleted();
+    // The server has taken one more block of the file, other than the first.
     void Progress();
     // A valid data connection has been opened by the server.
     void Connected();
@@ -70,7 +83,7 @@ signals:
     void BlockSent(int bytes);
     // A retrieve has been written completely (the control connection reports FileDownloaded).
     void Downloaded();
-    // The last block of a store has gone and the connection is closing; the control
+    // The server has taken the whole file and the connection is closing; the control
     // connection raises SendCompleted once the server has confirmed the file.
     void DataSent();
     // The connection closed or failed before the whole file was sent.
@@ -81,13 +94,16 @@ private:
     void acceptConnection(QTcpSocket *socket);
     void beginSending();
     void pump();
-    bool takeBlock(bool first);
+    bool takeBlock();
     bool flushBlock();
     qint64 writeNow(const char *data, qint64 length);
     void waitUntilWritable();
     void releaseNotifier();
     void connectionLost();
     void finishSending();
+    void checkTaken();
+    qint64 unacknowledged() const;
+    void completeSending();
     void onReadyRead();
     void onDisconnected();
     void completeRetrieve();
@@ -100,6 +116,7 @@ private:
     QHostAddress m_peer;
     bool m_accepted = false;   // 125/150 seen for this transfer
     bool m_sending = false;    // blocks are being sent
+    bool m_allHanded = false;  // every block has been handed over; waiting for the server to take them
     bool m_pumping = false;
     bool m_pumpQueued = false;
     bool m_done = false;       // the store or retrieve has finished
@@ -108,5 +125,9 @@ private:
     QByteArray m_block; // the one block held while sending
     qint64 m_blockLength = 0;
     qint64 m_blockOffset = 0; // bytes of it that have left
+    qint64 m_handed = 0;      // bytes of the file handed to the connection
+    qint64 m_taken = 0;       // bytes of the file the server has taken
+    qint64 m_blocksTaken = 0; // blocks the server has taken (Progress raised for all but the first)
+    QTimer *m_takenPoll = nullptr; // looks at what the server has taken while a store runs
     QPointer<QSocketNotifier> m_writable;
 };

@@ -6,7 +6,10 @@
 //   [http] url       the full address of the publishing script
 //   [ftp]  host, port (21 when absent), user, password
 //   [net]  timeout   how long, in milliseconds, a request or an FTP reply may take (30000 when
-//                    absent); a server that says nothing for that long fails the publish
+//                    absent); a server that says nothing for that long fails the publish. It
+//                    counts silence only: the reply that ends an upload is awaited from when
+//                    the server has taken the whole file, and a server still taking data is
+//                    not timed out (a transfer stalls only after its own, longer time-out)
 //
 // The password is held only to be sent with PASS; it is never logged or shown.
 

@@ -362,6 +362,8 @@ void winPublish::butPublish_Action()
         updatePublishButton();
         return;
     }
+    if (m_stage != Stage::Archiving)
+        return; // cancelled while the zip tool's output was shown
     setStatus(QStringLiteral("Contacting server..."));
     m_stage = Stage::Updating;
     post(publish::formBody(publish::updateForm(worldName, version, fldDescription->text(), fldNew->text(),
@@ -496,7 +498,38 @@ void winPublish::publishData_NoFile()
     platform::MsgBox(QStringLiteral("The file could not be read: ") + fileBeingSent());
 }
 
+bool winPublish::isPublishing() const
+{
+    return m_stage == Stage::Archiving || m_stage == Stage::Updating || m_stage == Stage::LoggingIn
+        || m_stage == Stage::Uploading;
+}
+
+void winPublish::cancelPublish()
+{
+    if (QNetworkReply *reply = m_pending) {
+        // Forgotten first, so that its end is not taken for an unreachable server.
+        m_pending = nullptr;
+        reply->abort();
+    }
+    publishControl->Cancel();
+    sendingInfoFile = false;
+    bytesSent = 0;
+    failPublish(QStringLiteral("Upload cancelled."));
+}
+
+void winPublish::reject()
+{
+    if (isPublishing() && !platform::isEnding()) {
+        cancelPublish();
+        return;
+    }
+    if (isPublishing())
+        cancelPublish(); // the application ends: stop the upload, then close
+    QDialog::reject();
+}
+
 void winPublish::PushButton1_Action()
 {
+    // Closing goes through reject, which stops a publish under way first.
     close();
 }

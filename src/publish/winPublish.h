@@ -43,6 +43,9 @@ public:
 
     // The status line's text.
     QString status() const;
+    // True from Publish until the world is published or the publish has failed or been
+    // cancelled.
+    bool isPublishing() const;
 
     QString worldName;
     QString f;             // the archive, Worlds/<world>.zip, while publishing
@@ -87,6 +90,13 @@ public:
     // The FTP session failed (a refusal, a lost or refused connection, a silent server): the
     // upload stops and the status line says why.
     void publishControl_Failed(int code, const QString &message);
+    // Stops a publish under way: the request or the upload ends at once, nothing more of the
+    // file reaches the server, and the status line says so.
+    void cancelPublish();
+
+    // Closing the window (Cancel, Escape, the close box, File > Close) while publishing stops
+    // the publish instead, and the window stays open to say so; the next close closes it.
+    void reject() override;
 
 signals:
     // The status line changed (it has been redrawn already).

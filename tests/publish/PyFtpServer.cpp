@@ -28,7 +28,10 @@ bool PyFtpServer::start()
 {
     const QString python = QStringLiteral("/usr/bin/python3");
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(python, {QStringLiteral(PUBLISH_TEST_DIR "/pyftpd.py"), m_home.path(), m_user, m_password});
+    QStringList arguments{QStringLiteral(PUBLISH_TEST_DIR "/pyftpd.py"), m_home.path(), m_user, m_password};
+    if (readLimit > 0)
+        arguments << QString::number(readLimit);
+    m_process.start(python, arguments);
     if (!m_process.waitForStarted(10000)) {
         m_error = python + QStringLiteral(" could not be started: ") + m_process.errorString();
         return false;
@@ -47,6 +50,16 @@ bool PyFtpServer::start()
         m_error = QStringLiteral("the FTP server gave no port");
         return false;
     }
+    // Later lines report the stores.
+    auto readNotices = [this] {
+        while (m_process.canReadLine()) {
+            const QList<QByteArray> words = m_process.readLine().trimmed().split(' ');
+            if (words.size() == 2 && words.first() == "stored")
+                m_stores << words.last().toLongLong();
+        }
+    };
+    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process, readNotices);
+    readNotices();
     return true;
 }
 

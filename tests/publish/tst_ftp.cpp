@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace publishtest;
 
@@ -56,6 +57,40 @@ struct Client
     }
 };
 
+// The server's end of a store's data connection, taking the data slowly, as a server behind a
+// slow link does: a small receive buffer, and a few bytes read every few milliseconds (about
+// 200 KB a second).
+struct SlowReceiver
+{
+    static constexpr int kPerTick = 2048;
+    QTcpSocket socket;
+    QTimer tick;
+    QByteArray received;
+
+    bool connectTo(quint16 port)
+    {
+        // The receive buffer is made small before the connection is opened, so that the
+        // server's system never offers to hold more than a little ahead of what it has read.
+        if (!socket.bind(QHostAddress::LocalHost, 0))
+            return false;
+        socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 4096);
+        socket.setReadBufferSize(kPerTick);
+        QObject::connect(&tick, &QTimer::timeout, [this] { received += socket.read(kPerTick); });
+        tick.start(10);
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        return QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; }, 10000);
+    }
+    // The connection has closed and everything that came has been read.
+    bool finished() const
+    {
+        return socket.state() == QAbstractSocket::UnconnectedState && socket.bytesAvailable() == 0;
+    }
+};
+
+// What the server's system may hold that the server has not read yet (its small receive
+// buffer), plus one block: the most by which "taken" may run ahead of what the server has.
+constexpr qint64 kUnreadSlack = 32 * 1024;
+
 } // namespace
 
 class tst_ftp : public QObject
@@ -93,6 +128,8 @@ private slots:
     void scriptedUnreadableFile();
     void scriptedServerNeverConnects();
     void scriptedServerDropsTransfer();
+    void scriptedSlowServer();
+    void scriptedCancel();
 
     void realUpload_data();
     void realUpload();
@@ -105,6 +142,9 @@ private:
     bool scriptedLoginAs(ScriptedFtpServer &server, Client &client);
     // Greets the client and answers USER; PASS gets the given reply.
     bool scriptedLoginReplying(ScriptedFtpServer &server, Client &client, const QByteArray &passReply);
+    // Starts a store of the file and plays the server up to the data connection, which the
+    // slow receiver opens.
+    bool scriptedSlowStore(ScriptedFtpServer &server, Client &client, const QString &file, SlowReceiver &receiver);
 
     QStringList m_messages;
     QTemporaryDir m_dir;
@@ -667,6 +707,95 @@ void tst_ftp::scriptedServerDropsTransfer()
     QVERIFY(!client.events.contains("SendCompleted"));
     QVERIFY(!client.data.isConnected());
     QVERIFY(!client.timer.isActive());
+    QVERIFY(m_messages.isEmpty());
+}
+
+bool tst_ftp::scriptedSlowStore(ScriptedFtpServer &server, Client &client, const QString &file,
+                                SlowReceiver &receiver)
+{
+    client.control.SendFile(file, &client.timer);
+    QHostAddress address;
+    quint16 port = 0;
+    if (!server.waitForCommands(3) || !ScriptedFtpServer::parsePort(server.commands().at(2), &address, &port))
+        return false;
+    server.send("200 PORT command successful.\r\n");
+    if (!server.waitForCommands(4))
+        return false;
+    server.send("200 Type set to I.\r\n");
+    if (!server.waitForCommands(5))
+        return false;
+    server.send("150 Opening data connection.\r\n");
+    return receiver.connectTo(port);
+}
+
+void tst_ftp::scriptedSlowServer()
+{
+    // The whole file takes the server some 2.5 seconds, five times both time-outs: a transfer
+    // that goes on, however slowly, never times out.
+    const QString file = m_dir.filePath("slow.zip");
+    const QByteArray content = randomBytes(512 * 1024, 21);
+    QVERIFY(writeFile(file, content));
+    ScriptedFtpServer server;
+    QVERIFY(server.listen());
+    Client client;
+    QVERIFY(scriptedLoginAs(server, client));
+    client.events.clear();
+    client.control.replyTimeout = 500;
+    client.data.transferPeriod = 500;
+
+    // The progress counts what the server has taken: at every event, the server holds at least
+    // the bytes counted (512 for each event and the first block), but for what its system has
+    // not yet handed it.
+    SlowReceiver receiver;
+    int progress = 0;
+    qint64 ahead = 0;
+    connect(&client.data, &FTPData::Progress, this, [&] {
+        ++progress;
+        ahead = qMax(ahead, 512 * qint64(progress + 1) - receiver.received.size());
+    });
+    // The wait for the server's reply starts only once the server has taken the whole file.
+    qint64 heldAtEnd = -1;
+    connect(&client.data, &FTPData::DataSent, this, [&] { heldAtEnd = receiver.received.size(); });
+
+    QVERIFY(scriptedSlowStore(server, client, file, receiver));
+    QVERIFY(QTest::qWaitFor([&] { return receiver.finished(); }, 60000));
+    QVERIFY(receiver.received == content);
+    QVERIFY2(ahead <= kUnreadSlack, qPrintable(QString::number(ahead)));
+    QVERIFY2(heldAtEnd >= content.size() - kUnreadSlack, qPrintable(QString::number(heldAtEnd)));
+    server.send("226 Transfer complete.\r\n");
+    QVERIFY(client.waitFor("SendCompleted"));
+    QCOMPARE(progress, 512 * 1024 / 512 - 1);
+    QCOMPARE(client.events.filter("Failed"), QStringList());
+    QVERIFY(m_messages.isEmpty()); // no time-out message either
+    QVERIFY(!client.timer.isActive());
+}
+
+void tst_ftp::scriptedCancel()
+{
+    const QString file = m_dir.filePath("cancelled.zip");
+    const QByteArray content = randomBytes(512 * 1024, 22);
+    QVERIFY(writeFile(file, content));
+    ScriptedFtpServer server;
+    QVERIFY(server.listen());
+    Client client;
+    QVERIFY(scriptedLoginAs(server, client));
+    client.events.clear();
+    SlowReceiver receiver;
+    QVERIFY(scriptedSlowStore(server, client, file, receiver));
+    QVERIFY(QTest::qWaitFor([&] { return receiver.received.size() >= 64 * 1024; }, 30000));
+
+    client.control.Cancel();
+    // The data connection is cut off at once: nothing queued follows, and the server never
+    // gets the whole file.
+    QVERIFY(!client.data.isConnected());
+    QVERIFY(QTest::qWaitFor([&] { return receiver.finished(); }, 15000));
+    QVERIFY2(receiver.received.size() < content.size() - kUnreadSlack, qPrintable(QString::number(receiver.received.size())));
+    // The session ends with QUIT; nothing is reported, and nothing times out later.
+    QVERIFY(server.waitForCommands(6));
+    QCOMPARE(server.commands().last(), QStringLiteral("QUIT"));
+    QVERIFY(!client.control.socket());
+    QVERIFY(!client.timer.isActive());
+    QCOMPARE(client.events.filter("Failed"), QStringList());
     QVERIFY(m_messages.isEmpty());
 }
 

@@ -134,6 +134,9 @@ private slots:
     void loginFailed();
     void hostileFtpServer_data();
     void hostileFtpServer();
+    void slowFtpServer();
+    void cancelDuringUpload_data();
+    void cancelDuringUpload();
     void scriptUnreachable_data();
     void scriptUnreachable();
     void repliesOfAnotherKind();
@@ -484,6 +487,115 @@ void tst_winPublish::hostileFtpServer()
     QCOMPARE(dialogs.messages.size(), 1); // the zip output only
     if (script == "426")
         QVERIFY(received.size() < site.database.size());
+}
+
+namespace {
+
+// A site whose FTP server takes the data slowly (256 KB a second) and whose time-out (one
+// second) is a fraction of the time the archive of about 770 KB takes to go up.
+bool setUpSlowSite(Site &site, QString *error)
+{
+    site.ftp.readLimit = 256 * 1024;
+    site.database = randomBytes(768 * 1024, 13);
+    site.settings.timeout = 1000;
+    return site.setUp(error);
+}
+
+// The kilobytes a progress text counts as sent, or -1 when it is not a progress text.
+qint64 progressKilobytes(const QString &status)
+{
+    static const QString prefix = QStringLiteral("Uploading World... ");
+    if (!status.startsWith(prefix) || !status.endsWith(QLatin1String("K sent")))
+        return -1;
+    return status.mid(prefix.size()).section(QLatin1Char('K'), 0, 0).toLongLong();
+}
+
+} // namespace
+
+void tst_winPublish::slowFtpServer()
+{
+    Site site;
+    QString error;
+    QVERIFY2(setUpSlowSite(site, &error), qPrintable(error));
+    testsupport::ScriptedDialogs dialogs;
+    Window win;
+    // Every progress text counts no more than the server has: what it has written to the file
+    // so far, and what it may still hold unread (its receive buffer and its file buffer).
+    qint64 ahead = 0;
+    int progressTexts = 0;
+    QObject::connect(win.w, &winPublish::StatusChanged, [&](const QString &status) {
+        const qint64 kilobytes = progressKilobytes(status);
+        if (kilobytes < 0)
+            return;
+        ++progressTexts;
+        ahead = qMax(ahead, kilobytes * 1024 - QFileInfo(site.remoteArchive()).size());
+    });
+    win.w->init(kWorld, "1.3");
+    QVERIFY(win.waitForStatus("Click on Publish to publish."));
+    QTest::mouseClick(win.w->butPublish, Qt::LeftButton);
+    QVERIFY2(QTest::qWaitFor([&] { return win.w->status() == "World Published" || win.w->status().startsWith("Upload failed"); },
+                             120000),
+             qPrintable(win.w->status()));
+    QCOMPARE(win.w->status(), QStringLiteral("World Published"));
+    QVERIFY(!win.statuses.join('|').contains("failed"));
+    QCOMPARE(dialogs.messages.size(), 1); // the zip output; no time-out message
+    const QByteArray archive = readFile(site.archive());
+    QVERIFY(archive.size() > 700 * 1024);
+    QTRY_COMPARE_WITH_TIMEOUT(site.ftp.stores(), QList<qint64>{archive.size()}, 15000); // sent once, whole
+    QVERIFY(readFile(site.remoteArchive()) == archive);
+    QVERIFY(progressTexts > 100);
+    QVERIFY2(ahead <= 64 * 1024, qPrintable(QString::number(ahead)));
+    QVERIFY(!win.w->Timer1->isActive());
+}
+
+void tst_winPublish::cancelDuringUpload_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel") << "Cancel";
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("File > Close") << "FileClose";
+}
+
+void tst_winPublish::cancelDuringUpload()
+{
+    QFETCH(QString, how);
+    Site site;
+    QString error;
+    QVERIFY2(setUpSlowSite(site, &error), qPrintable(error));
+    testsupport::ScriptedDialogs dialogs;
+    Window win;
+    win.w->init(kWorld, "1.3");
+    QVERIFY(win.waitForStatus("Click on Publish to publish."));
+    QTest::mouseClick(win.w->butPublish, Qt::LeftButton);
+    QVERIFY2(QTest::qWaitFor([&] { return progressKilobytes(win.w->status()) >= 100; }, 60000), qPrintable(win.w->status()));
+
+    if (how == "Cancel")
+        QTest::mouseClick(win.w->PushButton1, Qt::LeftButton);
+    else if (how == "Escape")
+        QTest::keyClick(win.w, Qt::Key_Escape);
+    else
+        QVERIFY(win.w->handleMenuItem(how));
+    // The upload stops, and the window stays open to say so.
+    QVERIFY(win.w);
+    QVERIFY(win.w->isVisible());
+    QCOMPARE(win.w->status(), QStringLiteral("Upload cancelled."));
+    QVERIFY(!win.w->isPublishing());
+    QVERIFY(win.w->ChasingArrows1->isHidden());
+    QVERIFY(!win.w->Timer1->isActive());
+    QVERIFY(!win.w->publishData->isConnected());
+    QVERIFY(win.w->butPublish->isEnabled());
+
+    // The server's store ends short of the whole archive, and nothing of it comes later.
+    const qint64 archiveSize = QFileInfo(site.archive()).size();
+    QTRY_COMPARE_WITH_TIMEOUT(site.ftp.stores().size(), 1, 30000);
+    QVERIFY2(site.ftp.stores().first() < archiveSize, qPrintable(QString::number(site.ftp.stores().first())));
+    QVERIFY(QFileInfo(site.remoteArchive()).size() < archiveSize);
+    QCOMPARE(win.w->status(), QStringLiteral("Upload cancelled."));
+    QCOMPARE(dialogs.messages.size(), 1); // the zip output only
+
+    // Once nothing is under way, Cancel closes the window.
+    QTest::mouseClick(win.w->PushButton1, Qt::LeftButton);
+    QTRY_VERIFY(win.w.isNull());
 }
 
 void tst_winPublish::scriptUnreachable_data()
