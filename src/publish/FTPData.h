@@ -65,11 +65,6 @@ public:
     // The open data connection, or nullptr.
     QTcpSocket *connection() const { return m_socket; }
 
-    // Bytes of the file being sent that have been handed to the connection, and how many of
-    // them the server has taken.
-    qint64 bytesHanded() const { return m_handed; }
-    qint64 bytesTaken() const { return m_taken; }
-
 signals:
     void NoFile();
     // The whole file has been sent and the server has confirmed it (raised by the control
