@@ -288,7 +288,13 @@ App::OpenResult App::OpenWorldFolder(const QString &folder)
     const bool ok = w->init(folder);
     m_switching = false;
     if (!ok) {
+        const bool deferred = w->restoreDeferred();
         delete w;
+        if (deferred) {
+            // The world stays closed, with its unsaved changes kept for the next opening.
+            showNoWorldWindow();
+            return OpenResult::Cancelled;
+        }
         return OpenResult::Failed;
     }
     hideNoWorldWindow();

@@ -65,7 +65,9 @@ public:
 
     enum class OpenResult { Opened, Cancelled, Failed };
     // Closes the open world and opens the world in folder in a fresh main window. Cancelled:
-    // the open world refused to close and stays open. Failed: the database could not be
+    // the open world refused to close and stays open, or the world's unsaved changes from an
+    // earlier run were neither restored nor discarded and it stays closed (no world is open
+    // then). Failed: the database could not be
     // connected ("Could not connect to database." was shown) and no world is open.
     OpenResult OpenWorldFolder(const QString &folder);
     // Closes the main window, which first closes every editor window. False when a window
