@@ -19,7 +19,9 @@ int main(int argc, char **argv)
         return CommandLine::run(arguments, QStringLiteral(WENDREL_VERSION), stdout, stderr);
     }
 
+    CommandLine::expectDisplay(true);
     QApplication qapp(argc, argv);
+    CommandLine::expectDisplay(false);
     QApplication::setApplicationName(QStringLiteral("Wendrel d20"));
     // No world open is a state of its own (the menu bar stays available); the application
     // ends when asked to.

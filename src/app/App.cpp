@@ -128,12 +128,20 @@ void App::LoadPrefs()
     const bool existed = QFileInfo::exists(file);
     doc = std::make_unique<plist>(file);
     if (existed && doc->error) {
-        // Unreadable: start from an empty document, and keep the old file before it is
-        // overwritten at the next save.
+        // Unreadable: start from an empty document. The old file is set aside at once, so that
+        // the user is told about it once; if it cannot be moved, it is copied aside before it is
+        // first overwritten.
+        const QString reason = doc->errorMessage;
         doc->Cleanup();
         doc = std::make_unique<plist>();
         doc->savePath = file;
-        m_prefsDamaged = true;
+        const QString kept = file + QStringLiteral(".damaged");
+        QFile::remove(kept);
+        m_prefsDamaged = !QFile::rename(file, kept);
+        platform::ErrorBox(QStringLiteral("The preferences file %1 cannot be read, so Wendrel d20 goes on with new "
+                                          "preferences. The old file is kept as %2.")
+                               .arg(QDir::toNativeSeparators(file), QFileInfo(kept).fileName()),
+                           QStringLiteral("File: %1\nReason: %2").arg(QDir::toNativeSeparators(file), reason));
     }
     doc->error = false;
     doc->errorMessage.clear();
@@ -152,6 +160,16 @@ bool App::SavePrefs()
         m_prefsDamaged = false;
     }
     doc->Save(true);
+    if (doc->error && !m_prefsSaveReported) {
+        // Said once per run: the editor works on, with the preferences of this run in memory.
+        m_prefsSaveReported = true;
+        const QString file = QDir::toNativeSeparators(doc->isBinary ? doc->org : doc->savePath);
+        platform::ErrorBox(QStringLiteral("The preferences could not be saved in %1, so the choices made now (such as "
+                                          "the world chosen) are not remembered at the next launch. Wendrel d20 goes "
+                                          "on working.")
+                               .arg(file),
+                           QStringLiteral("File: %1\nReason: %2").arg(file, doc->errorMessage));
+    }
     return !doc->error;
 }
 
@@ -288,7 +306,13 @@ App::OpenResult App::OpenWorldFolder(const QString &folder)
     const bool ok = w->init(folder);
     m_switching = false;
     if (!ok) {
+        const bool deferred = w->restoreDeferred();
         delete w;
+        if (deferred) {
+            // The world stays closed, with its unsaved changes kept for the next opening.
+            showNoWorldWindow();
+            return OpenResult::Cancelled;
+        }
         return OpenResult::Failed;
     }
     hideNoWorldWindow();

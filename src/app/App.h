@@ -53,10 +53,11 @@ public:
     // asks for one). Runs once at launch.
     void Open();
     // Loads the preferences document from prefsFile(). A missing or unreadable file gives an
-    // empty document; an unreadable one is kept beside as ".damaged" before it is first
-    // overwritten.
+    // empty document; an unreadable one is set aside as ".damaged" (or copied there before it
+    // is first overwritten), and the user is told, naming the file and the reason.
     void LoadPrefs();
-    // Writes the preferences document back to its file.
+    // Writes the preferences document back to its file. The first failure of a run is shown,
+    // naming the file and the reason; the run goes on.
     bool SavePrefs();
 
     // Opens the remembered world, or lets the user choose one when ask is true or no usable
@@ -65,7 +66,9 @@ public:
 
     enum class OpenResult { Opened, Cancelled, Failed };
     // Closes the open world and opens the world in folder in a fresh main window. Cancelled:
-    // the open world refused to close and stays open. Failed: the database could not be
+    // the open world refused to close and stays open, or the world's unsaved changes from an
+    // earlier run were neither restored nor discarded and it stays closed (no world is open
+    // then). Failed: the database could not be
     // connected ("Could not connect to database." was shown) and no world is open.
     OpenResult OpenWorldFolder(const QString &folder);
     // Closes the main window, which first closes every editor window. False when a window
@@ -112,5 +115,6 @@ private:
     bool m_switching = false;
     bool m_quitting = false;
     bool m_prefsDamaged = false;
+    bool m_prefsSaveReported = false;
     QPointer<NoWorldWindow> m_noWorld;
 };

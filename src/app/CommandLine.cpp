@@ -5,6 +5,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QVector>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -36,12 +41,155 @@ bool isOption(const QString &a, const char *longName, const char *shortName)
     return a == QLatin1String(longName) || (shortName && a == QLatin1String(shortName));
 }
 
+// The toolkit's own options, which it takes from the command line when the editor starts
+// (with "-" or "--"), and whether each is followed by a value.
+bool isToolkitOption(const QString &a, bool *takesValue)
+{
+    static const char *const withValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
+                                            "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
+                                            "display", "geometry", "name", "title", "icon", "style", "stylesheet"};
+    static const char *const alone[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
+    if (!a.startsWith(QLatin1Char('-')))
+        return false;
+    QString name = a.mid(a.startsWith(QLatin1String("--")) ? 2 : 1);
+    *takesValue = false;
+    if (name.startsWith(QLatin1String("qmljsdebugger=")))
+        return true;
+    const qsizetype equals = name.indexOf(QLatin1Char('='));
+    const bool valueAttached = equals > 0;
+    if (valueAttached)
+        name.truncate(equals);
+    for (const char *o : withValue) {
+        if (name == QLatin1String(o)) {
+            *takesValue = !valueAttached;
+            return true;
+        }
+    }
+    for (const char *o : alone) {
+        if (!valueAttached && name == QLatin1String(o))
+            return true;
+    }
+    return false;
+}
+
+// The first argument that is neither an option of this program nor one of the toolkit's,
+// or "" when there is none. A path after --check belongs to it.
+QString unknownArgument(const QStringList &arguments)
+{
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments.at(i);
+        bool takesValue = false;
+        if (a == QLatin1String("--check") || isToolkitOption(a, &takesValue)) {
+            if (a == QLatin1String("--check") || takesValue)
+                ++i;
+            continue;
+        }
+        if (a.startsWith(QLatin1String("--check=")) || isOption(a, "--help", "-h") || isOption(a, "--version", "-v"))
+            continue;
+        return a;
+    }
+    return QString();
+}
+
+// Makes sure that what was written reached its destination; a report that could not be
+// written (a full disk, a closed pipe) is a failure, not a result.
+int finish(FILE *out, FILE *err, int code)
+{
+    if (std::fflush(out) == 0 && !std::ferror(out))
+        return code;
+    const int error = errno;
+    write(err, QStringLiteral("wendrel-d20: the output could not be written: %1\n")
+                   .arg(QString::fromLocal8Bit(std::strerror(error))));
+    std::fflush(err);
+    return CommandLine::Unusable;
+}
+
+// A world database that cannot be checked because it is damaged.
+int damaged(FILE *err, const QString &file, const QString &reason)
+{
+    write(err, QStringLiteral("wendrel-d20: the world database %1 is damaged and cannot be checked: %2\n")
+                   .arg(QDir::toNativeSeparators(file), reason));
+    return CommandLine::Unusable;
+}
+
+// Messages of the toolkit while it starts the window system, held back until it is known
+// whether it started.
+struct DisplayWatch
+{
+    QtMessageHandler previous = nullptr;
+    QVector<std::pair<QtMsgType, QString>> held;
+};
+DisplayWatch *g_displayWatch = nullptr;
+
+void watchDisplayMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    DisplayWatch *watch = g_displayWatch;
+    if (!watch)
+        return;
+    if (type != QtFatalMsg) {
+        watch->held.append({type, message});
+        return;
+    }
+    // The window system could not be started: no display to show the editor on. Said plainly,
+    // with the toolkit's first reason, and ended with the exit code of an unusable request
+    // rather than an abort.
+    QString reason;
+    for (const auto &m : std::as_const(watch->held)) {
+        if (m.first != QtDebugMsg) {
+            reason = m.second.trimmed();
+            break;
+        }
+    }
+    if (reason.isEmpty())
+        reason = message.section(QLatin1Char('\n'), 0, 0).trimmed();
+    Q_UNUSED(context);
+    write(stderr, QStringLiteral("wendrel-d20: the editor needs a display, and none can be used (%1). Start it in "
+                                 "a desktop session, or set DISPLAY to a running display. The --check, --help and "
+                                 "--version options need no display.\n")
+                      .arg(reason));
+    std::fflush(stderr);
+    std::_Exit(CommandLine::Unusable);
+}
+
 } // namespace
 
 namespace CommandLine {
 
+void expectDisplay(bool on)
+{
+    if (on && !g_displayWatch) {
+        g_displayWatch = new DisplayWatch;
+        g_displayWatch->previous = qInstallMessageHandler(watchDisplayMessages);
+    } else if (!on && g_displayWatch) {
+        DisplayWatch *watch = g_displayWatch;
+        qInstallMessageHandler(watch->previous);
+        g_displayWatch = nullptr;
+        // The window system started: what the toolkit said meanwhile is said now.
+        for (const auto &m : std::as_const(watch->held)) {
+            switch (m.first) {
+            case QtDebugMsg:
+                qDebug("%s", qUtf8Printable(m.second));
+                break;
+            case QtInfoMsg:
+                qInfo("%s", qUtf8Printable(m.second));
+                break;
+            case QtWarningMsg:
+                qWarning("%s", qUtf8Printable(m.second));
+                break;
+            default:
+                qCritical("%s", qUtf8Printable(m.second));
+                break;
+            }
+        }
+        delete watch;
+    }
+}
+
 bool isCommandLineMode(const QStringList &arguments)
 {
+    // An argument that the editor does not know is answered here, with the usage.
+    if (!unknownArgument(arguments).isEmpty())
+        return true;
     for (const QString &a : arguments) {
         if (isOption(a, "--check", nullptr) || a.startsWith(QLatin1String("--check=")) || isOption(a, "--help", "-h")
             || isOption(a, "--version", "-v"))
@@ -52,15 +200,23 @@ bool isCommandLineMode(const QStringList &arguments)
 
 int run(const QStringList &arguments, const QString &version, FILE *out, FILE *err)
 {
+    const QString unknown = unknownArgument(arguments);
+    if (!unknown.isEmpty()) {
+        write(err, (unknown.startsWith(QLatin1Char('-')) ? QStringLiteral("wendrel-d20: unknown option %1\n\n")
+                                                          : QStringLiteral("wendrel-d20: unexpected argument %1\n\n"))
+                           .arg(unknown)
+                       + usage());
+        return Unusable;
+    }
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &a = arguments.at(i);
         if (isOption(a, "--help", "-h")) {
             write(out, usage());
-            return Clean;
+            return finish(out, err, Clean);
         }
         if (isOption(a, "--version", "-v")) {
             write(out, QStringLiteral("Wendrel d20 ") + version + QLatin1Char('\n'));
-            return Clean;
+            return finish(out, err, Clean);
         }
         if (a.startsWith(QLatin1String("--check="))) {
             const QString path = a.mid(8);
@@ -84,6 +240,8 @@ int checkWorld(const QString &path, FILE *out, FILE *err)
     QString file = path;
     if (info.isDir())
         file = QDir(path).filePath(QStringLiteral("Database.wkdb"));
+    if (info.isDir() && QFileInfo(file).isDir())
+        return damaged(err, file, QStringLiteral("it is a folder, not a file"));
     if (!QFileInfo(file).isFile()) {
         write(err, QStringLiteral("wendrel-d20: %1 is not a world folder: it holds no Database.wkdb.\n")
                        .arg(QDir::toNativeSeparators(path)));
@@ -93,16 +251,26 @@ int checkWorld(const QString &path, FILE *out, FILE *err)
     // the editor's journal of unsaved changes is left alone.
     platform::Database db;
     if (!db.ConnectReadOnly(file)) {
-        write(err, QStringLiteral("wendrel-d20: could not read the world database %1: %2\n")
-                       .arg(QDir::toNativeSeparators(file), db.lastError()));
-        return Unusable;
+        switch (db.openProblem()) {
+        case platform::Database::OpenProblem::Damaged:
+            return damaged(err, file, db.lastError());
+        case platform::Database::OpenProblem::Unfinished:
+            write(err, QStringLiteral("wendrel-d20: the world database %1 was left in the middle of a save by a "
+                                      "program that stopped, so it cannot be checked as it is. Open the world in "
+                                      "Wendrel d20 once, which puts back what was last saved, then check it again.\n")
+                           .arg(QDir::toNativeSeparators(file)));
+            return Unusable;
+        default:
+            write(err, QStringLiteral("wendrel-d20: could not read the world database %1: %2\n")
+                           .arg(QDir::toNativeSeparators(file), db.lastError()));
+            return Unusable;
+        }
     }
     const QVector<WorldProblem> problems = WorldCheck::Run(&db);
     db.Close();
     write(out, WorldCheck::ReportText(problems));
     write(out, WorldCheck::Summary(int(problems.size())) + QLatin1Char('\n'));
-    std::fflush(out);
-    return problems.isEmpty() ? Clean : ProblemsFound;
+    return finish(out, err, problems.isEmpty() ? Clean : ProblemsFound);
 }
 
 } // namespace CommandLine

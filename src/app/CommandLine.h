@@ -7,7 +7,8 @@
 //   wendrel-d20 --help         prints the usage
 //   wendrel-d20 --version      prints the name and version
 //
-// Any other command line starts the editor.
+// An argument that is neither one of these nor one of the toolkit's own options (such as
+// -platform or -style) prints the usage and exits 2; any other command line starts the editor.
 
 #include <QStringList>
 
@@ -26,5 +27,11 @@ int run(const QStringList &arguments, const QString &version, FILE *out, FILE *e
 
 // The world check of the world at path, as printed by --check; exit code as run gives.
 int checkWorld(const QString &path, FILE *out, FILE *err);
+
+// Around the making of the editor's application object: with on true, a window system that
+// cannot be started (no display) ends the program with a plain message and the exit code
+// Unusable instead of an abort; with on false, that watch ends and the toolkit's messages held
+// meanwhile are passed on.
+void expectDisplay(bool on);
 
 } // namespace CommandLine

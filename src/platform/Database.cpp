@@ -565,10 +565,11 @@ bool RecordSet::Update()
     Database *db = conn->owner;
     sqlite3_stmt *stmt = db->prepare(sql);
     if (!stmt) {
-        db->noteFailedWrite(sql);
+        db->noteFailedWrite(sql, Database::failureKey(sql, params, int(sets.size())));
         return false;
     }
-    if (!db->write(sql, stmt, params, 1, false))
+    // The values come first; the rowid and the name that follow name the row written.
+    if (!db->write(sql, stmt, params, 1, false, int(sets.size())))
         return false;
     for (int c : cols)
         m_rows[m_row][c] = m_pending.value(c);
@@ -692,7 +693,18 @@ void Database::installCaseRule()
 bool Database::openChecked(const QString &file, bool readOnly)
 {
     if (!openFile(file, readOnly)) {
-        m_problem = OpenProblem::Missing;
+        if (m_lastErrorCode == SQLITE_READONLY_ROLLBACK) {
+            // A program stopped in the middle of a save: its rollback journal is waiting beside
+            // the file, and only a connection that may write can put the file back.
+            m_problem = OpenProblem::Unfinished;
+            m_lastError = QStringLiteral("a save was left unfinished by a program that stopped, and reading it "
+                                         "needs the file put back first");
+        } else if ((m_lastErrorCode & 0xff) == SQLITE_CORRUPT) {
+            // A file cut short reads as damaged as soon as it is opened.
+            m_problem = OpenProblem::Damaged;
+        } else {
+            m_problem = OpenProblem::Missing;
+        }
         return false;
     }
     if (quickCheck())
@@ -711,8 +723,8 @@ bool Database::Connect(const QString &file)
     Close();
     m_lost = false;
     m_discarded = false;
-    m_failed.clear();
-    m_failedCount = 0;
+    m_failures.clear();
+    m_failureKeys.clear();
     m_reported.clear();
     m_lastError.clear();
     m_lastErrorCode = 0;
@@ -799,15 +811,33 @@ void Database::noteError()
     m_lastError = QString::fromUtf8(sqlite3_errmsg(m_conn->db));
 }
 
-void Database::noteFailedWrite(const QString &sql)
+QString Database::failureKey(const QString &sql, const QVariantList &params, int valueCount)
 {
-    ++m_failedCount;
-    if (m_failed.size() < 50) {
-        QString shown = sql.simplified();
-        if (shown.size() > 200)
-            shown = shown.left(200) + QStringLiteral("...");
-        m_failed << shown + QStringLiteral(" (") + m_lastError + QLatin1Char(')');
+    QString key = sql;
+    for (int i = valueCount; i < params.size(); ++i) {
+        const QVariant &p = params.at(i);
+        // The kind of value is part of it: NULL, a number and a text never read alike.
+        key += QLatin1Char('\x1f') + (p.isNull() ? QStringLiteral("N") : QString::number(p.typeId()) + QLatin1Char(':'))
+            + p.toString();
     }
+    return key;
+}
+
+void Database::noteFailedWrite(const QString &sql, const QString &key)
+{
+    QString shown = sql.simplified();
+    if (shown.size() > 200)
+        shown = shown.left(200) + QStringLiteral("...");
+    m_failures.append({key, shown + QStringLiteral(" (") + m_lastError + QLatin1Char(')')});
+    if (!key.isEmpty())
+        ++m_failureKeys[key];
+}
+
+void Database::forgetFailures(const QString &key)
+{
+    if (key.isEmpty() || !m_failureKeys.remove(key))
+        return;
+    m_failures.removeIf([&key](const FailedWrite &f) { return f.key == key; });
 }
 
 QByteArrayView RowCells::utf8(int column) const
@@ -1025,7 +1055,7 @@ bool Database::SQLExecute(const QString &sql, const QVariantList &params)
     }
     stmt = prepare(sql);
     if (!stmt) {
-        noteFailedWrite(sql);
+        noteFailedWrite(sql, failureKey(sql, params, 0));
         return false;
     }
     return runStatement(sql, stmt, params);
@@ -1061,13 +1091,16 @@ bool Database::runStatement(const QString &sql, sqlite3_stmt *stmt, const QVaria
     return write(sql, stmt, params, -1, false);
 }
 
-bool Database::write(const QString &sql, sqlite3_stmt *stmt, const QVariantList &params, int expectRows, bool replaying)
+bool Database::write(const QString &sql, sqlite3_stmt *stmt, const QVariantList &params, int expectRows, bool replaying,
+                     int valueCount)
 {
+    // Worked out only when needed: on a failure, or on a success while failures are kept.
+    const auto key = [&] { return failureKey(sql, params, valueCount); };
     if (!replaying) {
         if (m_problem == OpenProblem::ReadOnly) {
             m_lastError = QStringLiteral("the world can only be read");
             m_lastErrorCode = SQLITE_READONLY;
-            noteFailedWrite(sql);
+            noteFailedWrite(sql, key());
             return false;
         }
         // Changes from an earlier run not restored before this write are given up.
@@ -1078,12 +1111,12 @@ bool Database::write(const QString &sql, sqlite3_stmt *stmt, const QVariantList 
         if (m_lost && !restoreAfterRollback()) {
             m_lastError = QStringLiteral("the changes since the last save could not be restored (") + m_lastError
                 + QLatin1Char(')');
-            noteFailedWrite(sql);
+            noteFailedWrite(sql, key());
             return false;
         }
         // Never write outside a transaction: each statement would be committed on its own.
         if (sqlite3_get_autocommit(m_conn->db) && !begin()) {
-            noteFailedWrite(sql);
+            noteFailedWrite(sql, key());
             return false;
         }
     }
@@ -1091,7 +1124,7 @@ bool Database::write(const QString &sql, sqlite3_stmt *stmt, const QVariantList 
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
         if (!replaying)
-            noteFailedWrite(sql);
+            noteFailedWrite(sql, key());
         return false;
     }
     int rc;
@@ -1112,7 +1145,7 @@ bool Database::write(const QString &sql, sqlite3_stmt *stmt, const QVariantList 
     if (!ok) {
         if (replaying)
             return false;
-        noteFailedWrite(sql);
+        noteFailedWrite(sql, key());
         // The engine may have abandoned the whole transaction (a full disk, an I/O error, a
         // statement's ROLLBACK clause): then the pending writes are put back at once.
         afterReadFailure();
@@ -1122,6 +1155,9 @@ bool Database::write(const QString &sql, sqlite3_stmt *stmt, const QVariantList 
         m_entries.append({sql, params, expectRows});
         journalAppend(sql, params, expectRows);
     }
+    // The same change made again, now stored: an earlier failure of it is not missing.
+    if (!replaying && !m_failureKeys.isEmpty())
+        forgetFailures(key());
     // A changed table changes what "select *" means: statements and shapes kept from before
     // are dropped. Row updates (expectRows >= 0) never change a table.
     static const QRegularExpression ddl(QStringLiteral("^\\s*(create|alter|drop)\\b"),
@@ -1165,7 +1201,7 @@ bool Database::restoreAfterRollback()
         return false;
     if (!m_journaling) {
         // Nothing keeps the writes: they are gone, and the next Commit says so.
-        m_discarded = m_discarded || !m_entries.isEmpty() || m_failedCount > 0;
+        m_discarded = m_discarded || !m_entries.isEmpty() || !m_failures.isEmpty();
         m_lost = false;
         return true;
     }
@@ -1211,22 +1247,35 @@ quint32 Database::changeCounter() const
     return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
 }
 
+bool Database::journalComplete() const
+{
+    return m_journaling && !m_journalBroken;
+}
+
+// Opens a new journal file at path, holding its header; -1 when it cannot be written.
+int Database::openJournal(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
+    QByteArray header(kJournalMagic, sizeof kJournalMagic);
+    const quint32 counter = changeCounter();
+    for (int shift : {24, 16, 8, 0})
+        header += char((counter >> shift) & 0xff);
+    if (!writeAll(fd, header)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 bool Database::journalAppend(const QString &sql, const QVariantList &params, int expectRows)
 {
     if (m_journalBroken)
-        return false;
+        return rewriteJournal(); // the pending writes include this one
     if (m_journalFd < 0) {
-        const QByteArray path = QFile::encodeName(journalFile(m_file));
-        m_journalFd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        m_journalFd = openJournal(journalFile(m_file));
         if (m_journalFd < 0) {
-            m_journalBroken = true;
-            return false;
-        }
-        QByteArray header(kJournalMagic, sizeof kJournalMagic);
-        const quint32 counter = changeCounter();
-        for (int shift : {24, 16, 8, 0})
-            header += char((counter >> shift) & 0xff);
-        if (!writeAll(m_journalFd, header)) {
             m_journalBroken = true;
             return false;
         }
@@ -1247,8 +1296,40 @@ bool Database::journalAppend(const QString &sql, const QVariantList &params, int
     return true;
 }
 
+// After an append failed (a full disk), the file holds a first part of the pending writes only.
+// The journal is written anew, whole, beside the old one and put in its place only once every
+// write is in it; until then the old file, with its first part, stays.
+bool Database::rewriteJournal()
+{
+    if (m_file.isEmpty() || !m_journaling)
+        return false;
+    const QString file = journalFile(m_file);
+    const QString fresh = file + QStringLiteral("-new");
+    QByteArray records;
+    for (const PendingWrite &w : std::as_const(m_entries))
+        records += encodeWrite(w.sql, w.params, w.expectRows);
+    const int fd = openJournal(fresh);
+    const bool ok = fd >= 0 && writeAll(fd, records) && ::fdatasync(fd) == 0
+        && ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()) == 0;
+    if (!ok) {
+        if (fd >= 0)
+            ::close(fd);
+        QFile::remove(fresh);
+        return false;
+    }
+    if (m_journalFd >= 0)
+        ::close(m_journalFd);
+    m_journalFd = fd; // appends go on after the last record
+    m_journalBroken = false;
+    m_lastSync = QDateTime::currentMSecsSinceEpoch();
+    return true;
+}
+
 void Database::journalClose(bool remove)
 {
+    // Closed without a commit: the journal is to hold every pending write for the next Connect.
+    if (!remove && m_journalBroken && !m_entries.isEmpty())
+        rewriteJournal();
     if (m_journalFd >= 0) {
         if (!remove)
             ::fdatasync(m_journalFd);
@@ -1453,10 +1534,12 @@ Database::CommitResult Database::Commit()
         // A journal from an earlier run that was neither restored nor given up stays.
         if (m_recovered.isEmpty())
             journalClose(true);
-        m_reported = m_failed;
-        const int failures = m_failedCount;
-        m_failed.clear();
-        m_failedCount = 0;
+        m_reported.clear();
+        for (int i = 0; i < m_failures.size() && i < 50; ++i)
+            m_reported << m_failures.at(i).shown;
+        const int failures = int(m_failures.size());
+        m_failures.clear();
+        m_failureKeys.clear();
         begin();
         if (discarded)
             return CommitResult::RolledBack;
@@ -1473,8 +1556,8 @@ Database::CommitResult Database::Commit()
     restoreKeepingError();
     if (m_discarded) {
         m_discarded = false;
-        m_failed.clear();
-        m_failedCount = 0;
+        m_failures.clear();
+        m_failureKeys.clear();
         return CommitResult::RolledBack;
     }
     return CommitResult::Failed;

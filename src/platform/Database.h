@@ -17,7 +17,9 @@
 // the journal, as a crash would.
 //
 // Failed statements change nothing and report nothing to the user at the moment they fail; the
-// connection remembers every failed write since the last commit and Commit reports them.
+// connection remembers every failed write since the last commit and Commit reports them. A
+// failed write that is later made again and succeeds (the same statement on the same row, after
+// space was freed) is no longer counted as failed.
 //
 // Names compare by one rule: the connection's NOCASE collation and LIKE fold every letter's
 // case (not only ASCII) and order accented letters beside their base letters.
@@ -146,7 +148,10 @@ public:
         None,
         Missing,      // no such file, or not a database
         InUse,        // another program holds the world for writing
-        Damaged,      // the engine's quick check found damage: never written
+        Damaged,      // the file is damaged (the quick check found damage, the file was cut
+                      // short, or it is not a file): never written
+        Unfinished,   // opened for reading only while a save that a stopped program left
+                      // unfinished waits to be rolled back (a hot rollback journal)
         ReadOnly,     // connected, but the file or its folder cannot be written
     };
 
@@ -177,6 +182,10 @@ public:
     void DiscardRecoverable();
     // Journaling is on by default; off only for measuring what it costs.
     void setJournaling(bool on) { m_journaling = on; }
+    // True when the journal beside the world holds every write since the last commit, so that
+    // a Close without Commit keeps them for the next Connect. False after the journal could
+    // not be written (a full disk) until it could be written again whole.
+    bool journalComplete() const;
 
     std::unique_ptr<RecordSet> SQLSelect(const QString &sql, const QVariantList &params = {});
     bool SQLExecute(const QString &sql, const QVariantList &params = {});
@@ -208,8 +217,8 @@ public:
     // could not be restored yet: writes are refused until a restore (tried again by each write
     // and by Commit) succeeds.
     bool transactionLost() const { return m_lost; }
-    // How many writes failed since the last commit.
-    int failedWriteCount() const { return m_failedCount; }
+    // How many writes failed since the last commit (and were not made again since).
+    int failedWriteCount() const { return int(m_failures.size()); }
     // The failed writes that the last Commit reported (Incomplete).
     QStringList lastCommitFailures() const { return m_reported; }
 
@@ -226,11 +235,18 @@ private:
     std::unique_ptr<RecordSet> runSelect(const QString &sql, const QVariantList &params, bool *prepared);
     bool runStatement(const QString &sql, sqlite3_stmt *stmt, const QVariantList &params);
     // Runs one write (not journaled when replaying); expectRows >= 0 requires that many
-    // changed rows.
-    bool write(const QString &sql, sqlite3_stmt *stmt, const QVariantList &params, int expectRows, bool replaying);
+    // changed rows. The first valueCount parameters are the values written; the others name
+    // the rows written (see failureKey).
+    bool write(const QString &sql, sqlite3_stmt *stmt, const QVariantList &params, int expectRows, bool replaying,
+               int valueCount = 0);
     bool bind(sqlite3_stmt *stmt, const QVariantList &params);
     void noteError();
-    void noteFailedWrite(const QString &sql);
+    // What a write changes: the statement and the parameters that name its rows (all of them
+    // unless the first valueCount are the values written). A later write with the same key that
+    // succeeds makes the same change, so an earlier failure of it is no longer missing.
+    static QString failureKey(const QString &sql, const QVariantList &params, int valueCount);
+    void noteFailedWrite(const QString &sql, const QString &key = QString());
+    void forgetFailures(const QString &key);
     bool begin();
     bool openFile(const QString &file, bool readOnly);
     // openFile and the quick check; sets m_problem when either fails.
@@ -247,6 +263,9 @@ private:
     bool replayJournal();
     // Journal file handling.
     bool journalAppend(const QString &sql, const QVariantList &params, int expectRows);
+    // Writes the journal anew from the pending writes (after an append failed).
+    bool rewriteJournal();
+    int openJournal(const QString &path);
     void journalClose(bool remove);
     quint32 changeCounter() const;
     void lookForJournal();
@@ -257,8 +276,13 @@ private:
     int m_lastErrorCode = 0;
     bool m_lost = false;
     OpenProblem m_problem = OpenProblem::None;
-    QStringList m_failed;
-    int m_failedCount = 0;
+    struct FailedWrite
+    {
+        QString key;   // failureKey of the write ("" for one that cannot be made again)
+        QString shown; // the statement and the reason, as reported
+    };
+    QVector<FailedWrite> m_failures;  // the failed writes since the last commit, in order
+    QHash<QString, int> m_failureKeys; // key -> how many of m_failures carry it
     bool m_journaling = true;
     int m_journalFd = -1;
     bool m_journalBroken = false;   // an append failed: the journal holds a first part only

@@ -4,6 +4,7 @@
 #include "plist/plistText.h"
 
 #include "plist/plistDict.h"
+#include "plist/plistTree.h"
 #include "plist/plistTypeNames.h"
 
 #include <QDate>
@@ -328,14 +329,15 @@ public:
             plistDict *node;
             uint64_t object;
             uint64_t next;
+            bool untidy; // a key was given again with a container on either side
         };
-        std::vector<Frame> stack{Frame{root, m.root, 0}};
+        std::vector<Frame> stack{Frame{root, m.root, 0, false}};
         while (!stack.empty()) {
             Frame &f = stack.back();
             uint64_t length = 0;
             const uint64_t refs = contents(f.object, &length);
             if (f.next >= length) {
-                f.node->entries.squeeze();
+                plistTree::finish(f.node, f.untidy);
                 stack.pop_back();
                 continue;
             }
@@ -352,23 +354,24 @@ public:
                     problem(QStringLiteral("a key that is not a string"));
                     continue;
                 }
-                if (n->entries.contains(key)) {
-                    problem(QStringLiteral("the key ") + QString::fromUtf8(key) + QStringLiteral(" given twice"));
-                    continue;
-                }
                 value = ref(refs, length + i);
             }
+            // Keys compare without regard to letter case. A key given again (in another case)
+            // is read as the XML reader reads it: it keeps its first place and takes the later
+            // value.
             const unsigned v = kind(value);
             if (v == 0xA || v == 0xD) {
-                n->entries.append(key, plistEntry{{}, v == 0xA ? plistTypeNames::Array : plistTypeNames::Dict, 0});
-                stack.push_back(Frame{n->newChild(key, v == 0xA), value, 0});
+                plistTree::setType(n, f.untidy, key, v == 0xA ? plistTypeNames::Array : plistTypeNames::Dict);
+                plistDict *child = n->newChild(key, v == 0xA);
+                stack.push_back(Frame{child, value, 0, false});
                 continue;
             }
             QByteArray type;
             QByteArray textValue;
             if (!scalar(value, &type, &textValue))
                 continue;
-            n->entries.append(key, plistEntry{textValue, plistTypeNames::codeOf(type), plistEntry::HasText});
+            const bool isNew = plistTree::setType(n, f.untidy, key, plistTypeNames::codeOf(type));
+            plistTree::setValue(n, key, textValue, isNew);
         }
     }
 

@@ -707,3 +707,22 @@ bool plist::readXml(QIODevice *device)
         SetError(true, reader.m_problem);
     return true;
 }
+
+namespace plistTree {
+
+bool setType(plistDict *node, bool &untidy, const QByteArray &key, uint8_t code)
+{
+    return plistReader::setType(node, untidy, key, code);
+}
+
+void setValue(plistDict *node, const QByteArray &key, const QByteArray &text, bool isNew)
+{
+    plistReader::setValue(node, key, text, isNew);
+}
+
+void finish(plistDict *node, bool untidy)
+{
+    plistReader::finish(node, untidy);
+}
+
+} // namespace plistTree

@@ -63,7 +63,9 @@ private slots:
     void unconnectableWorld_data();
     void unconnectableWorld();
     void unconnectableWorldThenAnother();
+    void damagedPreferences_data();
     void damagedPreferences();
+    void preferencesThatCannotBeSaved();
     void openWorldWhileOpen();
     void nonWorldLeavesWorldOpen();
     void closedMainWindowKeepsSettings();
@@ -268,11 +270,24 @@ void TestStartup::unconnectableWorldThenAnother()
     QVERIFY(inst.prefsText().contains("<string>Alpha</string>"));
 }
 
+void TestStartup::damagedPreferences_data()
+{
+    QTest::addColumn<QByteArray>("damaged");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("not a property list") << QByteArray("\x00\x01 this is no property list \xff\xfe", 30)
+                                         << "Not a plist file";
+    QTest::newRow("an array at the root")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n"
+                      "\t<string>Alpha</string>\n</array>\n</plist>\n")
+        << "Unsupported property list: its root is a array, not a dictionary";
+}
+
 void TestStartup::damagedPreferences()
 {
+    QFETCH(QByteArray, damaged);
+    QFETCH(QString, reason);
     Installation inst;
     QVERIFY(inst.addWorld(QStringLiteral("Alpha")));
-    const QByteArray damaged = "\x00\x01 this is no property list \xff\xfe";
     {
         QFile f(inst.prefsFile());
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -282,7 +297,13 @@ void TestStartup::damagedPreferences()
     dialogs.folder(inst.world(QStringLiteral("Alpha")));
     App app;
     app.Open();
-    QVERIFY(dialogs.messages.isEmpty());
+    // The user is told once, with the file and the reason, and the launch goes on.
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY2(dialogs.messages.first().contains(QStringLiteral("The preferences file ") + inst.prefsFile()
+                                               + QStringLiteral(" cannot be read")),
+             qPrintable(dialogs.messages.first()));
+    QVERIFY(dialogs.messages.first().contains(QStringLiteral("kept as com.bryndale.wendreld20.plist.damaged")));
+    QCOMPARE(dialogs.details.first(), QStringLiteral("File: ") + inst.prefsFile() + QStringLiteral("\nReason: ") + reason);
     QCOMPARE(dialogs.starts, QStringList{inst.worlds()});
     QVERIFY(app.mainWindow());
     // The new file is a sound property list naming the world; the damaged one is kept.
@@ -299,6 +320,39 @@ void TestStartup::damagedPreferences()
     QCOMPARE(App::prefBoolean(QStringLiteral("clearName"), false), false);
     App::setPrefBoolean(QStringLiteral("clearName"), true);
     QCOMPARE(App::prefBoolean(QStringLiteral("clearName"), false), true);
+    QCOMPARE(dialogs.messages.size(), 1);
+}
+
+void TestStartup::preferencesThatCannotBeSaved()
+{
+    Installation inst;
+    QVERIFY(inst.addWorld(QStringLiteral("Alpha")));
+    QVERIFY(inst.addWorld(QStringLiteral("Beta")));
+    // Read fine, but no property list can be written with a raw control character in a value.
+    inst.writePrefs(QStringLiteral("Alpha"), QStringLiteral("\t<key>note</key>\n\t<string>bell\x07here</string>\n"));
+    const QByteArray before = inst.prefsText();
+    Dialogs dialogs;
+    App app;
+    app.Open();
+    QVERIFY(dialogs.messages.isEmpty());
+    QCOMPARE(platform::windowTitle(app.mainWindow()), QStringLiteral("Alpha"));
+
+    // Choosing a world saves the preferences: refused, and the user is told, once.
+    dialogs.folder(inst.world(QStringLiteral("Beta")));
+    app.OpenWorld(true);
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY2(dialogs.messages.first().startsWith(QStringLiteral("The preferences could not be saved in ")
+                                                 + inst.prefsFile()),
+             qPrintable(dialogs.messages.first()));
+    QCOMPARE(dialogs.details.first(), QStringLiteral("File: ") + inst.prefsFile()
+                                          + QStringLiteral("\nReason: Illegal Character: note holds a control character"));
+    // The editor works on: the chosen world is open, and the file is as it was.
+    QCOMPARE(platform::windowTitle(app.mainWindow()), QStringLiteral("Beta"));
+    QCOMPARE(inst.prefsText(), before);
+    dialogs.folder(inst.world(QStringLiteral("Alpha")));
+    app.OpenWorld(true);
+    QCOMPARE(platform::windowTitle(app.mainWindow()), QStringLiteral("Alpha"));
+    QCOMPARE(dialogs.messages.size(), 1);
 }
 
 void TestStartup::openWorldWhileOpen()

@@ -29,6 +29,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using testsupport::FixtureWorld;
 using testsupport::ScriptedDialogs;
 
@@ -112,6 +115,34 @@ struct CloseAtEnd
     ~CloseAtEnd() { closeMainWindow(); }
 };
 
+// A full disk, for as long as it lives: a file-size limit of nothing lets no file of this
+// process grow (the world, the engine's rollback journal, the journal of unsaved changes).
+struct FullDisk
+{
+    rlimit saved{};
+    void (*handler)(int) = nullptr;
+    FullDisk()
+    {
+        handler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit none = saved;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, handler);
+    }
+};
+
+// Pending writes that make the world file grow by far more than a page when they are saved.
+bool growAtSave()
+{
+    return Globals::db->SQLExecute(
+        QStringLiteral("update Abilities set Description=replace(hex(zeroblob(20000)), '00', 'ab')"));
+}
+
 } // namespace
 
 class TestWinMain : public QObject
@@ -129,6 +160,8 @@ private slots:
     void abandonedTransactionKeepsChanges();
     void recoveryIsOffered_data();
     void recoveryIsOffered();
+    void saveAfterSpaceIsFreed();
+    void fullDiskAtCloseKeepsSettings();
     void worldInUseIsNamed();
 
     void addAlignment_data();
@@ -377,6 +410,7 @@ void TestWinMain::recoveryIsOffered_data()
     QTest::addColumn<int>("answer");
     QTest::newRow("restore") << int(platform::kYes);
     QTest::newRow("discard") << int(platform::kNo);
+    QTest::newRow("not now") << int(platform::kCancel);
 }
 
 void TestWinMain::recoveryIsOffered()
@@ -390,24 +424,121 @@ void TestWinMain::recoveryIsOffered()
         QVERIFY(db.SQLExecute(QStringLiteral("insert into Alignments (name) values ('Unsaved')")));
         QVERIFY(db.SQLExecute(QStringLiteral("update MiscData set value='7.1' where key='version'")));
     }
+    const QString journal = platform::Database::journalFile(world.file());
+    const QByteArray kept = [&] {
+        QFile f(journal);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QVERIFY(!kept.isEmpty());
+    const QString question = QStringLiteral("Restore the changes made to Fixture since it was last saved?");
     ScriptedDialogs dialogs;
     dialogs.answer(answer);
     CloseAtEnd closer;
+    if (answer == platform::kCancel) {
+        // Not Now (Escape): the world stays closed, the journal untouched, and the question
+        // comes again at the next opening.
+        winMain *w = platform::WindowRegistry::get<winMain>();
+        QVERIFY(!w->init(world.folder()));
+        QVERIFY(w->restoreDeferred());
+        QVERIFY(!w->hasWorld());
+        QVERIFY(Globals::db == nullptr);
+        QVERIFY(dialogs.messages.isEmpty());
+        delete w;
+        QFile f(journal);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), kept);
+        dialogs.answer(platform::kYes);
+    }
     winMain *w = open(world);
     QVERIFY(w);
-    QCOMPARE(dialogs.questions, QStringList{QStringLiteral("Restore the changes made to Fixture since it was last saved?")});
-    QCOMPARE(dialogs.codes.first(), int(platform::kYesNo));
-    const bool restored = answer == platform::kYes;
+    QCOMPARE(dialogs.questions.last(), question);
+    QCOMPARE(dialogs.codes.last(), int(platform::kYesNoCancel));
+    const bool restored = answer != platform::kNo;
     QCOMPARE(rows(w->lstAlignments).contains(QStringLiteral("Unsaved")), restored);
     QCOMPARE(w->fldVersion->text(), restored ? QStringLiteral("7.1") : QStringLiteral("3.2"));
     QCOMPARE(CarbonDeclares::GetWindowModified(w), restored);
     // nothing is in the world until it is saved
     QCOMPARE(value(world, QStringLiteral("select count(*) from Alignments where Name='Unsaved'")), QStringLiteral("0"));
-    QCOMPARE(QFileInfo::exists(platform::Database::journalFile(world.file())), restored);
+    QCOMPARE(QFileInfo::exists(journal), restored);
     QCOMPARE(w->SaveWorld(), platform::Database::CommitResult::Ok);
     QCOMPARE(value(world, QStringLiteral("select count(*) from Alignments where Name='Unsaved'")),
              restored ? QStringLiteral("1") : QStringLiteral("0"));
-    QVERIFY(!QFileInfo::exists(platform::Database::journalFile(world.file())));
+    QVERIFY(!QFileInfo::exists(journal));
+}
+
+void TestWinMain::saveAfterSpaceIsFreed()
+{
+    FixtureWorld world(QString::fromLatin1(kSettings) + kBonusSpells + kLists);
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    w->fldAlignment->setText(QStringLiteral("True Neutral"));
+    w->addAlignment->click();
+    QVERIFY(growAtSave());
+    {
+        FullDisk full;
+        // Written at once, and refused: the disk is full.
+        w->fldVersion->setText(QStringLiteral("4.0"));
+        w->spellStart[3]->setCurrentText(QStringLiteral("12"));
+        QCOMPARE(w->SaveWorld(), platform::Database::CommitResult::Failed);
+    }
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY(dialogs.messages.first().contains(QStringLiteral("could not be saved")));
+    QVERIFY(CarbonDeclares::GetWindowModified(w));
+
+    // Space is freed: the next save stores every change and reports none as missing.
+    QCOMPARE(w->SaveWorld(), platform::Database::CommitResult::Ok);
+    QCOMPARE(dialogs.messages.size(), 1);
+    QVERIFY(!CarbonDeclares::GetWindowModified(w));
+    QCOMPARE(value(world, QStringLiteral("select value from MiscData where key='version'")), QStringLiteral("4.0"));
+    QCOMPARE(value(world, QStringLiteral("select value from MiscData where key='bonusSpells'")),
+             QStringLiteral("--,--|1,4|2,4|12,4|4,4|5,4|6,4|7,4|8,4|9,4|"));
+    QCOMPARE(value(world, QStringLiteral("select count(*) from Alignments where Name='True Neutral'")),
+             QStringLiteral("1"));
+    QCOMPARE(value(world, QStringLiteral("select count(*) from Abilities where length(Description)=40000")),
+             QStringLiteral("6"));
+}
+
+void TestWinMain::fullDiskAtCloseKeepsSettings()
+{
+    FixtureWorld world(QString::fromLatin1(kSettings) + kBonusSpells + kLists);
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    w->fldVersion->setText(QStringLiteral("5.0"));
+    w->fldAbilityBonusValue->setText(QStringLiteral("2"));
+    w->popAbilEvery->setCurrentText(QStringLiteral("3"));
+    w->spellInc[1]->setCurrentText(QStringLiteral("5"));
+    QVERIFY(growAtSave());
+    {
+        // The disk fills up; closing cannot save, and No closes the world as promised.
+        FullDisk full;
+        dialogs.answer(platform::kNo);
+        QVERIFY(w->close());
+    }
+    QCOMPARE(dialogs.questions.size(), 1);
+    QVERIFY(dialogs.questions.first().contains(QStringLiteral("could not be saved")));
+    QVERIFY(dialogs.questions.first().contains(QStringLiteral("offered again when it is next opened")));
+    closeMainWindow();
+    QCOMPARE(value(world, QStringLiteral("select value from MiscData where key='version'")), QStringLiteral("3.2"));
+
+    // The next opening offers them, every setting included.
+    dialogs.answer(platform::kYes);
+    w = open(world);
+    QVERIFY(w);
+    QCOMPARE(dialogs.questions.last(), QStringLiteral("Restore the changes made to Fixture since it was last saved?"));
+    QCOMPARE(w->fldVersion->text(), QStringLiteral("5.0"));
+    QCOMPARE(w->fldAbilityBonusValue->text(), QStringLiteral("2"));
+    QCOMPARE(w->popAbilEvery->currentText(), QStringLiteral("3"));
+    QCOMPARE(w->spellInc[1]->currentText(), QStringLiteral("5"));
+    QCOMPARE(w->SaveWorld(), platform::Database::CommitResult::Ok);
+    QCOMPARE(value(world, QStringLiteral("select value from MiscData where key='abilityModifier'")),
+             QStringLiteral("-5,1,3"));
+    QCOMPARE(value(world, QStringLiteral("select value from MiscData where key='bonusSpells'")),
+             QStringLiteral("--,--|1,5|2,4|3,4|4,4|5,4|6,4|7,4|8,4|9,4|"));
+    QVERIFY(dialogs.unexpected.isEmpty());
 }
 
 void TestWinMain::worldInUseIsNamed()

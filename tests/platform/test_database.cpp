@@ -144,6 +144,9 @@ private Q_SLOTS:
     void secondEditorIsRefusedWhileReadersRead();
     void damagedWorldIsNeverWritten();
     void fullDiskAtCommitKeepsChangesPending();
+    void writeMadeAgainIsNotReportedMissing_data();
+    void writeMadeAgainIsNotReportedMissing();
+    void journalIsWrittenWholeOnceThereIsRoom();
     void abandonedTransactionIsRestored();
     void updateChecksTheNameItRead();
     void oneCaseRuleForNames();
@@ -707,6 +710,107 @@ void TestDatabase::fullDiskAtCommitKeepsChangesPending()
     QCOMPARE(code, 0);
     QCOMPARE(queryValue(file, "pragma integrity_check"), QString("ok"));
     QCOMPARE(queryValue(file, "select count(*) from Abilities where length(Description)=6000"), QString("200"));
+}
+
+void TestDatabase::writeMadeAgainIsNotReportedMissing_data()
+{
+    QTest::addColumn<bool>("rowUpdate"); // an editor's Update (a record set) or a statement
+    QTest::newRow("row update") << true;
+    QTest::newRow("statement") << false;
+}
+
+void TestDatabase::writeMadeAgainIsNotReportedMissing()
+{
+    QFETCH(bool, rowUpdate);
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir, "insert into Weapons (Name, \"Range\") values ('Dagger', '10 ft.');"
+                                        "insert into Alignments values ('Neutral');");
+    // In a child: a file-size limit of nothing stands for a full disk (no file may grow).
+    const int code = inChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        Database db;
+        if (!db.Connect(file))
+            return 10;
+        const auto setRange = [&](const QString &range) {
+            if (!rowUpdate)
+                return db.SQLExecute("update Weapons set \"Range\"=? where Name=?", {range, "Dagger"});
+            auto rs = db.SQLSelect("select * from Weapons where Name='Dagger'");
+            if (!rs->Edit())
+                return false;
+            rs->Field("Range").setStringValue(range);
+            return rs->Update();
+        };
+        if (!db.SQLExecute("insert into Alignments (name) values ('Before')"))
+            return 11;
+        // and enough that the save must make the world grow
+        if (!db.SQLExecute("insert into Abilities (Name, Description) values ('Big', hex(zeroblob(50000)))"))
+            return 11;
+        rlimit limit;
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        rlimit none = limit;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        // the disk is full: both writes fail, and the journal cannot take what follows
+        if (setRange("30 ft.") || db.SQLExecute("insert into Alignments (name) values ('Lost')"))
+            return 12;
+        if (db.failedWriteCount() != 2)
+            return 13;
+        if (db.Commit() == Database::CommitResult::Ok)
+            return 14;
+        // space is freed, and the range is set again: that failure is made good, the other not
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        if (!setRange("30 ft."))
+            return 15;
+        if (db.failedWriteCount() != 1 || !db.journalComplete())
+            return 16;
+        if (db.Commit() != Database::CommitResult::Incomplete)
+            return 17;
+        const QStringList failures = db.lastCommitFailures();
+        if (failures.size() != 1 || !failures.first().contains("Lost") || failures.first().contains("Range"))
+            return 18;
+        return 0;
+    });
+    QCOMPARE(code, 0);
+    QCOMPARE(queryValue(file, "select \"Range\" from Weapons"), QString("30 ft."));
+    QCOMPARE(queryValue(file, "select group_concat(Name) from Alignments"), QString("Neutral,Before"));
+}
+
+void TestDatabase::journalIsWrittenWholeOnceThereIsRoom()
+{
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir, "insert into Alignments values ('Neutral');");
+    const int code = inChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        Database db;
+        if (!db.Connect(file))
+            return 10;
+        if (!db.SQLExecute("insert into Alignments (name) values ('One')") || !db.journalComplete())
+            return 11;
+        rlimit limit;
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        rlimit none = limit;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        // The engine holds the change in memory, but the journal beside the world cannot grow.
+        if (!db.SQLExecute("update Alignments set Name='Two' where Name='One'"))
+            return 12;
+        if (db.journalComplete())
+            return 13;
+        // Room again: the next write puts the whole journal back.
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        if (!db.SQLExecute("insert into Alignments (name) values ('Three')"))
+            return 14;
+        if (!db.journalComplete())
+            return 15;
+        return 0; // ends without a save, as a crash would
+    });
+    QCOMPARE(code, 0);
+    QVERIFY(!QFileInfo::exists(Database::journalFile(file) + "-new"));
+    Database db;
+    QVERIFY(db.Connect(file));
+    QCOMPARE(db.recoverableCount(), 3);
+    QVERIFY(db.RestoreRecoverable());
+    QCOMPARE(db.SQLSelect("select group_concat(Name) from Alignments")->value(0), QString("Neutral,Two,Three"));
 }
 
 void TestDatabase::abandonedTransactionIsRestored()

@@ -1029,6 +1029,79 @@ private slots:
 
     // ---- Damaged and hostile input --------------------------------------------
 
+    // A binary file and an XML file with the same keys read the same way, keys given again
+    // (in another letter case, or with a container on either side) included.
+    void binaryReadsLikeXml_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QByteArray>("binary");
+        QTest::addColumn<QString>("tree");
+        // Binary objects: 0 is the root; references and offsets take one byte.
+        const auto text = [](const QByteArray &s) { return char(0x50 | s.size()) + s; };
+        const auto dict = [](const QList<std::pair<int, int>> &refs) {
+            QByteArray d(1, char(0xD0 | refs.size()));
+            for (const auto &r : refs)
+                d += char(r.first);
+            for (const auto &r : refs)
+                d += char(r.second);
+            return d;
+        };
+        const auto binary = [](const QList<QByteArray> &objects) {
+            QByteArray out = "bplist00";
+            QList<int> offsets;
+            for (const QByteArray &o : objects) {
+                offsets << int(out.size());
+                out += o;
+            }
+            const int table = int(out.size());
+            for (int o : offsets)
+                out += char(o);
+            out += QByteArray(6, '\0') + char(1) + char(1);
+            out += QByteArray(7, '\0') + char(objects.size());
+            out += QByteArray(8, '\0');
+            out += QByteArray(7, '\0') + char(table);
+            return out;
+        };
+        QTest::newRow("a key in two letter cases")
+            << document("\t<key>currentWorld</key>\n\t<string>Alpha</string>\n"
+                        "\t<key>CurrentWorld</key>\n\t<string>Beta</string>\n")
+            << binary({dict({{1, 2}, {3, 4}}), text("currentWorld"), text("Alpha"), text("CurrentWorld"), text("Beta")})
+            << "{currentWorld=string:Beta}";
+        QTest::newRow("a key given twice, then another")
+            << document("\t<key>clearName</key>\n\t<string>x</string>\n\t<key>clearName</key>\n\t<true/>\n"
+                        "\t<key>z</key>\n\t<string>y</string>\n")
+            << binary({dict({{1, 2}, {1, 3}, {4, 5}}), text("clearName"), text("x"), QByteArray(1, char(0x09)),
+                       text("z"), text("y")})
+            << "{clearName=boolean:true;z=string:y}";
+        QTest::newRow("a value given again as a dictionary")
+            << document("\t<key>k</key>\n\t<string>x</string>\n\t<key>K</key>\n\t<dict>\n"
+                        "\t\t<key>a</key>\n\t\t<string>y</string>\n\t</dict>\n")
+            << binary({dict({{1, 2}, {3, 4}}), text("k"), text("x"), text("K"), dict({{5, 6}}), text("a"), text("y")})
+            << "{k=dict{a=string:y}}";
+    }
+
+    void binaryReadsLikeXml()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QByteArray, binary);
+        QFETCH(QString, tree);
+        auto fromXml = load(xml);
+        QVERIFY2(!fromXml->error, qPrintable(fromXml->errorMessage));
+        QCOMPARE(describe(fromXml->root), tree);
+        QString path;
+        auto fromBinary = load(binary, &path);
+        QVERIFY(fromBinary->isBinary);
+        QVERIFY2(!fromBinary->error, qPrintable(fromBinary->errorMessage));
+        QCOMPARE(describe(fromBinary->root), tree);
+        // and it is saved back like any other binary document
+        fromBinary->Save(true);
+        QVERIFY2(!fromBinary->error, qPrintable(fromBinary->errorMessage));
+        plist again(path);
+        QVERIFY(again.isBinary);
+        QCOMPARE(describe(again.root), tree);
+        again.Cleanup();
+    }
+
     void hostileInput_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -8,7 +8,9 @@
 #include "store/WorldSearch.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
 
@@ -348,40 +350,106 @@ void TestWorldCheck::search()
         QCOMPARE(found.first().snippet, snippet);
 }
 
+namespace {
+
+// Brings the fixture world into the state a row of the command-line table names.
+bool prepareWorld(const FixtureWorld &world, const QString &setup)
+{
+    if (setup.isEmpty() || setup == QLatin1String("full output"))
+        return true;
+    if (setup == QLatin1String("folder"))
+        return QFile::remove(world.file()) && QDir().mkpath(world.file());
+    if (setup == QLatin1String("hot journal")) {
+        // A program that stops in the middle of a save leaves the engine's rollback journal
+        // beside the world, waiting to be played back.
+        QProcess writer;
+        writer.start("python3", {"-c",
+                                 "import os, sqlite3, sys\n"
+                                 "c = sqlite3.connect(sys.argv[1], isolation_level=None)\n"
+                                 "c.execute('BEGIN')\n"
+                                 "c.execute('CREATE TABLE Filler (x)')\n"
+                                 "c.executemany('INSERT INTO Filler VALUES (?)', [('x' * 500,)] * 500)\n"
+                                 "c.execute('COMMIT')\n"
+                                 // a save too large for the cache: pages reach the file before the end
+                                 "c.execute('PRAGMA cache_size=1')\n"
+                                 "c.execute('BEGIN')\n"
+                                 "c.execute(\"UPDATE Filler SET x=x||'y'\")\n"
+                                 "os._exit(0)\n",
+                                 world.file()});
+        return writer.waitForFinished(30000) && writer.exitCode() == 0
+            && QFileInfo(world.file() + QStringLiteral("-journal")).size() > 0;
+    }
+    QFile f(world.file());
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const qint64 pages = f.size() / 4096;
+    if (setup == QLatin1String("cut short"))
+        return f.resize(4096 * (pages / 2));
+    if (setup == QLatin1String("damaged page"))
+        return f.seek(4096 * (pages / 2) + 8) && f.write(QByteArray(2000, '\xff')) == 2000;
+    return false;
+}
+
+} // namespace
+
 void TestWorldCheck::commandLine_data()
 {
     QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("setup");         // what is done to the world (see prepareWorld)
     QTest::addColumn<QStringList>("arguments"); // %w stands for the world folder
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
     QTest::addColumn<QString>("err");
-    QTest::newRow("clean") << "" << QStringList{"--check", "%w"} << 0 << "No problems found.\n" << "";
+    const QStringList check{"--check", "%w"};
+    const QString damaged = "is damaged and cannot be checked: ";
+    QTest::newRow("clean") << "" << "" << check << 0 << "No problems found.\n" << "";
     QTest::newRow("faulty") << "UPDATE Classes SET races='Sylph|' WHERE Name='Fighter';"
                                "UPDATE Weapons SET damage='1d7' WHERE Name='Sword';"
-                            << QStringList{"--check", "%w"} << 1
+                            << "" << check << 1
                             << "Classes\tFighter\traces\tNames the race \"Sylph\", which the world does not have.\n"
                                "Weapons\tSword\tdamage\tThe dice \"1d7\" are refused: The number after the D is "
                                "incorrect. It is 7 while it should be one of these numbers: 1,2,3,4,6,8,10,12,20,100\n"
                                "2 problems found.\n"
                             << "";
-    QTest::newRow("database file") << "" << QStringList{"--check=%w/Database.wkdb"} << 0 << "No problems found.\n" << "";
-    QTest::newRow("not a world") << "" << QStringList{"--check", "%w/none"} << 2 << ""
+    QTest::newRow("database file") << "" << "" << QStringList{"--check=%w/Database.wkdb"} << 0 << "No problems found.\n"
+                                   << "";
+    QTest::newRow("not a world") << "" << "" << QStringList{"--check", "%w/none"} << 2 << ""
                                  << "is not a world folder: it holds no Database.wkdb.";
-    QTest::newRow("no path") << "" << QStringList{"--check"} << 2 << "" << "--check needs the path of a world folder.";
-    QTest::newRow("version") << "" << QStringList{"--version"} << 0 << "Wendrel d20 1.0\n" << "";
-    QTest::newRow("help") << "" << QStringList{"--help"} << 0 << "Usage: wendrel-d20 [--check PATH | --help | --version]"
-                          << "";
+    QTest::newRow("no path") << "" << "" << QStringList{"--check"} << 2 << "" << "--check needs the path of a world folder.";
+    QTest::newRow("version") << "" << "" << QStringList{"--version"} << 0 << "Wendrel d20 1.0\n" << "";
+    QTest::newRow("help") << "" << "" << QStringList{"--help"} << 0
+                          << "Usage: wendrel-d20 [--check PATH | --help | --version]" << "";
+    QTest::newRow("damaged page") << "" << "damaged page" << check << 2 << "" << damaged;
+    QTest::newRow("world file cut short") << "" << "cut short" << check << 2 << "" << damaged;
+    QTest::newRow("folder named Database.wkdb")
+        << "" << "folder" << check << 2 << "" << damaged + "it is a folder, not a file";
+    QTest::newRow("left mid-save by a program that stopped")
+        << "" << "hot journal" << check << 2 << ""
+        << "was left in the middle of a save by a program that stopped, so it cannot be checked as it is. Open the "
+           "world in Wendrel d20 once";
+    QTest::newRow("report cannot be written") << "" << "full output" << check << 2 << ""
+                                              << "wendrel-d20: the output could not be written: No space left on device";
+    QTest::newRow("unknown option") << "" << "" << QStringList{"--fast"} << 2 << ""
+                                    << "wendrel-d20: unknown option --fast\n\nUsage: wendrel-d20";
+    QTest::newRow("unknown option after a check")
+        << "" << "" << QStringList{"--check", "%w", "-x"} << 2 << "" << "wendrel-d20: unknown option -x\n\nUsage:";
+    QTest::newRow("stray argument") << "" << "" << QStringList{"%w"} << 2 << ""
+                                    << "wendrel-d20: unexpected argument ";
+    QTest::newRow("editor without a display") << "" << "" << QStringList() << 2 << ""
+                                              << "wendrel-d20: the editor needs a display, and none can be used";
 }
 
 void TestWorldCheck::commandLine()
 {
     QFETCH(QString, sql);
+    QFETCH(QString, setup);
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QString, out);
     QFETCH(QString, err);
     FixtureWorld world(worldfixture::cleanWorld() + sql);
     QVERIFY2(world.isValid(), qPrintable(world.error()));
+    QVERIFY2(prepareWorld(world, setup), qPrintable(setup));
     for (QString &a : arguments)
         a.replace("%w", world.folder());
     QProcess p;
@@ -391,6 +459,8 @@ void TestWorldCheck::commandLine()
     env.remove("WAYLAND_DISPLAY");
     env.remove("QT_QPA_PLATFORM");
     p.setProcessEnvironment(env);
+    if (setup == QLatin1String("full output"))
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
     p.start(binary(), arguments);
     QVERIFY2(p.waitForFinished(60000), qPrintable(p.errorString()));
     const QString stdoutText = QString::fromLocal8Bit(p.readAllStandardOutput());
@@ -405,6 +475,9 @@ void TestWorldCheck::commandLine()
         QCOMPARE(stderrText, QString());
     else
         QVERIFY2(stderrText.contains(err), qPrintable(stderrText));
+    // The check never writes: a world left mid-save keeps its journal for the editor to play back.
+    if (setup == QLatin1String("hot journal"))
+        QVERIFY(QFileInfo(world.file() + QStringLiteral("-journal")).size() > 0);
 }
 
 void TestWorldCheck::commandLineOnReadOnlyWorld()

@@ -266,19 +266,30 @@ QWidget *winMain::buildAbilities()
 
 void winMain::connectSettings()
 {
-    for (QLineEdit *field : {fldVersion, fldAbilityBonusLevel, fldAbilityBonusValue})
-        connect(field, &QLineEdit::textChanged, this, &winMain::settingsChanged);
-    QList<QComboBox *> popups{popAbilStart, popAbilIncrease, popAbilEvery};
-    popups << QList<QComboBox *>(spellStart.begin(), spellStart.end())
-           << QList<QComboBox *>(spellInc.begin(), spellInc.end());
-    for (QComboBox *popup : std::as_const(popups))
-        connect(popup, &QComboBox::currentIndexChanged, this, &winMain::settingsChanged);
+    // Each control with the MiscData key it is stored under.
+    const QList<std::pair<QLineEdit *, const char *>> fields{
+        {fldVersion, "version"}, {fldAbilityBonusLevel, "abilityBonusLevel"}, {fldAbilityBonusValue, "abilityBonusValue"}};
+    for (const auto &f : fields)
+        connect(f.first, &QLineEdit::textChanged, this, [this, key = f.second] { settingsChanged(QLatin1String(key)); });
+    QList<std::pair<QComboBox *, const char *>> popups{
+        {popAbilStart, "abilityModifier"}, {popAbilIncrease, "abilityModifier"}, {popAbilEvery, "abilityModifier"}};
+    for (QComboBox *popup : std::as_const(spellStart))
+        popups.append({popup, "bonusSpells"});
+    for (QComboBox *popup : std::as_const(spellInc))
+        popups.append({popup, "bonusSpells"});
+    for (const auto &p : std::as_const(popups))
+        connect(p.first, &QComboBox::currentIndexChanged, this, [this, key = p.second] { settingsChanged(QLatin1String(key)); });
 }
 
-void winMain::settingsChanged()
+void winMain::settingsChanged(const QString &key)
 {
-    if (!init_)
-        CarbonDeclares::SetWindowModified(this, true);
+    if (init_)
+        return;
+    CarbonDeclares::SetWindowModified(this, true);
+    // Written at once, like every other edit, so that the world's journal of unsaved changes
+    // holds it from now on (a crash, a full disk at the save); the save commits it.
+    if (hasWorld() && !m_db->isReadOnly())
+        storeSettings(key);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -320,19 +331,31 @@ bool winMain::init(const QString &folder)
                                + QStringLiteral(" can only be read. Changes made to it cannot be saved."),
                            platform::worldDetail(world, m_db->lastError()));
     bool restored = false;
+    m_restoreDeferred = false;
     if (m_db->hasRecoverableChanges()) {
         // Writes of an earlier run that ended without saving (a crash, a power cut).
-        if (platform::MsgBox(QStringLiteral("Restore the changes made to ") + world
-                                 + QStringLiteral(" since it was last saved?"),
-                             platform::kYesNo)
-            == platform::kYes) {
+        int answer = platform::Choose(QStringLiteral("Restore the changes made to ") + world
+                                          + QStringLiteral(" since it was last saved?"),
+                                      QStringLiteral("Discard deletes them for good. Not Now leaves the world closed "
+                                                     "and keeps them; they are offered again when it is next opened."),
+                                      {QStringLiteral("Restore"), QStringLiteral("Discard"), QStringLiteral("Not Now")});
+        // Only an answer given by the user decides: a question closed by a termination request
+        // (or by Escape) keeps the changes for the next opening.
+        if (platform::isEnding())
+            answer = platform::kCancel;
+        if (answer == platform::kYes) {
             restored = m_db->RestoreRecoverable();
             if (!restored)
                 platform::ErrorBox(QStringLiteral("The changes made to ") + world
                                        + QStringLiteral(" since it was last saved could not be restored."),
                                    platform::worldDetail(world, m_db->lastError()));
-        } else {
+        } else if (answer == platform::kNo) {
             m_db->DiscardRecoverable();
+        } else {
+            // Closed without a write, so the journal stays as it is.
+            releaseWorld();
+            m_restoreDeferred = true;
+            return false;
         }
     }
     ShowGeneral();
@@ -380,17 +403,8 @@ void winMain::ShowGeneral()
     init_ = false;
 }
 
-platform::Database::CommitResult winMain::SaveWorld(bool report)
+bool winMain::storeSettings(const QString &changed)
 {
-    using Result = platform::Database::CommitResult;
-    if (!hasWorld())
-        return Result::NotConnected;
-    if (m_db->isReadOnly()) {
-        // Nothing can be stored: the mark stays, and the user hears why.
-        if (report)
-            platform::ErrorBox(commitProblem(Result::ReadOnly), commitDetail(Result::ReadOnly));
-        return Result::ReadOnly;
-    }
     // The settings rows and what they store; a null text would be stored as NULL.
     auto text = [](const QString &v) { return v.isNull() ? QString(QLatin1String("")) : v; };
     QString bonusSpells;
@@ -404,6 +418,7 @@ platform::Database::CommitResult winMain::SaveWorld(bool report)
                                                 + QLatin1Char(',') + popAbilEvery->currentText()},
         {QStringLiteral("bonusSpells"), text(bonusSpells)}};
     QVector<bool> found(settings.size(), false);
+    bool stored = true;
     auto rs = m_db->SQLSelect(QStringLiteral("select * from MiscData"));
     for (; !rs->isEOF(); rs->MoveNext()) {
         const QString key = rs->Field(QStringLiteral("key")).StringValue();
@@ -414,18 +429,40 @@ platform::Database::CommitResult winMain::SaveWorld(bool report)
         if (i == settings.size())
             continue;
         found[i] = true;
+        // Only what differs from the row is written (at a save, what failed to be written
+        // before). The setting just changed is written even when it is back to the stored
+        // value, so that an earlier failed write of it is superseded.
+        if (rs->Field(QStringLiteral("value")).StringValue() == settings[i].second
+            && settings[i].first.compare(changed, Qt::CaseInsensitive) != 0)
+            continue;
         rs->Edit();
         rs->Field(QStringLiteral("value")).setStringValue(settings[i].second);
-        rs->Update();
+        stored = rs->Update() && stored;
     }
     rs->Close();
     // A world without some settings rows (a new empty world) gets them, so that its settings
     // are stored like any other world's.
     for (int i = 0; i < settings.size(); ++i) {
         if (!found[i])
-            m_db->SQLExecute(QStringLiteral("insert into MiscData (\"key\", \"value\") values (?, ?)"),
-                             {settings[i].first, settings[i].second});
+            stored = m_db->SQLExecute(QStringLiteral("insert into MiscData (\"key\", \"value\") values (?, ?)"),
+                                      {settings[i].first, settings[i].second})
+                && stored;
     }
+    return stored;
+}
+
+platform::Database::CommitResult winMain::SaveWorld(bool report)
+{
+    using Result = platform::Database::CommitResult;
+    if (!hasWorld())
+        return Result::NotConnected;
+    if (m_db->isReadOnly()) {
+        // Nothing can be stored: the mark stays, and the user hears why.
+        if (report)
+            platform::ErrorBox(commitProblem(Result::ReadOnly), commitDetail(Result::ReadOnly));
+        return Result::ReadOnly;
+    }
+    storeSettings();
     const Result result = m_db->Commit();
     if (result == Result::Ok) {
         CarbonDeclares::SetWindowModified(this, false);
@@ -531,12 +568,16 @@ bool winMain::finishWorld()
                 platform::ErrorBox(commitProblem(result), commitDetail(result));
             return true;
         }
-        const int answer = platform::MsgBox(
-            commitProblem(result)
-                + QStringLiteral("\n\nDo you want to try saving again? Choose No to close the world: the changes that "
-                                 "were not saved are offered again when it is next opened. Choose Cancel to keep the "
-                                 "world open."),
-            platform::kYesNoCancel);
+        // The promise to offer the changes again holds only while the journal beside the world
+        // holds them all.
+        const QString onNo = m_db && m_db->journalComplete()
+            ? QStringLiteral("Choose No to close the world: the changes that were not saved are offered again when it "
+                             "is next opened.")
+            : QStringLiteral("Choose No to close the world without them: the changes that were not saved could not "
+                             "be kept beside the world either, so they are lost.");
+        const int answer = platform::MsgBox(commitProblem(result) + QStringLiteral("\n\nDo you want to try saving again? ")
+                                                + onNo + QStringLiteral(" Choose Cancel to keep the world open."),
+                                            platform::kYesNoCancel);
         if (answer == platform::kYes)
             continue;
         return answer == platform::kNo;

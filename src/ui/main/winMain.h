@@ -35,7 +35,13 @@ public:
     // Opens the world in folder: sets the title, connects Globals::db to its "Database.wkdb"
     // and fills the window, then shows it. When the database cannot be connected it shows
     // "Could not connect to database." and gives false; the window then holds no world.
+    // Unsaved changes of an earlier run are offered first: restored, discarded, or (Not Now,
+    // Escape, a termination request) kept for the next opening, and then init gives false
+    // with restoreDeferred() true.
     bool init(const QString &folder);
+    // True when the last init left the world closed because its unsaved changes from an
+    // earlier run were neither restored nor discarded.
+    bool restoreDeferred() const { return m_restoreDeferred; }
     // The world folder this window shows ("" before init).
     QString folder() const { return m_folder; }
     // True while this window holds the open world's connection.
@@ -43,8 +49,12 @@ public:
 
     // Fills the window from the database.
     void ShowGeneral();
-    // Writes the settings into MiscData, commits every pending change of the connection and
-    // clears the modified mark. When the commit fails the mark stays, the edits stay pending
+    // Writes the settings that differ from what MiscData holds (and the one under the key
+    // changed in any case), without a commit; false when a write failed. Settings changes are
+    // written at once, so that the world's journal holds them like every other edit.
+    bool storeSettings(const QString &changed = QString());
+    // Writes what is left of the settings (storeSettings), commits every pending change of the
+    // connection and clears the modified mark. When the commit fails the mark stays, the edits stay pending
     // (or, when the engine discarded them, the lists are reloaded from the file) and, when
     // report is true, a message says what happened.
     platform::Database::CommitResult SaveWorld(bool report = true);
@@ -115,7 +125,8 @@ private:
     QWidget *buildAlignments();
     QWidget *buildAbilities();
     void connectSettings();
-    void settingsChanged();
+    // A settings control changed: marks the window modified and writes the setting under key.
+    void settingsChanged(const QString &key);
 
     // Alignments and abilities (winMainLists.cpp).
     void setupLists();
@@ -154,4 +165,5 @@ private:
 
     QString m_folder;
     std::unique_ptr<platform::Database> m_db;
+    bool m_restoreDeferred = false;
 };
