@@ -692,7 +692,9 @@ void Database::installCaseRule()
 bool Database::openChecked(const QString &file, bool readOnly)
 {
     if (!openFile(file, readOnly)) {
-        m_problem = OpenProblem::Missing;
+        // A database the engine cannot even read the schema of (a file cut short by a copy
+        // that stopped half-way) is damaged like one the quick check refuses.
+        m_problem = (m_lastErrorCode & 0xff) == SQLITE_CORRUPT ? OpenProblem::Damaged : OpenProblem::Missing;
         return false;
     }
     if (quickCheck())
