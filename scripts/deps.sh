@@ -1,7 +1,7 @@
 # Installs the Debian packages that building, running and testing need, when any is missing.
 # Sourced by ./run and ./test.
 WENDREL_PACKAGES="cmake ninja-build g++ pkg-config clang libclang-rt-14-dev \
- qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev libsqlite3-dev libplist-dev libplist-utils \
+ qt6-base-dev qt6-base-dev-tools libcanberra-dev libgl-dev libsqlite3-dev libplist-dev libplist-utils \
  python3 python3-pyftpdlib zip unzip curl xvfb xauth"
 
 wendrel_install_deps() {
