@@ -1,10 +1,12 @@
 #include "app/App.h"
 #include "app/CommandLine.h"
 #include "app/Termination.h"
+#include "platform/Paths.h"
 #include "plist/gui/plistControls.h"
 #include "ui/main/ToolbarIcons.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QStringList>
 #include <QTimer>
 
@@ -26,7 +28,10 @@ int main(int argc, char **argv)
     // No world open is a state of its own (the menu bar stays available); the application
     // ends when asked to.
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setWindowIcon(ToolbarIcons::icon(QStringLiteral("App")));
+    // The desktop entry and the icon installed with the program carry the application's
+    // identifier; a staged folder has no installed icon and uses the drawn one.
+    QGuiApplication::setDesktopFileName(QLatin1String(platform::kAppId));
+    QApplication::setWindowIcon(QIcon::fromTheme(QLatin1String(platform::kAppId), ToolbarIcons::icon(QStringLiteral("App"))));
 
     // Property-list errors of a document in debug mode are shown in a message box.
     InstallPlistMessageBox();

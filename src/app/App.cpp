@@ -5,6 +5,7 @@
 #include "app/NoWorldWindow.h"
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
+#include "platform/UserData.h"
 #include "platform/Windows.h"
 #include "plist/plistDocument.h"
 #include "ui/dialogs/winNewWorld.h"
@@ -20,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cstdio>
 
 namespace {
 
@@ -49,7 +52,7 @@ bool isPlainFolderName(const QString &name)
 
 QString worldsFolder()
 {
-    return QDir(platform::appFolder()).filePath(QStringLiteral("Worlds"));
+    return platform::worldsFolder();
 }
 
 } // namespace
@@ -211,9 +214,25 @@ void App::setPrefString(const QString &key, const QString &value)
 void App::Open()
 {
     m_launching = true;
+    if (!PrepareUserData()) {
+        m_launching = false;
+        requestQuit();
+        return;
+    }
     LoadPrefs();
     OpenWorld(false);
     m_launching = false;
+}
+
+bool App::PrepareUserData()
+{
+    const platform::UserDataSetup setup = platform::PrepareUserData();
+    for (int i = 0; i < setup.problems.size(); ++i) {
+        // Also on the terminal, for a program started from one.
+        std::fprintf(stderr, "wendrel-d20: %s (%s)\n", qPrintable(setup.problems.at(i)), qPrintable(setup.details.at(i)));
+        platform::ErrorBox(setup.problems.at(i), setup.details.at(i));
+    }
+    return setup.usable;
 }
 
 winMain *App::mainWindow() const

@@ -50,8 +50,12 @@ public:
     static void setPrefString(const QString &key, const QString &value);
 
     // The application's open event: loads the preferences and opens the remembered world (or
-    // asks for one). Runs once at launch.
+    // asks for one). Runs once at launch. From an installed prefix it first makes the per-user
+    // folders ready, and quits when there is no place for the worlds.
     void Open();
+    // Makes the per-user folders of an installed layout ready, telling the user of every
+    // problem; false when the worlds have no place and the program cannot go on.
+    bool PrepareUserData();
     // Loads the preferences document from prefsFile(). A missing or unreadable file gives an
     // empty document; an unreadable one is set aside as ".damaged" (or copied there before it
     // is first overwritten), and the user is told, naming the file and the reason.

@@ -33,7 +33,17 @@ QString usage()
         "                 separated by tabs) and a summary. Exits 0 when the world is clean, 1 when\n"
         "                 it has problems, 2 when it cannot be read.\n"
         "  --help         Show this help and exit.\n"
-        "  --version      Show the version and exit.\n");
+        "  --version      Show the version and exit.\n"
+        "\n"
+        "Where the worlds are:\n"
+        "  Run from its own folder (the \"Tolvane d20\" folder that ./run builds and starts, or a\n"
+        "  copy of it), the editor keeps the worlds in Worlds/ and the publishing settings in\n"
+        "  publish.ini, both beside the program.\n"
+        "  Installed (PREFIX/bin/wendrel-d20 with PREFIX/share/com.bryndale.wendreld20/; the package\n"
+        "  installs it under /usr), it keeps your worlds in\n"
+        "  ~/.local/share/com.bryndale.wendreld20/Worlds/, copying the sample worlds there at first\n"
+        "  start, and the publishing settings in ~/.config/com.bryndale.wendreld20/publish.ini.\n"
+        "  The preferences are ~/.config/com.bryndale.wendreld20.plist either way.\n");
 }
 
 bool isOption(const QString &a, const char *longName, const char *shortName)

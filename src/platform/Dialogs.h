@@ -86,6 +86,16 @@ bool PrinterSetup(QPrinter *printer);
 // Shows a dialog modally and gives its result code once it has closed.
 int ShowModal(QDialog *dialog);
 
+// Plays one of the two short sounds: through the test responder when one is installed, else as
+// PlayDesktopSound does.
 void PlaySound(Sound sound);
+
+// How a sound was given: through the desktop's event sounds, as the toolkit's beep when the
+// desktop has no sound service (or no sound card, or no sound theme), or not at all when the
+// user has turned event sounds off.
+enum class SoundOutcome { Played, Beeped, Silenced };
+// Plays the sound through the desktop's event sounds. driver names the sound back end to use;
+// null leaves the choice to the desktop.
+SoundOutcome PlayDesktopSound(Sound sound, const char *driver = nullptr);
 
 } // namespace platform

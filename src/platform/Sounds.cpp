@@ -1,71 +1,62 @@
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QStandardPaths>
-#include <QtEndian>
-#include <QtMath>
 
-#ifdef WENDREL_HAVE_MULTIMEDIA
-#include <QSoundEffect>
-#endif
+#include <canberra.h>
 
 namespace platform {
 
 namespace {
 
-// A short mono 16-bit tone sequence as a WAV file in memory.
-QByteArray makeTone(const QVector<QPair<double, int>> &notes)
+// The desktop's event sounds (the freedesktop sound theme, played by the sound service through
+// libcanberra). The context is opened once; it does not fail when no sound service is there,
+// its play calls do.
+ca_context *openContext(const char *driver)
 {
-    const int rate = 22050;
-    QByteArray pcm;
-    for (const auto &note : notes) {
-        const int samples = rate * note.second / 1000;
-        for (int i = 0; i < samples; ++i) {
-            // fade in and out over 5 ms so the tone does not click
-            const double edge = qMin(1.0, qMin(i, samples - i) / (rate * 0.005));
-            const double v = note.first > 0 ? std::sin(2 * M_PI * note.first * i / rate) * 0.35 * edge : 0;
-            const qint16 s = qint16(v * 32767);
-            pcm.append(char(s & 0xff));
-            pcm.append(char((s >> 8) & 0xff));
-        }
+    ca_context *c = nullptr;
+    if (ca_context_create(&c) != CA_SUCCESS)
+        return nullptr;
+    if (driver)
+        ca_context_set_driver(c, driver);
+    ca_context_change_props(c, CA_PROP_APPLICATION_NAME, "Wendrel d20", CA_PROP_APPLICATION_ID, kAppId,
+                            CA_PROP_APPLICATION_ICON_NAME, kAppId, nullptr);
+    if (ca_context_open(c) != CA_SUCCESS) {
+        ca_context_destroy(c);
+        return nullptr;
     }
-    QByteArray wav;
-    auto u32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); wav.append(b, 4); };
-    auto u16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); wav.append(b, 2); };
-    wav.append("RIFF");
-    u32(36 + pcm.size());
-    wav.append("WAVEfmt ");
-    u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
-    wav.append("data");
-    u32(pcm.size());
-    wav.append(pcm);
-    return wav;
+    return c;
 }
 
-#ifdef WENDREL_HAVE_MULTIMEDIA
-QSoundEffect *effect(Sound sound)
+ca_context *desktopContext()
 {
-    static QSoundEffect *effects[2] = {nullptr, nullptr};
-    const int i = sound == Sound::Error ? 0 : 1;
-    if (!effects[i]) {
-        const QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-        const QString file = QDir(dir).filePath(QString("wendrel-d20-%1.wav").arg(i == 0 ? "error" : "success"));
-        QFile f(file);
-        if (f.open(QIODevice::WriteOnly)) {
-            f.write(i == 0 ? makeTone({{196, 90}, {0, 40}, {165, 140}}) : makeTone({{660, 70}, {880, 110}}));
-            f.close();
-        }
-        effects[i] = new QSoundEffect(qApp);
-        effects[i]->setSource(QUrl::fromLocalFile(file));
-        effects[i]->setVolume(0.6f);
-    }
-    return effects[i];
+    static ca_context *context = openContext(nullptr);
+    return context;
 }
-#endif
 
 } // namespace
+
+SoundOutcome PlayDesktopSound(Sound sound, const char *driver)
+{
+    ca_context *c = driver ? openContext(driver) : desktopContext();
+    int rc = CA_ERROR_NODRIVER;
+    if (c) {
+        // A refused script and an accepted one: the theme's error and completion sounds.
+        const bool error = sound == Sound::Error;
+        rc = ca_context_play(c, 0, CA_PROP_EVENT_ID, error ? "dialog-error" : "complete", CA_PROP_EVENT_DESCRIPTION,
+                             error ? "Script refused" : "Script accepted", nullptr);
+        if (driver)
+            ca_context_destroy(c);
+    }
+    if (rc == CA_SUCCESS)
+        return SoundOutcome::Played;
+    // The user turned event sounds off: no beep either.
+    if (rc == CA_ERROR_DISABLED)
+        return SoundOutcome::Silenced;
+    // No sound service, no sound card, or no sound theme: the toolkit's beep.
+    QApplication::beep();
+    return SoundOutcome::Beeped;
+}
 
 void PlaySound(Sound sound)
 {
@@ -73,13 +64,7 @@ void PlaySound(Sound sound)
         r->sound(sound);
         return;
     }
-#ifdef WENDREL_HAVE_MULTIMEDIA
-    if (QSoundEffect *e = effect(sound)) {
-        e->play();
-        return;
-    }
-#endif
-    QApplication::beep();
+    PlayDesktopSound(sound);
 }
 
 } // namespace platform

@@ -20,7 +20,7 @@ QString text(const QVariant &value)
 
 QString PublishSettings::defaultFile()
 {
-    return QDir(platform::appFolder()).filePath(QStringLiteral("publish.ini"));
+    return platform::publishSettingsFile();
 }
 
 PublishSettings PublishSettings::load(const QString &file)

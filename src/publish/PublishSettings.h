@@ -1,7 +1,8 @@
 #pragma once
 
 // Where the publishing script and the FTP server are, and the account to use: the settings file
-// "publish.ini" beside the executable, not constants in the code.
+// "publish.ini" beside the executable (in the per-user configuration folder when installed), not
+// constants in the code.
 //
 //   [http] url       the full address of the publishing script
 //   [ftp]  host, port (21 when absent), user, password
@@ -24,7 +25,8 @@ struct PublishSettings
     QString password;
     int timeout = 30000;
 
-    // "publish.ini" in the application's folder.
+    // "publish.ini" in the application's folder, or in the per-user configuration folder when
+    // the program runs from an installed prefix.
     static QString defaultFile();
     static PublishSettings load(const QString &file = defaultFile());
     // Writes the settings; a file made here is readable and writable by its owner only.

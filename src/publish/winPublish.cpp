@@ -372,7 +372,7 @@ void winPublish::butPublish_Action()
 
 bool winPublish::makeArchive()
 {
-    const QDir worlds(QDir(platform::appFolder()).filePath(QStringLiteral("Worlds")));
+    const QDir worlds(platform::worldsFolder());
     const QString folder = worlds.filePath(worldName);
     if (worldName.isEmpty() || worldName.contains(QLatin1Char('/')) || worldName == QLatin1String(".") ||
         worldName == QLatin1String("..") || !QFileInfo(folder).isDir()) {

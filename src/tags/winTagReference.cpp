@@ -32,7 +32,7 @@ bool winTagReference::init(const QString &page, const QString &text)
 {
     Q_UNUSED(page);
     Q_UNUSED(text);
-    const QString folder = QDir(platform::appFolder()).filePath(docsFolderName);
+    const QString folder = QDir(platform::sharedFolder()).filePath(docsFolderName);
     if (!QFileInfo(folder).isDir()) {
         platform::MsgBox(msgFolderMissing);
         close();

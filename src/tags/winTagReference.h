@@ -1,7 +1,8 @@
 #pragma once
 
 // The tag reference: the tag language's documentation page, "tags.html" in the folder
-// "Wendrel d20 Docs" beside the application, shown while the user edits tag scripts.
+// "Wendrel d20 Docs" beside the application (in the shared data folder when installed), shown
+// while the user edits tag scripts.
 
 #include <QWidget>
 

@@ -23,7 +23,7 @@ namespace {
 
 QString worldsFolder()
 {
-    return QDir(platform::appFolder()).filePath(QStringLiteral("Worlds"));
+    return platform::worldsFolder();
 }
 
 // A name that can be the name of a folder directly inside "Worlds".
@@ -140,7 +140,8 @@ void winNewWorld::Create()
     }
 
     const bool empty = popWorlds->currentIndex() <= 0;
-    const QString source = empty ? worlds.filePath(QStringLiteral("VeDoriz/Database.wkdb"))
+    // An empty world is made from the installed template, which the user cannot have changed.
+    const QString source = empty ? platform::templateWorldFile()
                                  : worlds.filePath(popWorlds->currentText() + QStringLiteral("/Database.wkdb"));
     if (empty && !QFileInfo(source).isFile()) {
         platform::MsgBox(QStringLiteral("A required file (Empty World.xml) is missing. Please re-installe Wendrel d20"));
