@@ -220,6 +220,9 @@ private:
                 switch (job.what) {
                 case Job::What::Reference: {
                     const QString value = row.text(i + 1);
+                    if (!wellFormed(*job.ref, value))
+                        add(WorldProblem::Kind::StoredForm, table, row.text(0), job.column,
+                            QStringLiteral("Holds \"%1\", which is not of the form %2.").arg(value, formText(*job.ref)));
                     forEachName(*job.ref, value, [&](QStringView name) {
                         foldInto(name, key);
                         if (job.extras.contains(key) || (job.targetNames && job.targetNames->contains(key)))

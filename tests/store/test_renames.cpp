@@ -27,6 +27,8 @@ QString storedWith(Form form, const QString &name)
         return "Other=1|" + name + "=2|";
     case Form::TypeLevel:
         return "Other:1|" + name + ":2|";
+    case Form::SecondElement:
+        return "Common|" + name + "|";
     }
     return QString();
 }
@@ -100,7 +102,9 @@ void TestRenames::everyColumnOfTheMap()
 
     const Globals::Carried removed = Globals::removeEverywhere(db, ref.target, newName);
     QVERIFY(removed.ok);
-    const QString left = ref.form == Form::Plain ? ref.extras.value(0) : storedWith(ref.form, "").section('|', 0, 0) + "|";
+    const QString left = ref.form == Form::Plain   ? ref.extras.value(0)
+        : ref.form == Form::SecondElement ? storedWith(ref.form, "")
+                                          : storedWith(ref.form, "").section('|', 0, 0) + "|";
     QCOMPARE(value(), left);
     QCOMPARE(removed.report,
              QStringList{"Removed " + newName + " from the " + WorldReferences::where(ref) + " of " + holder});

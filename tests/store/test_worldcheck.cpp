@@ -213,6 +213,13 @@ void TestWorldCheck::plantedFault_data()
                                         << "Name" << repeated << "also \"Good\"";
     QTest::newRow("repeated coin table") << "INSERT INTO Tables (Name) VALUES ('coins');" << "Tables" << "coins" << "Name"
                                          << repeated << "also \"Coins\"";
+    // automaticLanguage is "Common|" + the language + "|".
+    const auto form = WorldProblem::Kind::StoredForm;
+    const char *notForm = "which is not of the form Common|name|.";
+    for (const char *value : {"Trade Tongue|Elven|", "Elven|", "Elven", "Common|Elven", "Common|Elven|Common|", "|Elven|"})
+        QTest::addRow("automaticLanguage %s", value)
+            << QStringLiteral("UPDATE Races SET automaticLanguage='%1' WHERE Name='Elf';").arg(value) << "Races" << "Elf"
+            << "automaticLanguage" << form << QStringLiteral("Holds \"%1\", %2").arg(value, notForm);
 
     const auto breaking = WorldProblem::Kind::BreakingName;
     QTest::newRow("bar in a race") << "INSERT INTO Races (Name) VALUES ('Elf|Kin');" << "Races" << "Elf|Kin" << "Name"
