@@ -53,8 +53,8 @@ bool checkChanges(QWidget *window, QAbstractButton *addButton, QAbstractButton *
 bool refuseReadOnly(const QString &record, const QString &action);
 
 // The question before a record of table is deleted. When other records name it, the question
-// counts them ("Elf is named by 4 classes, 2 deities and 1 language.") and offers to delete it
-// and remove those references, to delete it and leave them, or to cancel; otherwise the plain
+// names or counts them (namedByText) and offers to delete it and remove those references, to
+// delete it and leave them, or to cancel; otherwise the plain
 // question (Yes/No) is asked. A note is added below the counted question. On a world that can
 // only be read, says so and gives Cancel.
 enum class DeleteAnswer { Cancel, Delete, DeleteAndRemove };

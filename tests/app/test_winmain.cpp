@@ -835,7 +835,7 @@ void TestWinMain::renamesAndDeletesFollowed()
     w->lstAlignments->setListIndex(rows(w->lstAlignments).indexOf(QStringLiteral("Neutral Good")));
     dialogs.answer(platform::kYes);
     w->deleteAlignment->click();
-    QCOMPARE(dialogs.questions, QStringList{"Neutral Good is named by 1 class and 1 deity."});
+    QCOMPARE(dialogs.questions, QStringList{"Neutral Good is named by Paladin and Pelor."});
     QVERIFY(!rows(w->lstAlignments).contains(QStringLiteral("Neutral Good")));
     w->SaveWorld();
     QCOMPARE(value(world, QStringLiteral("select alignments || '/' || spellCastingAbility from Classes")),

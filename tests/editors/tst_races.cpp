@@ -282,7 +282,7 @@ void RacesTest::deleteAsksFirst_data()
 
     // Fighter, Ranger, Wizard
     const QString before = "Half-Elf|/Half-Elf=1|;Half-Elf|Elf|Human|/Half-Elf=1|Elf=2|Human=0|;ELF|/elf=3|";
-    const QString named = "Elf is named by 2 classes.";
+    const QString named = "Elf is named by Ranger and Wizard.";
     QTest::newRow("named: delete and remove")
         << "Elf" << 6 << named << "Dwarf,Half-Elf" << "Half-Elf|/Half-Elf=1|;Half-Elf|Human|/Half-Elf=1|Human=0|;/"
         << "Removed Elf from the Class of Ranger\nRemoved Elf from the Class of Wizard\n"

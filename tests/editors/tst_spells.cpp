@@ -392,15 +392,15 @@ void SpellsTest::namesDeleted_data()
     QTest::addColumn<QString>("stored");   // Schools || Types of the spell shown afterwards
 
     const int leave = platform::kNo, remove = platform::kYes;
-    QTest::newRow("spell type, left in the spells") << "type" << "" << "Sorcerer" << "Sorcerer is named by 1 spell."
+    QTest::newRow("spell type, left in the spells") << "type" << "" << "Sorcerer" << "Sorcerer is named by Fire Bolt."
                                                     << leave << "Cleric,Wizard" << "Necromancy|Cleric:5|";
     QTest::newRow("spell type, removed from the spells")
-        << "type" << "" << "Cleric" << "Cleric is named by 2 spells." << remove << "Sorcerer,Wizard" << "Necromancy|";
-    QTest::newRow("school") << "school" << "" << "Necromancy" << "Necromancy is named by 1 spell." << leave
+        << "type" << "" << "Cleric" << "Cleric is named by Light and Slay Living." << remove << "Sorcerer,Wizard" << "Necromancy|";
+    QTest::newRow("school") << "school" << "" << "Necromancy" << "Necromancy is named by Slay Living." << leave
                             << "Abjuration,Divination,Evocation" << "Necromancy|Cleric:5|";
-    QTest::newRow("school removed") << "school" << "" << "Necromancy" << "Necromancy is named by 1 spell." << remove
+    QTest::newRow("school removed") << "school" << "" << "Necromancy" << "Necromancy is named by Slay Living." << remove
                                     << "Abjuration,Divination,Evocation" << "Cleric:5|";
-    QTest::newRow("school listed twice") << "school" << "Necromancy" << "Necromancy" << "Necromancy is named by 1 spell."
+    QTest::newRow("school listed twice") << "school" << "Necromancy" << "Necromancy" << "Necromancy is named by Slay Living."
                                          << leave << "Abjuration,Divination,Evocation" << "Necromancy|Cleric:5|";
     QTest::newRow("school with quote, named by nothing")
         << "school" << "O'Neil's" << "O'Neil's" << "" << int(platform::kYes)
