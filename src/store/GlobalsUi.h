@@ -19,11 +19,28 @@ namespace Globals {
 void SetPopup(QComboBox *popup, const QString &text);
 // Selects the item equal to text (the last match wins), or no item.
 void SetComboBox(QComboBox *combo, const QString &text);
+// Shows a record's stored value in a pop-up menu or combo box: the item equal to it (letter
+// case ignored, the last match wins), no item for an empty value, and otherwise the value as an
+// extra item marked missing ("Barbarian (missing)"), chosen, so that the menu never goes on
+// showing the value of the record shown before. Gives false for a missing value; the caller
+// reports it (missingEntryMessage) once the record is shown.
+bool ShowPopupValue(QComboBox *popup, const QString &value);
+// The value a pop-up menu or combo box stores: the chosen item's text (a combo box's text), or
+// the stored value itself while its missing item is chosen, so that a record stored without a
+// change of the pop-up keeps its value.
+QString PopupValue(const QComboBox *popup);
+// "Could not find an entry for " + value + " in " + the pop-up's name.
+QString missingEntryMessage(const QComboBox *popup, const QString &value);
+// Marks a pop-up as showing the value of the record selected in records: while a row is
+// selected, a refill that no longer lists the value shown keeps it as the missing item instead
+// of moving to another item.
+void holdsRecordValue(QComboBox *popup, ListBox *records);
 // The Name column of every row of a select.
 QStringList namesOf(const QString &sql);
 // Replaces the items of a pop-up menu, quietly (no change signal). The chosen item stays chosen
-// while it is still there (letter case ignored); otherwise item `fallback` is chosen (-1 for
-// none).
+// while it is still there (letter case ignored); a value shown as missing, or one a pop-up that
+// holds a record's value no longer lists, is shown as missing (or chosen again once it is
+// listed); otherwise item `fallback` is chosen (-1 for none). A combo box keeps a typed text.
 void fillPopup(QComboBox *popup, const QStringList &items, int fallback);
 // fillPopup with the fixed items, then the Name of every row of the select.
 void FillPopup(QComboBox *popup, const QString &sql, const QStringList &fixedItems = {}, int fallback = -1);

@@ -584,39 +584,69 @@ void RecordEditorTest::storedValueNotInMenu_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("record");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("kept");
 
     QTest::newRow("coin") << weapon("Sling", "Simple", "Ranged", "Small", "Ranged", "1d4", "0", "zz") << "Weapons"
-                          << "Sling" << "Could not find an entry for zz in popCoinType" << "popCoinType" << "gp";
+                          << "Sling" << "coinType" << "zz" << "popCoinType";
     QTest::newRow("attack type") << weapon("Net", "Exotic", "Ranged", "Medium", "Thrown", "", "20") << "Weapons"
-                                 << "Net" << "Could not find an entry for Thrown in popAttackType" << "popAttackType"
-                                 << "Melee/Ranged";
-    QTest::newRow("armor category") << armor("Mithral Shirt", "Mithral") << "Armor" << "Mithral Shirt"
-                                    << "Could not find an entry for Mithral in popArmorType" << "popArmorType"
-                                    << "Light";
+                                 << "Net" << "attackType" << "Thrown" << "popAttackType";
+    QTest::newRow("armor category") << armor("Mithral Shirt", "Mithral") << "Armor" << "Mithral Shirt" << "Category"
+                                    << "Mithral" << "popArmorType";
 }
 
-// The "Could not find an entry" message and nothing else: the pop-up keeps the item it had
-// (from the record shown before) and a later Update stores that item.
+// Records the form as it was when each message came.
+class FormAtMessage : public ScriptedDialogs
+{
+public:
+    std::function<QString()> look;
+    QStringList seen;
+    void message(const QString &text) override
+    {
+        seen << look();
+        ScriptedDialogs::message(text);
+    }
+};
+
+// A stored value the pop-up does not list is shown as missing, never as the item of the record
+// shown before; the message comes once the whole record is on show; an Update that leaves the
+// pop-up alone stores the value unchanged, and one that chooses an item stores the item.
 void RecordEditorTest::storedValueNotInMenu()
 {
     QFETCH(QString, sql);
     QFETCH(QString, window);
     QFETCH(QString, record);
-    QFETCH(QString, message);
+    QFETCH(QString, column);
+    QFETCH(QString, value);
     QFETCH(QString, control);
-    QFETCH(QString, kept);
     World world(standardWorld() + sql);
-    ScriptedDialogs dialogs;
+    FormAtMessage dialogs;
     RecordEditor *w = window == "Armor" ? static_cast<RecordEditor *>(world.open<winArmor>())
                                         : static_cast<RecordEditor *>(world.open<winWeapons>());
+    const QString weight = window == "Armor" ? "fldArmorWeight" : "fldWeight";
+    dialogs.look = [w, weight] { return w->nameField()->text() + "/" + controlValue(w, weight) + "/" + state(w); };
     run(w, QString(window == "Armor" ? "select:Padded" : "select:Dagger") + ";select:" + record, dialogs, world);
-    QCOMPARE(dialogs.shown, QStringList{message});
-    QCOMPARE(controlValue(w, control), kept);
-    QCOMPARE(w->nameField()->text(), record);
+    QCOMPARE(dialogs.shown, QStringList{"Could not find an entry for " + value + " in " + control});
+    QCOMPARE(dialogs.seen, QStringList{record + "/" + world.value("select Weight from " + w->table() + " where Name='"
+                                                                  + q(record) + "'")
+                                       + "/sel=" + record + " upd=1 add=0 del=1 mod=0"});
+    QCOMPARE(controlValue(w, control), value + " (missing)");
     QVERIFY(!CarbonDeclares::GetWindowModified(w));
+
+    const QString read = "select " + column + " from " + w->table() + " where Name='" + q(record) + "'";
+    run(w, "set:" + weight + "=9;click:" + w->updateButton()->objectName(), dialogs, world);
+    QCOMPARE(world.value(read), value);
+    QCOMPARE(controlValue(w, control), value + " (missing)");
+    // Another record's value is never left on show, and the missing item goes with the record.
+    run(w, QString(window == "Armor" ? "select:Padded" : "select:Dagger") + ";select:" + record, dialogs, world);
+    auto *popup = child<QComboBox>(w, control);
+    QCOMPARE(itemIndex(popup, value + " (missing)"), popup->count() - 1);
+    run(w, QString(window == "Armor" ? "select:Padded" : "select:Dagger"), dialogs, world);
+    QCOMPARE(itemIndex(popup, value + " (missing)"), -1);
+    run(w, "select:" + record + ";set:" + control + "=" + popup->itemText(0) + ";click:" + w->updateButton()->objectName(),
+        dialogs, world);
+    QCOMPARE(world.value(read), popup->itemText(0));
 }
 
 // ---- a write the database refuses ------------------------------------------------------------
@@ -1075,8 +1105,11 @@ void RecordEditorTest::comboWithoutMessage()
     run(w, "select:Aron", dialogs, world);
     QCOMPARE(w->cmbWeapon->currentText(), QString("Bow"));
     run(w, "select:Vesh", dialogs, world);
-    QCOMPARE(w->cmbWeapon->currentIndex(), -1);
-    QCOMPARE(w->cmbWeapon->currentText(), QString());
+    QCOMPARE(w->cmbWeapon->currentText(), QString("Sling (missing)"));
+    QVERIFY(dialogs.shown.isEmpty());
+    // Stored back as it was.
+    run(w, "set:fldDomains=Moon|;click:butUpdate", dialogs, world);
+    QCOMPARE(world.value("select buySection from Deities where Name='Vesh'"), QString("Sling"));
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -1119,16 +1152,22 @@ void RecordEditorTest::popupRefillKeepsTheChoice_data()
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QString>("chosen");
 
-    QTest::newRow("still there") << QStringList{"Lawful", "Good", "Evil"} << "Evil";
-    QTest::newRow("gone") << QStringList{"Lawful", "Good"} << "Lawful";
-    QTest::newRow("empty") << QStringList{} << "";
+    QTest::addColumn<QString>("listed");
+
+    QTest::newRow("still there") << QStringList{"Lawful", "Good", "Evil"} << "Evil" << "Lawful,Good,Evil";
+    QTest::newRow("in another case") << QStringList{"Lawful", "EVIL"} << "EVIL" << "Lawful,EVIL";
+    QTest::newRow("gone") << QStringList{"Lawful", "Good"} << "Evil (missing)" << "Lawful,Good,Evil (missing)";
+    QTest::newRow("empty") << QStringList{} << "Evil (missing)" << "Evil (missing)";
 }
 
-// A pop-up refilled while a record is shown keeps its choice when it can and marks nothing.
+// A pop-up refilled while a record is shown keeps its choice when it can, shows it as missing
+// when it cannot (a refill never puts another value on show), and marks nothing. A missing
+// value listed again by a later refill is chosen again; the record stores it either way.
 void RecordEditorTest::popupRefillKeepsTheChoice()
 {
     QFETCH(QStringList, items);
     QFETCH(QString, chosen);
+    QFETCH(QString, listed);
 
     World world(kDeities);
     ScriptedDialogs dialogs;
@@ -1137,8 +1176,17 @@ void RecordEditorTest::popupRefillKeepsTheChoice()
     CarbonDeclares::SetWindowModified(w, false);
     winColumns::fillPopup(w->popAlignment, items);
     QCOMPARE(w->popAlignment->currentText(), chosen);
-    QCOMPARE(comboItems(w->popAlignment), items.join(','));
+    QCOMPARE(comboItems(w->popAlignment), listed);
     QVERIFY(!CarbonDeclares::GetWindowModified(w));
+    winColumns::fillPopup(w->popAlignment, {"Good", "Evil"});
+    QCOMPARE(w->popAlignment->currentText(), QString("Evil"));
+    QCOMPARE(comboItems(w->popAlignment), QString("Good,Evil"));
+    winColumns::fillPopup(w->popAlignment, items);
+    run(w, "click:butUpdate", dialogs, world);
+    QCOMPARE(world.value("select alignment from Deities where Name='Aron'"), chosen == "EVIL" ? chosen : QString("Evil"));
+    // Shown again after the store, a missing value is said.
+    QCOMPARE(dialogs.shown, chosen.endsWith("(missing)") ? QStringList{"Could not find an entry for Evil in popAlignment"}
+                                                         : QStringList());
 }
 
 // Every change of the table is announced, whichever way it was made; a refused one is not.

@@ -320,26 +320,12 @@ FilterField *RecordEditor::field(const QString &column, const QString &objectNam
     return edit;
 }
 
-namespace {
-// A stored value shown in a pop-up menu or combo box. An empty value shows no item, so that
-// the previous record's choice is neither shown nor written into this record; any other value
-// goes through Globals::SetPopup, which reports a value the menu does not have.
-void showChoice(QComboBox *box, const QString &value)
-{
-    if (value.isEmpty()) {
-        box->setCurrentIndex(-1);
-        if (box->isEditable())
-            box->setEditText(QString());
-        return;
-    }
-    Globals::SetPopup(box, value);
-}
-} // namespace
-
 // A pop-up menu (fixed items) or an editable combo box in the form, tracked, bound to column
-// (unless it is "") with the given way of showing a stored value.
+// (unless it is ""). A stored value the menu does not list is shown as missing, never as the
+// previous record's item, and stored back unchanged; reportMissing says so once the record is
+// shown.
 QComboBox *RecordEditor::makeChoice(const QString &column, const QString &objectName, const QString &caption,
-                                    bool editable, void (*show)(QComboBox *, const QString &), QWidget *beside)
+                                    bool editable, bool reportMissing, QWidget *beside)
 {
     auto *box = new QComboBox(this);
     box->setObjectName(objectName);
@@ -348,8 +334,17 @@ QComboBox *RecordEditor::makeChoice(const QString &column, const QString &object
         box->setInsertPolicy(QComboBox::NoInsert);
     }
     addFormRow(caption, box, beside);
-    if (!column.isEmpty())
-        bind(column, [box, show](const QString &v) { show(box, v); }, [box] { return box->currentText(); });
+    if (!column.isEmpty()) {
+        bind(
+            column,
+            [this, box, reportMissing](const QString &v) {
+                if (reportMissing)
+                    showPopupValue(box, v);
+                else
+                    Globals::ShowPopupValue(box, v);
+            },
+            [box] { return Globals::PopupValue(box); });
+    }
     track(box);
     m_popups.append(box);
     return box;
@@ -358,7 +353,7 @@ QComboBox *RecordEditor::makeChoice(const QString &column, const QString &object
 QComboBox *RecordEditor::popup(const QString &column, const QString &objectName, const QString &caption,
                                const QStringList &items, QWidget *beside)
 {
-    QComboBox *box = makeChoice(column, objectName, caption, false, showChoice, beside);
+    QComboBox *box = makeChoice(column, objectName, caption, false, true, beside);
     const QSignalBlocker quiet(box);
     box->addItems(items);
     return box;
@@ -367,13 +362,13 @@ QComboBox *RecordEditor::popup(const QString &column, const QString &objectName,
 QComboBox *RecordEditor::combo(const QString &column, const QString &objectName, const QString &caption,
                                QWidget *beside)
 {
-    return makeChoice(column, objectName, caption, true, showChoice, beside);
+    return makeChoice(column, objectName, caption, true, true, beside);
 }
 
 QComboBox *RecordEditor::listCombo(const QString &column, const QString &objectName, const QString &caption,
                                    QWidget *beside)
 {
-    return makeChoice(column, objectName, caption, true, Globals::SetComboBox, beside);
+    return makeChoice(column, objectName, caption, true, false, beside);
 }
 
 QComboBox *RecordEditor::coinPopup(const QString &column, const QString &objectName, const QString &caption,
@@ -404,6 +399,18 @@ void RecordEditor::RefreshCoinList()
     const QStringList coins = Tables::CoinTypes(Globals::db);
     for (QComboBox *box : std::as_const(m_coinPopups))
         fillPopup(box, coins, false);
+}
+
+void RecordEditor::showPopupValue(QComboBox *box, const QString &value)
+{
+    if (!Globals::ShowPopupValue(box, value))
+        m_missingValues << Globals::missingEntryMessage(box, value);
+}
+
+void RecordEditor::reportMissingValues()
+{
+    for (const QString &message : std::exchange(m_missingValues, {}))
+        platform::MsgBox(message);
 }
 
 void RecordEditor::fillPopup(QComboBox *box, const QStringList &items, bool firstWhenGone)
@@ -588,6 +595,9 @@ ListBox *RecordEditor::commaList(const QString &column, const QString &objectNam
 
 void RecordEditor::Open()
 {
+    // A refill keeps the value of the record on show, listed or not.
+    for (QComboBox *box : std::as_const(m_popups))
+        Globals::holdsRecordValue(box, m_list);
     // The coin pop-ups are filled by the editors' own list fillers (ShowList, FillLists).
     ShowList();
     FillLists();
@@ -753,6 +763,8 @@ void RecordEditor::ShowItem()
     ItemShown(*rs);
     rs->Close();
     CarbonDeclares::SetWindowModified(this, false);
+    // Said once the whole record is on show.
+    reportMissingValues();
 }
 
 // ---- the name field ------------------------------------------------------------------------
@@ -1078,6 +1090,7 @@ void RecordEditor::otherRecordsRewritten(const QStringList &tables)
         // The unsaved edits stay, with the names changed as in the stored records.
         for (const auto &[binding, value] : carried)
             m_bindings[binding].show(value);
+        reportMissingValues();
     } else if (tables.contains(m_table, Qt::CaseInsensitive)) {
         // The record on display shows the names as stored now.
         ShowItem();
