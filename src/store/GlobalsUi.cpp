@@ -255,6 +255,17 @@ bool DuplicateRecord(ListBox *list, const QString &table)
         return false;
     const QString name = list->Text();
     const QString copy = copyName(table, name);
+    if (!CopyRecord(table, name, copy))
+        return false;
+    list->AddRow(copy);
+    list->setListIndex(list->ListCount() - 1);
+    return true;
+}
+
+bool CopyRecord(const QString &table, const QString &name, const QString &copy)
+{
+    if (!db)
+        return false;
     auto rs = db->SQLSelect("select * from " + platform::Database::quoteIdentifier(table) + " where name='"
                             + AddSlashes(name) + "'");
     auto schema = db->FieldSchema(table);
@@ -273,8 +284,6 @@ bool DuplicateRecord(ListBox *list, const QString &table)
         platform::MsgBox(copy + " could not be added to the world.");
         return false;
     }
-    list->AddRow(copy);
-    list->setListIndex(list->ListCount() - 1);
     return true;
 }
 

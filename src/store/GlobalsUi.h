@@ -60,6 +60,10 @@ bool duplicateEntry(ListBox *list, const QString &name);
 // adds that name as the last row and selects it. A copy the database refuses is reported and
 // not listed; gives whether the copy was made.
 bool DuplicateRecord(ListBox *list, const QString &table);
+// Inserts a copy of every column of the record name of table under the name copy, with
+// CreatedBy the current user and dateAdded today. A copy the database refuses is reported;
+// gives whether the copy was made.
+bool CopyRecord(const QString &table, const QString &name, const QString &copy);
 // The name a copy of name gets in table: name + " copy", or the first free " copy N".
 QString copyName(const QString &table, const QString &name);
 // The close check of an editor: gives true when the close is cancelled.

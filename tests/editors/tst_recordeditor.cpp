@@ -150,6 +150,8 @@ private Q_SLOTS:
     void deleteRecord_data();
     void deleteRecord();
     void duplicate();
+    void duplicateWithUnsavedEdits_data();
+    void duplicateWithUnsavedEdits();
     void closeQuestion_data();
     void closeQuestion();
     void hardNamesRoundTrip_data();
@@ -427,6 +429,79 @@ void RecordEditorTest::duplicate()
     QCOMPARE(rs->value("dateAdded"), today());
     QCOMPARE(rs->value("ModifiedBy"), QString("Maker")); // the source's modification columns
     QVERIFY(dialogs.shown.isEmpty());
+}
+
+void RecordEditorTest::duplicateWithUnsavedEdits_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("edits");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("stored"); // Name=Cost of the source and the copy, by name
+    QTest::addColumn<QString>("state");
+
+    const QString cost = "set:fldCost=13";
+    QTest::newRow("cancel makes nothing") << "Weapons" << cost << int(platform::kCancel)
+                                          << "Do you wish to save your changes to Dagger?" << "Club,Dagger,Longsword"
+                                          << "Dagger=2" << "sel=Dagger upd=1 add=0 del=1 mod=1";
+    QTest::newRow("no: the copy holds the form") << "Weapons" << cost << int(platform::kNo)
+                                                 << "Do you wish to save your changes to Dagger?"
+                                                 << "Club,Dagger,Longsword,Dagger copy" << "Dagger=2,Dagger copy=13"
+                                                 << "sel=Dagger copy upd=1 add=0 del=1 mod=0";
+    QTest::newRow("yes: saved, then copied") << "Weapons" << cost << int(platform::kYes)
+                                             << "Do you wish to save your changes to Dagger?"
+                                             << "Club,Dagger,Longsword,Dagger copy" << "Dagger=13,Dagger copy=13"
+                                             << "sel=Dagger copy upd=1 add=0 del=1 mod=0";
+    QTest::newRow("no, a new name typed: the copy is named after it")
+        << "Weapons" << cost + ";set:fldName=Kris" << int(platform::kNo) << "Do you wish to save your changes to Kris?"
+        << "Club,Dagger,Longsword,Kris copy" << "Dagger=2,Kris copy=13" << "sel=Kris copy upd=1 add=0 del=1 mod=0";
+    QTest::newRow("yes, a new name typed: renamed, then copied")
+        << "Weapons" << cost + ";set:fldName=Kris" << int(platform::kYes) << "Do you wish to save your changes to Kris?"
+        << "Club,Kris,Longsword,Kris copy" << "Kris=13,Kris copy=13" << "sel=Kris copy upd=1 add=0 del=1 mod=0";
+    QTest::newRow("yes, the name refused: nothing copied")
+        << "Weapons" << cost + ";set:fldName=Club" << int(platform::kYes) << "Do you wish to save your changes to Club?"
+        << "Club,Dagger,Longsword" << "Dagger=2" << "sel=Dagger upd=1 add=0 del=1 mod=1";
+    // An editor that asks on a change of selection asks only once.
+    QTest::newRow("selection question: no") << "Grown" << "set:fldDomains=Moon|" << int(platform::kNo)
+                                            << "Do you wish to save your changes to Aron?" << "Aron,Vesh,Aron copy"
+                                            << "Aron=,Aron copy=Moon|" << "sel=Aron copy upd=1 add=0 del=1 mod=0";
+    QTest::newRow("selection question: cancel") << "Grown" << "set:fldDomains=Moon|" << int(platform::kCancel)
+                                                << "Do you wish to save your changes to Aron?" << "Aron,Vesh"
+                                                << "Aron=" << "sel=Aron upd=1 add=0 del=1 mod=1";
+}
+
+// Duplicate of a record with unsaved edits asks first: Cancel makes nothing and keeps the edits;
+// otherwise the copy holds what the form shows, the edits saved into the record first on Yes.
+void RecordEditorTest::duplicateWithUnsavedEdits()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, edits);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(QString, rows);
+    QFETCH(QString, stored);
+    World world(standardWorld()
+                + "INSERT INTO Deities (Name, alignment, Races) VALUES ('Aron', 'Good', ''), ('Vesh', 'Evil', 'Elf|');");
+    ScriptedDialogs dialogs;
+    const bool weapons = window == "Weapons";
+    RecordEditor *w = weapons ? static_cast<RecordEditor *>(world.open<winWeapons>())
+                              : static_cast<RecordEditor *>(world.open<winGrown>());
+    run(w, QString(weapons ? "select:Dagger;" : "select:Aron;") + edits + ";answer:" + QString::number(answer)
+               + ";menu:EditDuplicate",
+        dialogs, world);
+    QCOMPARE(dialogs.questions, QStringList{question});
+    QCOMPARE(dialogs.modalsShown, QStringList());
+    QCOMPARE(listRows(w->recordList()), rows);
+    const QString value = weapons ? "Cost" : "Domains";
+    QCOMPARE(world.values("select Name || '=' || ifnull(" + value + ", '') from " + w->table()
+                          + " where Name not in ('Club', 'Longsword', 'Vesh') order by rowid"),
+             stored);
+    QTEST(state(w), "state");
+    if (weapons)
+        QCOMPARE(controlValue(w, "fldCost"), QString("13"));
+    else
+        QCOMPARE(controlValue(w, "fldDomains"), QString("Moon|"));
 }
 
 // ---- the close question ----------------------------------------------------------------------

@@ -1106,8 +1106,59 @@ void RecordEditor::Duplicate()
         recordVanished(name);
         return;
     }
-    if (Globals::DuplicateRecord(m_list, m_duplicateTable))
-        Announce();
+    // Unsaved edits are asked about before anything is made, so that Cancel leaves all as it
+    // was; the copy then holds the form as the user sees it, whether or not the edits were
+    // saved into the record first.
+    bool edited = CarbonDeclares::GetWindowModified(this) && !m_name->text().trimmed().isEmpty();
+    if (edited) {
+        const int answer =
+            platform::MsgBox("Do you wish to save your changes to " + m_name->text() + "?", platform::kYesNoCancel);
+        if (answer == platform::kCancel)
+            return;
+        if (answer == platform::kYes) {
+            m_storeRefused = false;
+            updateClicked();
+            if (m_storeRefused || CarbonDeclares::GetWindowModified(this))
+                return;
+            edited = false;
+        }
+    }
+    // The copy is named after the name on show (the record's, or the one typed over it).
+    const QString source = m_list->Text();
+    const QString copy = Globals::copyName(m_duplicateTable, edited ? m_name->text().trimmed() : source);
+    if (!Globals::CopyRecord(m_duplicateTable, source, copy))
+        return;
+    if (edited && !storeFormAsCopy(copy))
+        return;
+    m_list->AddRow(copy);
+    m_list->setListIndex(m_list->ListCount() - 1);
+    Announce();
+}
+
+// Writes the form, as edited, into the copy just made; the record keeps what it stored. A copy
+// that cannot take the form is removed again and the form keeps the edits.
+bool RecordEditor::storeFormAsCopy(const QString &copy)
+{
+    const int row = m_list->ListIndex();
+    const QString typed = m_name->text();
+    auto setName = [this](const QString &text) {
+        const QSignalBlocker quiet(m_name);
+        m_name->setText(text);
+    };
+    // With no row selected the store shows nothing afterwards; the copy is selected after.
+    m_list->restoreListIndex(-1);
+    setName(copy);
+    justAdded = true;
+    const bool stored = Store(false, copy);
+    justAdded = false;
+    if (!stored) {
+        Globals::db->SQLExecute("delete from " + quoted(m_table) + " where Name=?", {copy});
+        setName(typed);
+        m_list->restoreListIndex(row);
+        enableNameButtons();
+        refreshSelectionButtons();
+    }
+    return stored;
 }
 
 // ---- menus ---------------------------------------------------------------------------------

@@ -128,6 +128,8 @@ public Q_SLOTS:
     // Loads the selected record into the form.
     virtual void ShowItem();
     // Copies the selected record under a free name (" copy", " copy 2", ...) and selects it.
+    // With unsaved edits it first asks whether to save them (Cancel makes nothing), and the copy
+    // holds the form as shown.
     void Duplicate();
     // Refills every coin-type pop-up from the grid table "Coins" and selects its first coin,
     // without marking the record changed.
@@ -299,6 +301,7 @@ private:
     bool nameTaken(const QString &name, const QString &except) const;
     bool acceptName(const QString &name, const QString &except);
     void recordVanished(const QString &name);
+    bool storeFormAsCopy(const QString &copy);
     void removeSelectedRow();
     QWidget *addFormRow(const QString &caption, QWidget *control, QWidget *beside);
     QComboBox *makeChoice(const QString &column, const QString &objectName, const QString &caption, bool editable,
