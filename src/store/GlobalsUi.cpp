@@ -222,7 +222,7 @@ bool duplicateEntry(ListBox *list, const QString &name)
         return false;
     const int selected = list->ListIndex();
     for (int r = 0; r < list->ListCount(); ++r) {
-        if (r != selected && list->List(r).compare(name, Qt::CaseInsensitive) == 0)
+        if (r != selected && sameName(list->List(r), name))
             return true;
     }
     return false;
@@ -235,17 +235,17 @@ bool duplicateEntry(ListBox *list, QLineEdit *field)
 
 QString copyName(const QString &table, const QString &name)
 {
-    QString candidate = name + " copy";
+    QString candidate = name.trimmed() + " copy";
     if (!db)
         return candidate;
     // Names are compared here rather than in SQL, so that names differing only in non-ASCII
-    // letter case count as taken too.
+    // letter case or in surrounding blanks count as taken too.
     QSet<QString> taken;
     for (auto all = db->SQLSelect("select Name from " + platform::Database::quoteIdentifier(table)); !all->isEOF();
          all->MoveNext())
-        taken.insert(all->value(0).toCaseFolded());
+        taken.insert(all->value(0).trimmed().toCaseFolded());
     for (int n = 2; taken.contains(candidate.toCaseFolded()); ++n)
-        candidate = name + " copy " + QString::number(n);
+        candidate = name.trimmed() + " copy " + QString::number(n);
     return candidate;
 }
 

@@ -53,7 +53,8 @@ void SetCheckbox(QCheckBox *box, const QString &text);
 bool windowOpen(const QString &title);
 // Marks the window modified and enables the update button when the list has a selected row.
 void ChangesMade(QWidget *window, QAbstractButton *updateButton, ListBox *list);
-// True when a row other than the selected one has the field's text in its first column.
+// True when a row other than the selected one has the field's text in its first column (the
+// same name in the sense of sameName).
 bool duplicateEntry(ListBox *list, QLineEdit *field);
 bool duplicateEntry(ListBox *list, const QString &name);
 // Copies the selected record of the list under a free name (name + " copy", then " copy 2"...),

@@ -156,6 +156,8 @@ private Q_SLOTS:
     void closeQuestion();
     void hardNamesRoundTrip_data();
     void hardNamesRoundTrip();
+    void blankPaddedNames_data();
+    void blankPaddedNames();
     void recordDeletedElsewhere_data();
     void recordDeletedElsewhere();
     void storedValueNotInMenu_data();
@@ -604,6 +606,57 @@ void RecordEditorTest::hardNamesRoundTrip()
     QCOMPARE(dialogs.messages,
              QStringList({"Another item called " + name.toLower() + " already exists.",
                           "Another item called " + name.toUpper() + " already exists."}));
+}
+
+void RecordEditorTest::blankPaddedNames_data()
+{
+    QTest::addColumn<QString>("sql");   // more records
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("names"); // the stored names, in brackets
+    QTest::addColumn<QString>("shown"); // the name field afterwards
+
+    const QString all = "[Club],[Dagger],[Longsword]";
+    QTest::newRow("add: stored without the blanks") << "" << "set:fldName=  Kris \t;click:butAdd" << ""
+                                                    << "[Club],[Dagger],[Kris],[Longsword]" << "Kris";
+    QTest::newRow("add: a name that only differs in blanks") << "" << "set:fldName=Dagger ;click:butAdd"
+                                                             << "Another item called Dagger already exists." << all
+                                                             << "Dagger";
+    QTest::newRow("add: blanks and letter case") << "" << "set:fldName= CLUB;click:butAdd"
+                                                 << "Another item called CLUB already exists." << all << "CLUB";
+    QTest::newRow("add: blanks only") << "" << "set:fldName=   ;click:butAdd" << "" << all << "";
+    QTest::newRow("update: blanks dropped") << "" << "select:Dagger;set:fldName= Dagger ;click:butUpdate" << "" << all
+                                            << "Dagger";
+    QTest::newRow("rename: onto another name with blanks") << "" << "select:Dagger;set:fldName=Club  ;click:butUpdate"
+                                                           << "Another item called Club already exists." << all
+                                                           << "Club";
+    QTest::newRow("rename: blanks only") << "" << "select:Dagger;set:fldName=  ;click:butUpdate" << "" << all << "";
+    // A world that holds a name with blanks already: the same name is refused beside it, and an
+    // update of it stores the name without them.
+    const QString padded = weapon("Mace ", "Simple", "One-Handed", "Medium", "Melee", "1d8", "5");
+    QTest::newRow("stored with blanks: add beside it") << padded << "set:fldName=mace;click:butAdd"
+                                                       << "Another item called mace already exists."
+                                                       << "[Club],[Dagger],[Longsword],[Mace ]" << "mace";
+    QTest::newRow("stored with blanks: updated") << padded << "select:Mace ;set:fldCost=6;click:butUpdate" << ""
+                                                 << "[Club],[Dagger],[Longsword],[Mace]" << "Mace";
+    QTest::newRow("stored with blanks: duplicated") << padded << "select:Mace ;menu:EditDuplicate" << ""
+                                                    << "[Club],[Dagger],[Longsword],[Mace ],[Mace copy]" << "Mace copy";
+}
+
+// Names are stored without blanks before or after them, and a name that differs from another
+// only in those blanks (and letter case) is the same name.
+void RecordEditorTest::blankPaddedNames()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, steps);
+    QFETCH(QString, message);
+    World world(standardWorld() + sql);
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winWeapons>();
+    run(w, steps, dialogs, world);
+    QCOMPARE(dialogs.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QTEST(world.values("select '[' || Name || ']' from Weapons order by Name"), "names");
+    QTEST(w->nameField()->text(), "shown");
 }
 
 // ---- a record deleted by another window ------------------------------------------------------

@@ -352,6 +352,10 @@ void SpellsTest::refusedNames_data()
     QTest::newRow("type exists, other case") << "type" << "cLERIC" << "There is already a spell type called Cleric.";
     QTest::newRow("school exists, other case") << "school" << "EVOCATION"
                                                << "There is already a school called Evocation.";
+    QTest::newRow("type exists, with blanks around") << "type" << " Wizard  "
+                                                     << "There is already a spell type called Wizard.";
+    QTest::newRow("school exists, with a blank after") << "school" << "evocation "
+                                                       << "There is already a school called Evocation.";
 }
 
 // Names the stored lists cannot carry and names already listed (letter case ignored) are

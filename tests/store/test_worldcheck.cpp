@@ -213,6 +213,14 @@ void TestWorldCheck::plantedFault_data()
                                         << "Name" << repeated << "also \"Good\"";
     QTest::newRow("repeated coin table") << "INSERT INTO Tables (Name) VALUES ('coins');" << "Tables" << "coins" << "Name"
                                          << repeated << "also \"Coins\"";
+    QTest::newRow("race with a blank after") << "INSERT INTO Races (Name) VALUES ('Elf ');" << "Races" << "Elf "
+                                             << "Name" << repeated
+                                             << "The name \"Elf \" differs from \"Elf\" only in blanks before or "
+                                                "after it; names must differ without them.";
+    QTest::newRow("alignment with blanks, other case") << "INSERT INTO Alignments (Name) VALUES (' good  ');"
+                                                       << "Alignments" << " good  " << "Name" << repeated
+                                                       << "differs from \"Good\" only in blanks";
+
     // automaticLanguage is "Common|" + the language + "|".
     const auto form = WorldProblem::Kind::StoredForm;
     const char *notForm = "which is not of the form Common|name|.";

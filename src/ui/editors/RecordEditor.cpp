@@ -772,7 +772,7 @@ void RecordEditor::ShowItem()
 bool RecordEditor::listHasName(const QString &name) const
 {
     for (int r = 0; r < m_list->ListCount(); ++r) {
-        if (m_list->List(r).compare(name, Qt::CaseInsensitive) == 0)
+        if (Globals::sameName(m_list->List(r), name))
             return true;
     }
     return false;
@@ -835,7 +835,8 @@ bool RecordEditor::recordExists(const QString &name) const
 }
 
 // True when a record other than `except` has the name, compared without regard to case (in
-// every letter, not only the ASCII ones). The record list may be filtered, so the table is asked.
+// every letter, not only the ASCII ones) and to surrounding blanks. The record list may be
+// filtered, so the table is asked.
 bool RecordEditor::nameTaken(const QString &name, const QString &except) const
 {
     if (!Globals::db)
@@ -843,11 +844,19 @@ bool RecordEditor::nameTaken(const QString &name, const QString &except) const
     auto rs = Globals::db->SQLSelect("select Name from " + quoted(m_table));
     for (; !rs->isEOF(); rs->MoveNext()) {
         const QString other = rs->value(0);
-        if (other.compare(name, Qt::CaseInsensitive) == 0
-            && (except.isEmpty() || other.compare(except, Qt::CaseInsensitive) != 0))
+        if (Globals::sameName(other, name) && (except.isEmpty() || other.compare(except, Qt::CaseInsensitive) != 0))
             return true;
     }
     return false;
+}
+
+// Names are stored without blanks before or after them: the name field loses them before a
+// store, so that "Elf " cannot become a second Elf.
+void RecordEditor::trimName()
+{
+    const QString trimmed = m_name->text().trimmed();
+    if (trimmed != m_name->text())
+        m_name->setText(trimmed);
 }
 
 // Refuses a name that breaks the stored lists or that another record has; gives false after
@@ -895,6 +904,11 @@ void RecordEditor::updateClicked()
     const QString oldName = m_list->Text();
     if (oldName.isEmpty() || !Globals::db)
         return;
+    trimName();
+    if (m_name->text().isEmpty()) {
+        m_storeRefused = true;
+        return;
+    }
     if (!acceptName(m_name->text(), oldName)) {
         m_storeRefused = true;
         return;
@@ -987,6 +1001,7 @@ void RecordEditor::RenameSelectedRow()
 
 void RecordEditor::addClicked()
 {
+    trimName();
     const QString name = m_name->text();
     if (name.isEmpty() || !Globals::db)
         return;

@@ -299,6 +299,7 @@ private:
     void deleteClicked();
     void returnPressed();
     bool nameTaken(const QString &name, const QString &except) const;
+    void trimName();
     bool acceptName(const QString &name, const QString &except);
     void recordVanished(const QString &name);
     bool storeFormAsCopy(const QString &copy);
