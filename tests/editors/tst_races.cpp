@@ -82,6 +82,7 @@ private Q_SLOTS:
     void favoredClassOfADeletedClass();
     void automaticLanguageFollowsLanguages_data();
     void automaticLanguageFollowsLanguages();
+    void abilityRowsShrinkBack();
     void selectionQuestionCancel();
     void otherWindowsTold();
     void readOnlyWorld_data();
@@ -492,6 +493,27 @@ void RacesTest::automaticLanguageFollowsLanguages()
     QTEST(w.value(read), "updated");
     QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
     QVERIFY(dialogs.unexpected.isEmpty());
+}
+
+// An ability added and deleted again in the main window leaves no empty row behind.
+void RacesTest::abilityRowsShrinkBack()
+{
+    World w(world());
+    auto *races = w.open<winRaces>();
+    ScriptedDialogs dialogs;
+    QWidget *rows = races->findChild<QWidget *>("raceAbilityRows");
+    QVERIFY(rows);
+    const int six = rows->minimumHeight();
+    const int sixHint = races->raceGroupBox->sizeHint().height();
+    run(races, "sql:INSERT INTO Abilities (Name, Position) VALUES ('Luck', 7)", dialogs, w);
+    emit WorldChanges::instance().abilitiesChanged();
+    QVERIFY(rows->minimumHeight() > six);
+    QVERIFY(races->raceMin->at(7)->isVisibleTo(races));
+    run(races, "sql:DELETE FROM Abilities WHERE Name='Luck'", dialogs, w);
+    emit WorldChanges::instance().abilitiesChanged();
+    QVERIFY(!races->raceMin->at(7)->isVisibleTo(races));
+    QCOMPARE(rows->minimumHeight(), six);
+    QCOMPARE(races->raceGroupBox->sizeHint().height(), sixHint);
 }
 
 // Cancel in the save question puts the selection back on the edited race and keeps its edits.
