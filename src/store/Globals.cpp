@@ -75,6 +75,11 @@ QString commaList(const QStringList &items)
     return out;
 }
 
+bool sameName(QStringView a, QStringView b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 bool nameBreaksLists(const QString &name)
 {
     return name.contains(QLatin1Char('|'));

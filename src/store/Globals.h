@@ -34,6 +34,11 @@ bool barListContains(const QString &stored, const QString &name);
 QStringList commaListItems(const QString &stored);
 QString commaList(const QStringList &items);
 
+// Whether two record names are the same name: compared without regard to case and without
+// the blanks before and after them, as every check for a name used twice compares them.
+// Names are stored without those blanks.
+bool sameName(QStringView a, QStringView b);
+
 // A name that would break the bar lists naming it.
 bool nameBreaksLists(const QString &name);
 

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QComboBox>
+#include <QFont>
 #include <QLineEdit>
 #include <QSet>
 #include <QSignalBlocker>
@@ -55,6 +56,79 @@ void SetComboBox(QComboBox *combo, const QString &text)
         combo->setEditText(QString());
 }
 
+namespace {
+// The extra item of a value missing from a pop-up holds the value under this role.
+constexpr int kMissingValueRole = Qt::UserRole + 41;
+const char *const kHoldsRecordValue = "holdsRecordValue";
+
+bool isMissingItem(const QComboBox *popup, int index)
+{
+    return index >= 0 && popup->itemData(index, kMissingValueRole).isValid();
+}
+
+void removeMissingItems(QComboBox *popup)
+{
+    for (int i = popup->count() - 1; i >= 0; --i) {
+        if (isMissingItem(popup, i))
+            popup->removeItem(i);
+    }
+}
+
+void chooseMissing(QComboBox *popup, const QString &value)
+{
+    popup->addItem(value + QStringLiteral(" (missing)"));
+    const int i = popup->count() - 1;
+    popup->setItemData(i, value, kMissingValueRole);
+    QFont italic = popup->font();
+    italic.setItalic(true);
+    popup->setItemData(i, italic, Qt::FontRole);
+    popup->setCurrentIndex(i);
+}
+} // namespace
+
+bool ShowPopupValue(QComboBox *popup, const QString &value)
+{
+    if (!popup)
+        return true;
+    removeMissingItems(popup);
+    if (value.isEmpty()) {
+        popup->setCurrentIndex(-1);
+        if (popup->isEditable())
+            popup->setEditText(QString());
+        return true;
+    }
+    const int i = lastMatch(popup, value);
+    if (i >= 0) {
+        popup->setCurrentIndex(i);
+        return true;
+    }
+    chooseMissing(popup, value);
+    return false;
+}
+
+QString PopupValue(const QComboBox *popup)
+{
+    if (!popup)
+        return QString();
+    const int i = popup->currentIndex();
+    if (isMissingItem(popup, i) && popup->currentText() == popup->itemText(i))
+        return popup->itemData(i, kMissingValueRole).toString();
+    if (popup->isEditable())
+        return popup->currentText();
+    return i < 0 ? QString() : popup->itemText(i);
+}
+
+QString missingEntryMessage(const QComboBox *popup, const QString &value)
+{
+    return "Could not find an entry for " + value + " in " + (popup ? popup->objectName() : QString());
+}
+
+void holdsRecordValue(QComboBox *popup, ListBox *records)
+{
+    if (popup)
+        popup->setProperty(kHoldsRecordValue, QVariant::fromValue<QObject *>(records));
+}
+
 QStringList namesOf(const QString &sql)
 {
     QStringList names;
@@ -70,7 +144,13 @@ QStringList namesOf(const QString &sql)
 void fillPopup(QComboBox *popup, const QStringList &items, int fallback)
 {
     const QSignalBlocker quiet(popup);
-    const QString chosen = popup->currentIndex() < 0 ? QString() : popup->currentText();
+    const int current = popup->currentIndex();
+    const bool missing = isMissingItem(popup, current);
+    // A combo box's text that is not the chosen item's was typed.
+    const bool typed = popup->isEditable() && !missing && (current < 0 || popup->currentText() != popup->itemText(current));
+    const QString chosen = missing || typed || current >= 0 ? PopupValue(popup) : QString();
+    const auto *records = qobject_cast<const ListBox *>(popup->property(kHoldsRecordValue).value<QObject *>());
+    const bool recordShown = records && records->ListIndex() >= 0;
     popup->clear();
     popup->addItems(items);
     int index = -1;
@@ -78,7 +158,17 @@ void fillPopup(QComboBox *popup, const QStringList &items, int fallback)
         if (items[i].compare(chosen, Qt::CaseInsensitive) == 0)
             index = i;
     }
-    popup->setCurrentIndex(index >= 0 ? index : (fallback < items.size() ? fallback : -1));
+    if (index >= 0) {
+        popup->setCurrentIndex(index);
+    } else if (typed) {
+        // A combo box keeps the text it shows, listed or not.
+        popup->setCurrentIndex(-1);
+        popup->setEditText(chosen);
+    } else if (!chosen.isEmpty() && recordShown) {
+        chooseMissing(popup, chosen);
+    } else {
+        popup->setCurrentIndex(fallback < items.size() ? fallback : -1);
+    }
 }
 
 void FillPopup(QComboBox *popup, const QString &sql, const QStringList &fixedItems, int fallback)
@@ -132,7 +222,7 @@ bool duplicateEntry(ListBox *list, const QString &name)
         return false;
     const int selected = list->ListIndex();
     for (int r = 0; r < list->ListCount(); ++r) {
-        if (r != selected && list->List(r).compare(name, Qt::CaseInsensitive) == 0)
+        if (r != selected && sameName(list->List(r), name))
             return true;
     }
     return false;
@@ -145,17 +235,17 @@ bool duplicateEntry(ListBox *list, QLineEdit *field)
 
 QString copyName(const QString &table, const QString &name)
 {
-    QString candidate = name + " copy";
+    QString candidate = name.trimmed() + " copy";
     if (!db)
         return candidate;
     // Names are compared here rather than in SQL, so that names differing only in non-ASCII
-    // letter case count as taken too.
+    // letter case or in surrounding blanks count as taken too.
     QSet<QString> taken;
     for (auto all = db->SQLSelect("select Name from " + platform::Database::quoteIdentifier(table)); !all->isEOF();
          all->MoveNext())
-        taken.insert(all->value(0).toCaseFolded());
+        taken.insert(all->value(0).trimmed().toCaseFolded());
     for (int n = 2; taken.contains(candidate.toCaseFolded()); ++n)
-        candidate = name + " copy " + QString::number(n);
+        candidate = name.trimmed() + " copy " + QString::number(n);
     return candidate;
 }
 
@@ -165,6 +255,17 @@ bool DuplicateRecord(ListBox *list, const QString &table)
         return false;
     const QString name = list->Text();
     const QString copy = copyName(table, name);
+    if (!CopyRecord(table, name, copy))
+        return false;
+    list->AddRow(copy);
+    list->setListIndex(list->ListCount() - 1);
+    return true;
+}
+
+bool CopyRecord(const QString &table, const QString &name, const QString &copy)
+{
+    if (!db)
+        return false;
     auto rs = db->SQLSelect("select * from " + platform::Database::quoteIdentifier(table) + " where name='"
                             + AddSlashes(name) + "'");
     auto schema = db->FieldSchema(table);
@@ -183,8 +284,6 @@ bool DuplicateRecord(ListBox *list, const QString &table)
         platform::MsgBox(copy + " could not be added to the world.");
         return false;
     }
-    list->AddRow(copy);
-    list->setListIndex(list->ListCount() - 1);
     return true;
 }
 

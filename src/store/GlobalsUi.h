@@ -19,11 +19,28 @@ namespace Globals {
 void SetPopup(QComboBox *popup, const QString &text);
 // Selects the item equal to text (the last match wins), or no item.
 void SetComboBox(QComboBox *combo, const QString &text);
+// Shows a record's stored value in a pop-up menu or combo box: the item equal to it (letter
+// case ignored, the last match wins), no item for an empty value, and otherwise the value as an
+// extra item marked missing ("Barbarian (missing)"), chosen, so that the menu never goes on
+// showing the value of the record shown before. Gives false for a missing value; the caller
+// reports it (missingEntryMessage) once the record is shown.
+bool ShowPopupValue(QComboBox *popup, const QString &value);
+// The value a pop-up menu or combo box stores: the chosen item's text (a combo box's text), or
+// the stored value itself while its missing item is chosen, so that a record stored without a
+// change of the pop-up keeps its value.
+QString PopupValue(const QComboBox *popup);
+// "Could not find an entry for " + value + " in " + the pop-up's name.
+QString missingEntryMessage(const QComboBox *popup, const QString &value);
+// Marks a pop-up as showing the value of the record selected in records: while a row is
+// selected, a refill that no longer lists the value shown keeps it as the missing item instead
+// of moving to another item.
+void holdsRecordValue(QComboBox *popup, ListBox *records);
 // The Name column of every row of a select.
 QStringList namesOf(const QString &sql);
 // Replaces the items of a pop-up menu, quietly (no change signal). The chosen item stays chosen
-// while it is still there (letter case ignored); otherwise item `fallback` is chosen (-1 for
-// none).
+// while it is still there (letter case ignored); a value shown as missing, or one a pop-up that
+// holds a record's value no longer lists, is shown as missing (or chosen again once it is
+// listed); otherwise item `fallback` is chosen (-1 for none). A combo box keeps a typed text.
 void fillPopup(QComboBox *popup, const QStringList &items, int fallback);
 // fillPopup with the fixed items, then the Name of every row of the select.
 void FillPopup(QComboBox *popup, const QString &sql, const QStringList &fixedItems = {}, int fallback = -1);
@@ -36,13 +53,18 @@ void SetCheckbox(QCheckBox *box, const QString &text);
 bool windowOpen(const QString &title);
 // Marks the window modified and enables the update button when the list has a selected row.
 void ChangesMade(QWidget *window, QAbstractButton *updateButton, ListBox *list);
-// True when a row other than the selected one has the field's text in its first column.
+// True when a row other than the selected one has the field's text in its first column (the
+// same name in the sense of sameName).
 bool duplicateEntry(ListBox *list, QLineEdit *field);
 bool duplicateEntry(ListBox *list, const QString &name);
 // Copies the selected record of the list under a free name (name + " copy", then " copy 2"...),
 // adds that name as the last row and selects it. A copy the database refuses is reported and
 // not listed; gives whether the copy was made.
 bool DuplicateRecord(ListBox *list, const QString &table);
+// Inserts a copy of every column of the record name of table under the name copy, with
+// CreatedBy the current user and dateAdded today. A copy the database refuses is reported;
+// gives whether the copy was made.
+bool CopyRecord(const QString &table, const QString &name, const QString &copy);
 // The name a copy of name gets in table: name + " copy", or the first free " copy N".
 QString copyName(const QString &table, const QString &name);
 // The close check of an editor: gives true when the close is cancelled.
@@ -53,8 +75,8 @@ bool checkChanges(QWidget *window, QAbstractButton *addButton, QAbstractButton *
 bool refuseReadOnly(const QString &record, const QString &action);
 
 // The question before a record of table is deleted. When other records name it, the question
-// counts them ("Elf is named by 4 classes, 2 deities and 1 language.") and offers to delete it
-// and remove those references, to delete it and leave them, or to cancel; otherwise the plain
+// names or counts them (namedByText) and offers to delete it and remove those references, to
+// delete it and leave them, or to cancel; otherwise the plain
 // question (Yes/No) is asked. A note is added below the counted question. On a world that can
 // only be read, says so and gives Cancel.
 enum class DeleteAnswer { Cancel, Delete, DeleteAndRemove };

@@ -199,17 +199,29 @@ QVector<Referrer> namedBy(platform::Database &db, const QString &table, const QS
 
 QString namedByText(const QString &name, const QVector<Referrer> &referrers)
 {
-    // Counted by table, in the order the tables first appear.
+    // The first records by name, then the others counted by table, in the order the tables
+    // first appear; "more" when some of a table's records were named.
+    constexpr int kNamed = 5;
+    QStringList parts;
+    QSet<QString> namedTables;
+    for (int i = 0; i < referrers.size() && i < kNamed; ++i) {
+        parts << referrers[i].name;
+        namedTables.insert(referrers[i].table);
+    }
     QStringList tables;
     QHash<QString, int> counts;
-    for (const Referrer &r : referrers) {
+    for (int i = kNamed; i < referrers.size(); ++i) {
+        const Referrer &r = referrers[i];
         if (!counts.contains(r.table))
             tables << r.table;
         ++counts[r.table];
     }
-    QStringList parts;
-    for (const QString &t : tables)
-        parts << WorldReferences::countOf(t, counts.value(t));
+    for (const QString &t : tables) {
+        const int n = counts.value(t);
+        parts << (namedTables.contains(t) ? QString::number(n) + QStringLiteral(" more ")
+                          + (n == 1 ? WorldReferences::singular(t) : WorldReferences::plural(t))
+                                          : WorldReferences::countOf(t, n));
+    }
     QString list = parts.value(0);
     for (int i = 1; i < parts.size(); ++i)
         list += (i == parts.size() - 1 ? QStringLiteral(" and ") : QStringLiteral(", ")) + parts[i];

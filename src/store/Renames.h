@@ -43,7 +43,9 @@ struct Referrer
 // The records naming the record name of table, each once, in the order of the map; the record
 // itself is left out.
 QVector<Referrer> namedBy(platform::Database &db, const QString &table, const QString &name);
-// "Elf is named by 4 classes, 2 deities and 1 language."
+// The first five records by name, then the others counted by table: "Elf is named by Ranger
+// and Wizard.", "Gnome is named by Bard, Fighter, Ranger, Rogue, Wizard, 2 more classes and 6
+// deities."
 QString namedByText(const QString &name, const QVector<Referrer> &referrers);
 // Removes the name from every column of the map that names records of table:
 // "Removed " + name + " from the " + where(ref) + " of " + the row's Name.

@@ -105,16 +105,22 @@ private:
                                    QStringLiteral("A record without a name cannot be selected or named."));
                                return;
                            }
-                           foldInto(name, key);
+                           // Names are the same name without regard to case and to the blanks
+                           // around them, as the editors compare them.
+                           foldInto(QStringView(name).trimmed(), key);
                            auto seen = first.constFind(key);
                            if (seen != first.constEnd()) {
+                               const bool blanks = folded(name) != folded(*seen);
                                add(WorldProblem::Kind::RepeatedName, tableName, name, QStringLiteral("Name"),
-                                   QStringLiteral("The name \"%1\" is used again (also \"%2\"); names must differ "
-                                                  "without regard to case.")
-                                       .arg(name, *seen));
+                                   blanks ? QStringLiteral("The name \"%1\" differs from \"%2\" only in blanks "
+                                                           "before or after it; names must differ without them.")
+                                                .arg(name, *seen)
+                                          : QStringLiteral("The name \"%1\" is used again (also \"%2\"); names "
+                                                           "must differ without regard to case.")
+                                                .arg(name, *seen));
                            } else {
                                first.insert(key, name);
-                               names.insert(key);
+                               names.insert(folded(name));
                            }
                            for (QChar sep : seps) {
                                if (name.contains(sep)) {
@@ -220,6 +226,9 @@ private:
                 switch (job.what) {
                 case Job::What::Reference: {
                     const QString value = row.text(i + 1);
+                    if (!wellFormed(*job.ref, value))
+                        add(WorldProblem::Kind::StoredForm, table, row.text(0), job.column,
+                            QStringLiteral("Holds \"%1\", which is not of the form %2.").arg(value, formText(*job.ref)));
                     forEachName(*job.ref, value, [&](QStringView name) {
                         foldInto(name, key);
                         if (job.extras.contains(key) || (job.targetNames && job.targetNames->contains(key)))

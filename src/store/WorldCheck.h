@@ -9,7 +9,9 @@
 // - a positional list whose length does not match the abilities or the class levels;
 // - a dice text that the dice check refuses;
 // - a tag script that the tag checker refuses, with its section and position;
-// - a name used twice in one table without regard to case, a record without a name;
+// - a name used twice in one table without regard to case or to the blanks around it, a
+//   record without a name;
+// - a value that is not of its column's stored form (automaticLanguage: "Common|name|");
 // - a name holding a separator ("|", "=", ":") that breaks a stored list naming it.
 //
 // The check only reads: it works on a world that can only be read.
@@ -23,7 +25,7 @@ class Database;
 
 struct WorldProblem
 {
-    enum class Kind { MissingName, ListLength, Dice, Script, RepeatedName, BreakingName };
+    enum class Kind { MissingName, ListLength, Dice, Script, RepeatedName, BreakingName, StoredForm };
 
     Kind kind = Kind::MissingName;
     QString table;       // the table holding the problem

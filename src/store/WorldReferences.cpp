@@ -78,6 +78,21 @@ void forEachElement(Form form, QStringView text, Visit visit)
     }
 }
 
+// The second element of a SecondElement value: its start and length, or false when the value
+// has no second element (no "|", or nothing after the first one).
+bool secondElement(QStringView text, qsizetype &start, qsizetype &length)
+{
+    const qsizetype bar = text.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return false;
+    start = bar + 1;
+    qsizetype end = text.indexOf(QLatin1Char('|'), start);
+    if (end < 0)
+        end = text.size();
+    length = end - start;
+    return true;
+}
+
 struct Words
 {
     const char *table;
@@ -157,8 +172,9 @@ const QVector<Reference> &references()
             ref(kMiscEquipment, "coinType", plain, coinsTarget()),
             // One class, or a bar list of them.
             ref(kRaces, "favoredClass", bar, kClasses, any),
-            // "Common|" + the language + "|": the first element is always "Common".
-            ref(kRaces, "automaticLanguage", bar, kLanguages, {"Common"}),
+            // "Common|" + the language + "|": the first element is always "Common" and names no
+            // language, so a rename or a delete of the language Common leaves it.
+            ref(kRaces, "automaticLanguage", Form::SecondElement, kLanguages, {"Common"}),
             ref(kSkills, "keyAbility", plain, kAbilities, none),
             ref(kSkills, "classOnly", bar, kClasses),
             ref(kSpells, "Types", Form::TypeLevel, kSpellTypes),
@@ -311,6 +327,12 @@ QString breakingSeparators(const QString &table)
 
 void forEachName(const Reference &ref, QStringView stored, const std::function<void(QStringView)> &visit)
 {
+    if (ref.form == Form::SecondElement) {
+        qsizetype start = 0, length = 0;
+        if (secondElement(stored, start, length) && length > 0)
+            visit(stored.sliced(start, length));
+        return;
+    }
     if (ref.form == Form::Plain) {
         if (!stored.isEmpty())
             visit(stored);
@@ -324,6 +346,10 @@ void forEachName(const Reference &ref, QStringView stored, const std::function<v
 
 bool names(const Reference &ref, QStringView stored, const QString &name)
 {
+    if (ref.form == Form::SecondElement) {
+        qsizetype start = 0, length = 0;
+        return secondElement(stored, start, length) && length > 0 && same(stored.sliced(start, length), name);
+    }
     if (ref.form == Form::Plain)
         return !stored.isEmpty() && same(stored, name);
     bool found = false;
@@ -345,7 +371,15 @@ QString renamed(const Reference &ref, const QString &stored, const QString &oldN
 {
     int n = 0;
     QString out;
-    if (ref.form == Form::Plain) {
+    qsizetype start = 0, length = 0;
+    if (ref.form == Form::SecondElement) {
+        if (secondElement(stored, start, length) && length > 0 && same(QStringView(stored).sliced(start, length), oldName)) {
+            out = stored.left(start) + newName + stored.mid(start + length);
+            n = 1;
+        } else {
+            out = stored;
+        }
+    } else if (ref.form == Form::Plain) {
         if (!stored.isEmpty() && same(stored, oldName)) {
             out = newName;
             n = 1;
@@ -381,9 +415,18 @@ QString removed(const Reference &ref, const QString &stored, const QString &name
 {
     int n = 0;
     QString out;
-    // A value without a bar is one name in every form: removing it leaves the column's first
-    // fixed value.
-    if (ref.form == Form::Plain || !stored.contains(QLatin1Char('|'))) {
+    qsizetype start = 0, length = 0;
+    if (ref.form == Form::SecondElement) {
+        // The name goes and the fixed first element stays: "Common|Elven|" becomes "Common||".
+        if (secondElement(stored, start, length) && length > 0 && same(QStringView(stored).sliced(start, length), name)) {
+            out = stored.left(start) + stored.mid(start + length);
+            n = 1;
+        } else {
+            out = stored;
+        }
+    } else if (ref.form == Form::Plain || !stored.contains(QLatin1Char('|'))) {
+        // A value without a bar is one name in every other form: removing it leaves the
+        // column's first fixed value.
         if (!stored.isEmpty() && same(nameOf(ref.form, stored), name)) {
             out = ref.extras.value(0);
             n = 1;
@@ -406,6 +449,23 @@ QString removed(const Reference &ref, const QString &stored, const QString &name
     if (count)
         *count = n;
     return out;
+}
+
+bool wellFormed(const Reference &ref, QStringView stored)
+{
+    if (ref.form != Form::SecondElement || stored.isEmpty())
+        return true;
+    const QString first = ref.extras.value(0);
+    // first "|" name "|", the name without a bar of its own.
+    if (stored.size() < first.size() + 2 || !stored.startsWith(first, Qt::CaseInsensitive)
+        || stored.at(first.size()) != QLatin1Char('|') || !stored.endsWith(QLatin1Char('|')))
+        return false;
+    return stored.indexOf(QLatin1Char('|'), first.size() + 1) == stored.size() - 1;
+}
+
+QString formText(const Reference &ref)
+{
+    return ref.form == Form::SecondElement ? ref.extras.value(0) + QStringLiteral("|name|") : QString();
 }
 
 QString where(const Reference &ref)

@@ -22,6 +22,9 @@ enum class Form {
     BarList,   // each name followed by "|" ("Elf|Dwarf|")
     PairList,  // name "=" value, each pair followed by "|" ("Elf=4|Dwarf=3|")
     TypeLevel, // name ":" level, each followed by "|" ("Cleric:1|Arcane:2|")
+    // A fixed first element, then the one name, each followed by "|" ("Common|Elven|"): only
+    // the second element names a record, whatever the first is called.
+    SecondElement,
 };
 
 // The target of a reference that names no record table: the coin types of the grid "Coins".
@@ -121,6 +124,13 @@ QString renamed(const Reference &ref, const QString &stored, const QString &oldN
 // dropped whole, with their values; a plain value becomes the column's first fixed value ("Any",
 // "None") or empty. count receives the number of names removed.
 QString removed(const Reference &ref, const QString &stored, const QString &name, int *count = nullptr);
+
+// Whether a stored value has the column's stored form. Only SecondElement columns have a form
+// to break: an empty value, or the fixed first element (extras' first, letter case ignored), "|",
+// one element and "|". Every other value is accepted.
+bool wellFormed(const Reference &ref, QStringView stored);
+// The stored form of a SecondElement column, for messages: "Common|name|".
+QString formText(const Reference &ref);
 
 // How the change report names the column of a record: "Class" for the races of a class, "age
 // modifiers of the Class" for its age modifiers ("... in the Class of Cleric").

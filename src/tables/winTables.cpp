@@ -464,13 +464,13 @@ QString winTables::nameProblem(const QString &name) const
         return "The name " + name + " cannot be used: a name may not contain the character |.";
     // Names are compared in every letter without regard to case, as the world compares them.
     for (int i = 1; i < popTables->count(); ++i) {
-        if (popTables->itemText(i).compare(name, Qt::CaseInsensitive) == 0)
+        if (Globals::sameName(popTables->itemText(i), name))
             return "Another table called " + name + " already exists.";
     }
     if (Globals::db) {
         auto rs = Globals::db->SQLSelect(QStringLiteral("select Name from Tables"));
         for (; !rs->isEOF(); rs->MoveNext()) {
-            if (rs->value(0).compare(name, Qt::CaseInsensitive) == 0)
+            if (Globals::sameName(rs->value(0), name))
                 return "Another table called " + name + " already exists.";
         }
         rs->Close();

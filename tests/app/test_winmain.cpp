@@ -180,6 +180,8 @@ private slots:
     void reorderAbilities();
     void otherEditorsRefreshed();
     void renamesAndDeletesFollowed();
+    void blankPaddedNames_data();
+    void blankPaddedNames();
     void refusedWrites();
 
     void toolbarButtons();
@@ -966,7 +968,7 @@ void TestWinMain::renamesAndDeletesFollowed()
     w->lstAlignments->setListIndex(rows(w->lstAlignments).indexOf(QStringLiteral("Neutral Good")));
     dialogs.answer(platform::kYes);
     w->deleteAlignment->click();
-    QCOMPARE(dialogs.questions, QStringList{"Neutral Good is named by 1 class and 1 deity."});
+    QCOMPARE(dialogs.questions, QStringList{"Neutral Good is named by Paladin and Pelor."});
     QVERIFY(!rows(w->lstAlignments).contains(QStringLiteral("Neutral Good")));
     w->SaveWorld();
     QCOMPARE(value(world, QStringLiteral("select alignments || '/' || spellCastingAbility from Classes")),
@@ -977,6 +979,59 @@ void TestWinMain::renamesAndDeletesFollowed()
     QCOMPARE(value(world, QStringLiteral("select alignment || '/' || abilityMinimums from Deities")),
              QStringLiteral("/2,3,4,1,5,6,"));
     QCOMPARE(dialogs.messages.size(), 1);
+}
+
+void TestWinMain::blankPaddedNames_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("rename"); // of the first row, else an add
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("stored"); // the names in the table afterwards, in name order
+
+    const QString alignments = "Chaotic Evil,Chaotic Neutral,Lawful Good,Neutral,Neutral Good";
+    const QString abilities = "Charisma,Constitution,Dexterity,Intelligence,Strength,Wisdom";
+    QTest::newRow("alignment added") << "Alignments" << false << "  Unaligned \t" << ""
+                                     << "Chaotic Evil,Chaotic Neutral,Lawful Good,Neutral,Neutral Good,Unaligned";
+    QTest::newRow("alignment added beside its twin") << "Alignments" << false << " neutral  "
+                                                     << "The alignment of neutral already exists." << alignments;
+    QTest::newRow("alignment renamed onto its twin") << "Alignments" << true << "Neutral "
+                                                     << "The alignment of Neutral already exists." << alignments;
+    QTest::newRow("alignment renamed") << "Alignments" << true << " Lawful Kind " << ""
+                                       << "Chaotic Evil,Chaotic Neutral,Lawful Kind,Neutral,Neutral Good";
+    QTest::newRow("ability added") << "Abilities" << false << " Luck " << ""
+                                   << "Charisma,Constitution,Dexterity,Intelligence,Luck,Strength,Wisdom";
+    QTest::newRow("ability added beside its twin") << "Abilities" << false << "wisdom "
+                                                   << "The ability of wisdom already exits." << abilities;
+    QTest::newRow("ability renamed") << "Abilities" << true << " Might  " << ""
+                                     << "Charisma,Constitution,Dexterity,Intelligence,Might,Wisdom";
+}
+
+// Names typed with blanks before or after them are stored without them, and are the same name as
+// one that differs only in those blanks.
+void TestWinMain::blankPaddedNames()
+{
+    QFETCH(QString, table);
+    QFETCH(bool, rename);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    FixtureWorld world(QString::fromLatin1(kSettings) + kLists);
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    const bool alignment = table == "Alignments";
+    ListBox *list = alignment ? w->lstAlignments : w->lstAbilities;
+    if (rename)
+        list->setListIndex(alignment ? 0 : rows(list).indexOf(QStringLiteral("Strength")));
+    (alignment ? w->fldAlignment : w->fldAbilName)->setText(typed);
+    if (alignment)
+        (rename ? w->renameAlignment : w->addAlignment)->click();
+    else
+        (rename ? w->butAbilUpdate : w->butAddAbil)->click();
+    QCOMPARE(dialogs.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    w->SaveWorld();
+    QTEST(value(world, "select group_concat(Name, ',') from (select Name from " + table + " order by Name)"), "stored");
 }
 
 // A rename or a delete the world refuses says so and leaves the lists, the mark and the records

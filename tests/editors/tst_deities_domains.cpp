@@ -9,6 +9,7 @@
 #include "ui/controls/ListboxKeypress.h"
 #include "ui/editors/winDeities.h"
 #include "ui/editors/winDomains.h"
+#include "ui/editors/winSpells.h"
 #include "ui/editors/WorldChanges.h"
 
 using namespace editortest;
@@ -84,6 +85,9 @@ private Q_SLOTS:
     void refillKeepsChecks();
     void domainStoreReachesOtherWindows();
     void spellsChangedKeepsHiddenSpells();
+    void hiddenSpellFollowsTheSpellsEditor_data();
+    void hiddenSpellFollowsTheSpellsEditor();
+    void filterFollowsSpellTypes();
 };
 
 // The "Show" pop-up lists the world's spell types after "All Spell Types"; a type's name filters
@@ -354,6 +358,76 @@ void DeitiesDomainsTest::spellsChangedKeepsHiddenSpells()
     QCOMPARE(checkedRows(w->lstSpells), QString("Bless,Cure Light Wounds"));
     QCOMPARE(dialogs.messages.size(), 1);
     QVERIFY(!CarbonDeclares::GetWindowModified(w));
+}
+
+void DeitiesDomainsTest::hiddenSpellFollowsTheSpellsEditor_data()
+{
+    QTest::addColumn<QString>("steps");   // in the Spells editor
+    QTest::addColumn<bool>("edited");     // Cure Light Wounds unticked and left unsaved meanwhile
+    QTest::addColumn<QString>("spells");  // the domain's spells after its Update
+
+    const QString rename = "select:Bless;set:fldName=Blessing;click:butUpdate";
+    QTest::newRow("renamed, domain edited") << rename << true << "Blessing|";
+    QTest::newRow("renamed, domain unedited") << rename << false << "Blessing|Cure Light Wounds|";
+    QTest::newRow("deleted and removed, domain edited") << "select:Bless;answer:6;click:butDelete" << true << "";
+    QTest::newRow("deleted and left, domain edited") << "select:Bless;answer:7;click:butDelete" << true << "";
+    QTest::newRow("shown spell renamed, domain edited")
+        << "select:Cure Light Wounds;set:fldName=Cure;click:butUpdate" << true << "Bless|";
+}
+
+// With the filter hiding Bless from Good, the Spells editor renames or deletes Bless: the
+// spells the filter hides follow, like the rows on show, whether or not the domain has unsaved
+// edits, so that its Update keeps a renamed spell.
+void DeitiesDomainsTest::hiddenSpellFollowsTheSpellsEditor()
+{
+    QFETCH(QString, steps);
+    QFETCH(bool, edited);
+    World world(domainWorld());
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winDomains>();
+    auto *spells = world.open<winSpells>();
+    setControl(w, "popSpellTypes", "Druid");
+    run(w, "select:Good", dialogs, world);
+    QCOMPARE(dialogs.messages, QStringList{kWarning + "Bless\r"});
+    if (edited)
+        check(w->lstSpells, "Cure Light Wounds", false);
+    QCOMPARE(CarbonDeclares::GetWindowModified(w), edited);
+    run(spells, steps, dialogs, world);
+    QCOMPARE(CarbonDeclares::GetWindowModified(w), edited);
+    run(w, "click:butUpdate", dialogs, world);
+    QTEST(world.value("select Spells from Domains where Name='Good'"), "spells");
+    QVERIFY(dialogs.unexpected.isEmpty());
+}
+
+// Spell types added and deleted in the Spells editor join and leave the "Show" pop-up at once; a
+// filter on a deleted type shows every spell, the domain keeping its checks.
+void DeitiesDomainsTest::filterFollowsSpellTypes()
+{
+    World world(domainWorld());
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winDomains>();
+    auto *spells = world.open<winSpells>();
+    setControl(w, "popSpellTypes", "Druid");
+    run(w, "select:Good", dialogs, world);
+    spells->fldSpellType->setText("Bard");
+    dialogs.answer(platform::kYes);
+    spells->butAddSpellType->click();
+    QCOMPARE(comboItems(w->popSpellTypes), QString("All Spell Types,100%_Arcane,Bard,Cleric,Druid,Wizard"));
+    QCOMPARE(w->popSpellTypes->currentText(), QString("Druid"));
+
+    // Druid is named by Cure Light Wounds: left there.
+    for (int r = 0; r < spells->lstSpellTypes->ListCount(); ++r) {
+        if (spells->lstSpellTypes->Cell(r, 0) == "Druid")
+            spells->lstSpellTypes->setListIndex(r);
+    }
+    QCOMPARE(spells->lstSpellTypes->Cell(spells->lstSpellTypes->ListIndex(), 0), QString("Druid"));
+    dialogs.answer(platform::kNo);
+    spells->butDeleteSpellType->click();
+    QCOMPARE(comboItems(w->popSpellTypes), QString("All Spell Types,100%_Arcane,Bard,Cleric,Wizard"));
+    QCOMPARE(w->popSpellTypes->currentText(), QString("All Spell Types"));
+    QCOMPARE(checkedRows(w->lstSpells), QString("Bless,Cure Light Wounds"));
+    QVERIFY(!CarbonDeclares::GetWindowModified(w));
+    QVERIFY(dialogs.unexpected.isEmpty());
 }
 
 QTEST_MAIN(DeitiesDomainsTest)

@@ -157,8 +157,8 @@ void FeatsSkillsTest::featBenefitsStored()
     QCOMPARE(w0.value("select benefits from Feats where Name='Toughness'"), stored);
 }
 
-// Stored values the pop-ups do not have are reported by the pop-up, which keeps its item; a
-// benefits entry with an unknown key or no ":" is kept by a store.
+// Stored values the pop-ups do not have are reported and shown as missing, and a store keeps
+// them; a benefits entry with an unknown key or no ":" is kept by a store too.
 void FeatsSkillsTest::featBadValues()
 {
     World w0(world());
@@ -172,10 +172,20 @@ void FeatsSkillsTest::featBadValues()
                                     "Could not find an entry for 25 in popLevel",
                                     "Could not find an entry for Elite in popType",
                                     "Could not find an entry for Psionic in popSelection"}));
-    QCOMPARE(benefits(w), QString("0,4,0"));
+    QCOMPARE(benefits(w), QString("25 (missing),4,0"));
+    QCOMPARE(w->popType->currentText(), QString("Elite (missing)"));
     QVERIFY(!CarbonDeclares::GetWindowModified(w));
     run(w, "click:butUpdate", dialogs, w0);
-    QCOMPARE(w0.value("select benefits from Feats where Name='Broken'"), QString("Dmg Bonus:4|Luck:3|Dmg Bonus 2|"));
+    QCOMPARE(w0.value("select benefits from Feats where Name='Broken'"),
+             QString("Hit Bonus:25|Dmg Bonus:4|Luck:3|Dmg Bonus 2|"));
+    QCOMPARE(w0.value("select type || '/' || selectionType || '/' || level || '/' || attackBonus from Feats "
+                      "where Name='Broken'"),
+             QString("Elite/Psionic/25/21"));
+    // The feat shown next shows its own values, none of these.
+    run(w, "select:Plain", dialogs, w0);
+    QCOMPARE(benefits(w), QString("0,0,0"));
+    QCOMPARE(w->popType->currentText(), QString("Metamagic"));
+    QCOMPARE(itemIndex(w->popHitBonus, "25 (missing)"), -1);
 }
 
 // A changed benefit marks the window, so that closing asks before it is lost.

@@ -6,6 +6,8 @@
 
 #include "ui/controls/FieldArray.h"
 #include "ui/controls/FilterField.h"
+#include "ui/editors/winClasses.h"
+#include "ui/editors/winLanguages.h"
 #include "ui/editors/winRaces.h"
 #include "ui/editors/winUpdatesMade.h"
 
@@ -76,6 +78,11 @@ private Q_SLOTS:
     void namesRefused_data();
     void namesRefused();
     void missingFavoredClass();
+    void favoredClassOfADeletedClass_data();
+    void favoredClassOfADeletedClass();
+    void automaticLanguageFollowsLanguages_data();
+    void automaticLanguageFollowsLanguages();
+    void abilityRowsShrinkBack();
     void selectionQuestionCancel();
     void otherWindowsTold();
     void readOnlyWorld_data();
@@ -192,8 +199,11 @@ void RacesTest::storedForms()
 
     // A language that no longer exists shows no language and no message.
     run(races, "sql:UPDATE Races SET automaticLanguage='Common|Orc|' WHERE Name='Elf';select:Elf", dialogs, w);
-    QCOMPARE(races->automaticLanguage->currentText(), QString());
+    QCOMPARE(races->automaticLanguage->currentText(), QString("Orc (missing)"));
     QVERIFY(dialogs.shown.isEmpty());
+    // and is stored back as it was by an update that leaves it alone.
+    run(races, "set:baseAge=120;click:butUpdateRace", dialogs, w);
+    QCOMPARE(w.value("select automaticLanguage || baseAge from Races where Name='Elf'"), QString("Common|Orc|120"));
 }
 
 void RacesTest::rename_data()
@@ -282,7 +292,7 @@ void RacesTest::deleteAsksFirst_data()
 
     // Fighter, Ranger, Wizard
     const QString before = "Half-Elf|/Half-Elf=1|;Half-Elf|Elf|Human|/Half-Elf=1|Elf=2|Human=0|;ELF|/elf=3|";
-    const QString named = "Elf is named by 2 classes.";
+    const QString named = "Elf is named by Ranger and Wizard.";
     QTest::newRow("named: delete and remove")
         << "Elf" << 6 << named << "Dwarf,Half-Elf" << "Half-Elf|/Half-Elf=1|;Half-Elf|Human|/Half-Elf=1|Human=0|;/"
         << "Removed Elf from the Class of Ranger\nRemoved Elf from the Class of Wizard\n"
@@ -359,6 +369,151 @@ void RacesTest::missingFavoredClass()
     auto *races = w.open<winRaces>();
     run(races, "select:Orc", dialogs, w);
     QCOMPARE(dialogs.messages, QStringList{"Could not find an entry for Barbarian in favoredClass"});
+}
+
+void RacesTest::favoredClassOfADeletedClass_data()
+{
+    QTest::addColumn<QString>("before"); // steps in the Races editor before the class is deleted
+    QTest::addColumn<int>("answer");     // to the delete question
+    QTest::addColumn<QString>("shown");  // Dwarf's favoured class on show
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("stored"); // after an update of another field
+
+    const QString missing = "Could not find an entry for Fighter in favoredClass";
+    QTest::newRow("leave, Dwarf shown after") << "select:Elf" << int(platform::kNo) << "Fighter (missing)" << missing
+                                              << "Fighter";
+    QTest::newRow("leave, Dwarf on show") << "select:Elf;select:Dwarf" << int(platform::kNo) << "Fighter (missing)"
+                                          << "" << "Fighter";
+    QTest::newRow("leave, Dwarf edited") << "select:Elf;select:Dwarf;set:baseAge=40" << int(platform::kNo)
+                                         << "Fighter (missing)" << "" << "Fighter";
+    QTest::newRow("remove, Dwarf shown after") << "select:Elf" << int(platform::kYes) << "Any" << "" << "Any";
+    QTest::newRow("remove, Dwarf edited") << "select:Elf;select:Dwarf;set:baseAge=40" << int(platform::kYes) << "Any"
+                                          << "" << "Any";
+}
+
+// A class that a race favours is deleted in the Classes editor: the race never shows (or stores)
+// the favoured class of the race shown before; left in the race, the class shows as missing and
+// an update of another field keeps it; removed, the race favours Any. The message about the
+// missing class comes when the race is shown, not while it stays on show.
+void RacesTest::favoredClassOfADeletedClass()
+{
+    QFETCH(QString, before);
+    QFETCH(int, answer);
+    QFETCH(QString, message);
+    World w(world() + "UPDATE Races SET favoredClass='Wizard' WHERE Name='Elf';");
+    ScriptedDialogs dialogs;
+    auto *races = w.open<winRaces>();
+    auto *classes = w.open<winClasses>();
+    run(races, before, dialogs, w);
+    run(classes, "select:Fighter;answer:" + QString::number(answer) + ";click:butDeleteClass", dialogs, w);
+    QCOMPARE(dialogs.questions, QStringList{"Fighter is named by Dwarf."});
+    if (races->lstRaces->Text() != "Dwarf")
+        run(races, "select:Dwarf", dialogs, w);
+    QTEST(races->favoredClass->currentText(), "shown");
+    QCOMPARE(dialogs.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    const bool edited = before.contains("set:");
+    run(races, "set:bonusSkillsPerLevel=3;click:butUpdateRace", dialogs, w);
+    QTEST(w.value("select favoredClass from Races where Name='Dwarf'"), "stored");
+    QCOMPARE(w.value("select bonusSkillPointsPerLevel from Races where Name='Dwarf'"), QString("3"));
+    QCOMPARE(w.value("select baseAge from Races where Name='Dwarf'"), QString(edited ? "40" : "110"));
+}
+
+void RacesTest::automaticLanguageFollowsLanguages_data()
+{
+    QTest::addColumn<QString>("sql");     // damage done before
+    QTest::addColumn<QString>("steps");   // in the Languages editor
+    QTest::addColumn<bool>("edited");     // Human on show in Races with an unsaved edit meanwhile
+    QTest::addColumn<QString>("after");   // automaticLanguage of Dwarf, Elf, Half-Elf, Human
+    QTest::addColumn<QString>("shown");   // the language each race shows
+    QTest::addColumn<QString>("updated"); // after an update of another field of each race
+
+    const QString start = "Common|Dwarven|;Common|Elven|;Common|Elven|;Common|Common|";
+    const QString renameCommon = "select:Common;set:fldName=Trade Tongue;click:butUpdate";
+    const QString renamed = "Common|Dwarven|;Common|Elven|;Common|Elven|;Common|Trade Tongue|";
+    const QString removeCommon = "select:Common;answer:6;click:butDelete";
+    const QString removed = "Common|Dwarven|;Common|Elven|;Common|Elven|;Common||";
+    QTest::newRow("rename Common") << "" << renameCommon << false << renamed << "Dwarven,Elven,Elven,Trade Tongue"
+                                   << renamed;
+    QTest::newRow("rename Common, Human edited") << "" << renameCommon << true << renamed
+                                                 << "Dwarven,Elven,Elven,Trade Tongue" << renamed;
+    QTest::newRow("delete Common and remove") << "" << removeCommon << false << removed << "Dwarven,Elven,Elven,"
+                                              << removed;
+    QTest::newRow("delete Common and remove, Human edited") << "" << removeCommon << true << removed
+                                                            << "Dwarven,Elven,Elven," << removed;
+    QTest::newRow("delete Common and leave") << "" << "select:Common;answer:7;click:butDelete" << false << start
+                                             << "Dwarven,Elven,Elven,Common (missing)" << start;
+    const QString elvish = "Common|Dwarven|;Common|Elvish|;Common|Elvish|;Common|Common|";
+    QTest::newRow("rename Elven") << "" << "select:Elven;set:fldName=Elvish;click:butUpdate" << false << elvish
+                                  << "Dwarven,Elvish,Elvish,Common" << elvish;
+    const QString noElven = "Common|Dwarven|;Common||;Common||;Common|Common|";
+    QTest::newRow("delete Elven and remove") << "" << "select:Elven;answer:6;click:butDelete" << false << noElven
+                                             << "Dwarven,,,Common" << noElven;
+    // Values an earlier rename or delete left out of form: the language is read whatever the
+    // first element is called; a value without a second element is kept.
+    QTest::newRow("first element renamed before")
+        << "UPDATE Races SET automaticLanguage='Trade Tongue|Elven|' WHERE Name='Elf';" << "" << false
+        << "Common|Dwarven|;Trade Tongue|Elven|;Common|Elven|;Common|Common|" << "Dwarven,Elven,Elven,Common" << start;
+    QTest::newRow("first element removed before")
+        << "UPDATE Races SET automaticLanguage='Elven|' WHERE Name='Elf';" << "" << false
+        << "Common|Dwarven|;Elven|;Common|Elven|;Common|Common|" << "Dwarven,,Elven,Common"
+        << "Common|Dwarven|;Elven|;Common|Elven|;Common|Common|";
+}
+
+// The automatic language of a race survives every rename and delete of a language, Common
+// among them: the stored form keeps "Common" first, the editor shows the second element and an
+// update that leaves it alone stores it as it was.
+void RacesTest::automaticLanguageFollowsLanguages()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, steps);
+    QFETCH(bool, edited);
+    World w(world() + race("Human", "3,3,3,3,3,3,", "Any", "Common|Common|")
+            + "INSERT INTO Languages (Name) VALUES ('Common');" + sql);
+    ScriptedDialogs dialogs;
+    auto *races = w.open<winRaces>();
+    auto *languages = w.open<winLanguages>();
+    const QString read = "select group_concat(automaticLanguage, ';') from (select automaticLanguage from Races "
+                         "order by Name)";
+    if (edited)
+        run(races, "select:Human;set:baseAge=40", dialogs, w);
+    run(languages, steps, dialogs, w);
+    QTEST(w.value(read), "after");
+    if (edited) {
+        QVERIFY(CarbonDeclares::GetWindowModified(races));
+        run(races, "click:butUpdateRace", dialogs, w);
+        QCOMPARE(w.value("select baseAge from Races where Name='Human'"), QString("40"));
+    }
+    QStringList shown;
+    for (const QString &name : {"Dwarf", "Elf", "Half-Elf", "Human"}) {
+        run(races, "select:" + name, dialogs, w);
+        shown << races->automaticLanguage->currentText();
+        run(races, "set:baseAge=77;click:butUpdateRace", dialogs, w);
+    }
+    QTEST(shown.join(','), "shown");
+    QTEST(w.value(read), "updated");
+    QVERIFY2(dialogs.messages.isEmpty(), qPrintable(dialogs.messages.join('\n')));
+    QVERIFY(dialogs.unexpected.isEmpty());
+}
+
+// An ability added and deleted again in the main window leaves no empty row behind.
+void RacesTest::abilityRowsShrinkBack()
+{
+    World w(world());
+    auto *races = w.open<winRaces>();
+    ScriptedDialogs dialogs;
+    QWidget *rows = races->findChild<QWidget *>("raceAbilityRows");
+    QVERIFY(rows);
+    const int six = rows->minimumHeight();
+    const int sixHint = races->raceGroupBox->sizeHint().height();
+    run(races, "sql:INSERT INTO Abilities (Name, Position) VALUES ('Luck', 7)", dialogs, w);
+    emit WorldChanges::instance().abilitiesChanged();
+    QVERIFY(rows->minimumHeight() > six);
+    QVERIFY(races->raceMin->at(7)->isVisibleTo(races));
+    run(races, "sql:DELETE FROM Abilities WHERE Name='Luck'", dialogs, w);
+    emit WorldChanges::instance().abilitiesChanged();
+    QVERIFY(!races->raceMin->at(7)->isVisibleTo(races));
+    QCOMPARE(rows->minimumHeight(), six);
+    QCOMPARE(races->raceGroupBox->sizeHint().height(), sixHint);
 }
 
 // Cancel in the save question puts the selection back on the edited race and keeps its edits.

@@ -150,10 +150,14 @@ private Q_SLOTS:
     void deleteRecord_data();
     void deleteRecord();
     void duplicate();
+    void duplicateWithUnsavedEdits_data();
+    void duplicateWithUnsavedEdits();
     void closeQuestion_data();
     void closeQuestion();
     void hardNamesRoundTrip_data();
     void hardNamesRoundTrip();
+    void blankPaddedNames_data();
+    void blankPaddedNames();
     void recordDeletedElsewhere_data();
     void recordDeletedElsewhere();
     void storedValueNotInMenu_data();
@@ -429,6 +433,79 @@ void RecordEditorTest::duplicate()
     QVERIFY(dialogs.shown.isEmpty());
 }
 
+void RecordEditorTest::duplicateWithUnsavedEdits_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("edits");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("stored"); // Name=Cost of the source and the copy, by name
+    QTest::addColumn<QString>("state");
+
+    const QString cost = "set:fldCost=13";
+    QTest::newRow("cancel makes nothing") << "Weapons" << cost << int(platform::kCancel)
+                                          << "Do you wish to save your changes to Dagger?" << "Club,Dagger,Longsword"
+                                          << "Dagger=2" << "sel=Dagger upd=1 add=0 del=1 mod=1";
+    QTest::newRow("no: the copy holds the form") << "Weapons" << cost << int(platform::kNo)
+                                                 << "Do you wish to save your changes to Dagger?"
+                                                 << "Club,Dagger,Longsword,Dagger copy" << "Dagger=2,Dagger copy=13"
+                                                 << "sel=Dagger copy upd=1 add=0 del=1 mod=0";
+    QTest::newRow("yes: saved, then copied") << "Weapons" << cost << int(platform::kYes)
+                                             << "Do you wish to save your changes to Dagger?"
+                                             << "Club,Dagger,Longsword,Dagger copy" << "Dagger=13,Dagger copy=13"
+                                             << "sel=Dagger copy upd=1 add=0 del=1 mod=0";
+    QTest::newRow("no, a new name typed: the copy is named after it")
+        << "Weapons" << cost + ";set:fldName=Kris" << int(platform::kNo) << "Do you wish to save your changes to Kris?"
+        << "Club,Dagger,Longsword,Kris copy" << "Dagger=2,Kris copy=13" << "sel=Kris copy upd=1 add=0 del=1 mod=0";
+    QTest::newRow("yes, a new name typed: renamed, then copied")
+        << "Weapons" << cost + ";set:fldName=Kris" << int(platform::kYes) << "Do you wish to save your changes to Kris?"
+        << "Club,Kris,Longsword,Kris copy" << "Kris=13,Kris copy=13" << "sel=Kris copy upd=1 add=0 del=1 mod=0";
+    QTest::newRow("yes, the name refused: nothing copied")
+        << "Weapons" << cost + ";set:fldName=Club" << int(platform::kYes) << "Do you wish to save your changes to Club?"
+        << "Club,Dagger,Longsword" << "Dagger=2" << "sel=Dagger upd=1 add=0 del=1 mod=1";
+    // An editor that asks on a change of selection asks only once.
+    QTest::newRow("selection question: no") << "Grown" << "set:fldDomains=Moon|" << int(platform::kNo)
+                                            << "Do you wish to save your changes to Aron?" << "Aron,Vesh,Aron copy"
+                                            << "Aron=,Aron copy=Moon|" << "sel=Aron copy upd=1 add=0 del=1 mod=0";
+    QTest::newRow("selection question: cancel") << "Grown" << "set:fldDomains=Moon|" << int(platform::kCancel)
+                                                << "Do you wish to save your changes to Aron?" << "Aron,Vesh"
+                                                << "Aron=" << "sel=Aron upd=1 add=0 del=1 mod=1";
+}
+
+// Duplicate of a record with unsaved edits asks first: Cancel makes nothing and keeps the edits;
+// otherwise the copy holds what the form shows, the edits saved into the record first on Yes.
+void RecordEditorTest::duplicateWithUnsavedEdits()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, edits);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(QString, rows);
+    QFETCH(QString, stored);
+    World world(standardWorld()
+                + "INSERT INTO Deities (Name, alignment, Races) VALUES ('Aron', 'Good', ''), ('Vesh', 'Evil', 'Elf|');");
+    ScriptedDialogs dialogs;
+    const bool weapons = window == "Weapons";
+    RecordEditor *w = weapons ? static_cast<RecordEditor *>(world.open<winWeapons>())
+                              : static_cast<RecordEditor *>(world.open<winGrown>());
+    run(w, QString(weapons ? "select:Dagger;" : "select:Aron;") + edits + ";answer:" + QString::number(answer)
+               + ";menu:EditDuplicate",
+        dialogs, world);
+    QCOMPARE(dialogs.questions, QStringList{question});
+    QCOMPARE(dialogs.modalsShown, QStringList());
+    QCOMPARE(listRows(w->recordList()), rows);
+    const QString value = weapons ? "Cost" : "Domains";
+    QCOMPARE(world.values("select Name || '=' || ifnull(" + value + ", '') from " + w->table()
+                          + " where Name not in ('Club', 'Longsword', 'Vesh') order by rowid"),
+             stored);
+    QTEST(state(w), "state");
+    if (weapons)
+        QCOMPARE(controlValue(w, "fldCost"), QString("13"));
+    else
+        QCOMPARE(controlValue(w, "fldDomains"), QString("Moon|"));
+}
+
 // ---- the close question ----------------------------------------------------------------------
 
 void RecordEditorTest::closeQuestion_data()
@@ -531,6 +608,57 @@ void RecordEditorTest::hardNamesRoundTrip()
                           "Another item called " + name.toUpper() + " already exists."}));
 }
 
+void RecordEditorTest::blankPaddedNames_data()
+{
+    QTest::addColumn<QString>("sql");   // more records
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("names"); // the stored names, in brackets
+    QTest::addColumn<QString>("shown"); // the name field afterwards
+
+    const QString all = "[Club],[Dagger],[Longsword]";
+    QTest::newRow("add: stored without the blanks") << "" << "set:fldName=  Kris \t;click:butAdd" << ""
+                                                    << "[Club],[Dagger],[Kris],[Longsword]" << "Kris";
+    QTest::newRow("add: a name that only differs in blanks") << "" << "set:fldName=Dagger ;click:butAdd"
+                                                             << "Another item called Dagger already exists." << all
+                                                             << "Dagger";
+    QTest::newRow("add: blanks and letter case") << "" << "set:fldName= CLUB;click:butAdd"
+                                                 << "Another item called CLUB already exists." << all << "CLUB";
+    QTest::newRow("add: blanks only") << "" << "set:fldName=   ;click:butAdd" << "" << all << "";
+    QTest::newRow("update: blanks dropped") << "" << "select:Dagger;set:fldName= Dagger ;click:butUpdate" << "" << all
+                                            << "Dagger";
+    QTest::newRow("rename: onto another name with blanks") << "" << "select:Dagger;set:fldName=Club  ;click:butUpdate"
+                                                           << "Another item called Club already exists." << all
+                                                           << "Club";
+    QTest::newRow("rename: blanks only") << "" << "select:Dagger;set:fldName=  ;click:butUpdate" << "" << all << "";
+    // A world that holds a name with blanks already: the same name is refused beside it, and an
+    // update of it stores the name without them.
+    const QString padded = weapon("Mace ", "Simple", "One-Handed", "Medium", "Melee", "1d8", "5");
+    QTest::newRow("stored with blanks: add beside it") << padded << "set:fldName=mace;click:butAdd"
+                                                       << "Another item called mace already exists."
+                                                       << "[Club],[Dagger],[Longsword],[Mace ]" << "mace";
+    QTest::newRow("stored with blanks: updated") << padded << "select:Mace ;set:fldCost=6;click:butUpdate" << ""
+                                                 << "[Club],[Dagger],[Longsword],[Mace]" << "Mace";
+    QTest::newRow("stored with blanks: duplicated") << padded << "select:Mace ;menu:EditDuplicate" << ""
+                                                    << "[Club],[Dagger],[Longsword],[Mace ],[Mace copy]" << "Mace copy";
+}
+
+// Names are stored without blanks before or after them, and a name that differs from another
+// only in those blanks (and letter case) is the same name.
+void RecordEditorTest::blankPaddedNames()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, steps);
+    QFETCH(QString, message);
+    World world(standardWorld() + sql);
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winWeapons>();
+    run(w, steps, dialogs, world);
+    QCOMPARE(dialogs.messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QTEST(world.values("select '[' || Name || ']' from Weapons order by Name"), "names");
+    QTEST(w->nameField()->text(), "shown");
+}
+
 // ---- a record deleted by another window ------------------------------------------------------
 
 void RecordEditorTest::recordDeletedElsewhere_data()
@@ -584,39 +712,69 @@ void RecordEditorTest::storedValueNotInMenu_data()
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("record");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("kept");
 
     QTest::newRow("coin") << weapon("Sling", "Simple", "Ranged", "Small", "Ranged", "1d4", "0", "zz") << "Weapons"
-                          << "Sling" << "Could not find an entry for zz in popCoinType" << "popCoinType" << "gp";
+                          << "Sling" << "coinType" << "zz" << "popCoinType";
     QTest::newRow("attack type") << weapon("Net", "Exotic", "Ranged", "Medium", "Thrown", "", "20") << "Weapons"
-                                 << "Net" << "Could not find an entry for Thrown in popAttackType" << "popAttackType"
-                                 << "Melee/Ranged";
-    QTest::newRow("armor category") << armor("Mithral Shirt", "Mithral") << "Armor" << "Mithral Shirt"
-                                    << "Could not find an entry for Mithral in popArmorType" << "popArmorType"
-                                    << "Light";
+                                 << "Net" << "attackType" << "Thrown" << "popAttackType";
+    QTest::newRow("armor category") << armor("Mithral Shirt", "Mithral") << "Armor" << "Mithral Shirt" << "Category"
+                                    << "Mithral" << "popArmorType";
 }
 
-// The "Could not find an entry" message and nothing else: the pop-up keeps the item it had
-// (from the record shown before) and a later Update stores that item.
+// Records the form as it was when each message came.
+class FormAtMessage : public ScriptedDialogs
+{
+public:
+    std::function<QString()> look;
+    QStringList seen;
+    void message(const QString &text) override
+    {
+        seen << look();
+        ScriptedDialogs::message(text);
+    }
+};
+
+// A stored value the pop-up does not list is shown as missing, never as the item of the record
+// shown before; the message comes once the whole record is on show; an Update that leaves the
+// pop-up alone stores the value unchanged, and one that chooses an item stores the item.
 void RecordEditorTest::storedValueNotInMenu()
 {
     QFETCH(QString, sql);
     QFETCH(QString, window);
     QFETCH(QString, record);
-    QFETCH(QString, message);
+    QFETCH(QString, column);
+    QFETCH(QString, value);
     QFETCH(QString, control);
-    QFETCH(QString, kept);
     World world(standardWorld() + sql);
-    ScriptedDialogs dialogs;
+    FormAtMessage dialogs;
     RecordEditor *w = window == "Armor" ? static_cast<RecordEditor *>(world.open<winArmor>())
                                         : static_cast<RecordEditor *>(world.open<winWeapons>());
+    const QString weight = window == "Armor" ? "fldArmorWeight" : "fldWeight";
+    dialogs.look = [w, weight] { return w->nameField()->text() + "/" + controlValue(w, weight) + "/" + state(w); };
     run(w, QString(window == "Armor" ? "select:Padded" : "select:Dagger") + ";select:" + record, dialogs, world);
-    QCOMPARE(dialogs.shown, QStringList{message});
-    QCOMPARE(controlValue(w, control), kept);
-    QCOMPARE(w->nameField()->text(), record);
+    QCOMPARE(dialogs.shown, QStringList{"Could not find an entry for " + value + " in " + control});
+    QCOMPARE(dialogs.seen, QStringList{record + "/" + world.value("select Weight from " + w->table() + " where Name='"
+                                                                  + q(record) + "'")
+                                       + "/sel=" + record + " upd=1 add=0 del=1 mod=0"});
+    QCOMPARE(controlValue(w, control), value + " (missing)");
     QVERIFY(!CarbonDeclares::GetWindowModified(w));
+
+    const QString read = "select " + column + " from " + w->table() + " where Name='" + q(record) + "'";
+    run(w, "set:" + weight + "=9;click:" + w->updateButton()->objectName(), dialogs, world);
+    QCOMPARE(world.value(read), value);
+    QCOMPARE(controlValue(w, control), value + " (missing)");
+    // Another record's value is never left on show, and the missing item goes with the record.
+    run(w, QString(window == "Armor" ? "select:Padded" : "select:Dagger") + ";select:" + record, dialogs, world);
+    auto *popup = child<QComboBox>(w, control);
+    QCOMPARE(itemIndex(popup, value + " (missing)"), popup->count() - 1);
+    run(w, QString(window == "Armor" ? "select:Padded" : "select:Dagger"), dialogs, world);
+    QCOMPARE(itemIndex(popup, value + " (missing)"), -1);
+    run(w, "select:" + record + ";set:" + control + "=" + popup->itemText(0) + ";click:" + w->updateButton()->objectName(),
+        dialogs, world);
+    QCOMPARE(world.value(read), popup->itemText(0));
 }
 
 // ---- a write the database refuses ------------------------------------------------------------
@@ -1075,8 +1233,11 @@ void RecordEditorTest::comboWithoutMessage()
     run(w, "select:Aron", dialogs, world);
     QCOMPARE(w->cmbWeapon->currentText(), QString("Bow"));
     run(w, "select:Vesh", dialogs, world);
-    QCOMPARE(w->cmbWeapon->currentIndex(), -1);
-    QCOMPARE(w->cmbWeapon->currentText(), QString());
+    QCOMPARE(w->cmbWeapon->currentText(), QString("Sling (missing)"));
+    QVERIFY(dialogs.shown.isEmpty());
+    // Stored back as it was.
+    run(w, "set:fldDomains=Moon|;click:butUpdate", dialogs, world);
+    QCOMPARE(world.value("select buySection from Deities where Name='Vesh'"), QString("Sling"));
     QVERIFY(dialogs.shown.isEmpty());
 }
 
@@ -1119,16 +1280,22 @@ void RecordEditorTest::popupRefillKeepsTheChoice_data()
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QString>("chosen");
 
-    QTest::newRow("still there") << QStringList{"Lawful", "Good", "Evil"} << "Evil";
-    QTest::newRow("gone") << QStringList{"Lawful", "Good"} << "Lawful";
-    QTest::newRow("empty") << QStringList{} << "";
+    QTest::addColumn<QString>("listed");
+
+    QTest::newRow("still there") << QStringList{"Lawful", "Good", "Evil"} << "Evil" << "Lawful,Good,Evil";
+    QTest::newRow("in another case") << QStringList{"Lawful", "EVIL"} << "EVIL" << "Lawful,EVIL";
+    QTest::newRow("gone") << QStringList{"Lawful", "Good"} << "Evil (missing)" << "Lawful,Good,Evil (missing)";
+    QTest::newRow("empty") << QStringList{} << "Evil (missing)" << "Evil (missing)";
 }
 
-// A pop-up refilled while a record is shown keeps its choice when it can and marks nothing.
+// A pop-up refilled while a record is shown keeps its choice when it can, shows it as missing
+// when it cannot (a refill never puts another value on show), and marks nothing. A missing
+// value listed again by a later refill is chosen again; the record stores it either way.
 void RecordEditorTest::popupRefillKeepsTheChoice()
 {
     QFETCH(QStringList, items);
     QFETCH(QString, chosen);
+    QFETCH(QString, listed);
 
     World world(kDeities);
     ScriptedDialogs dialogs;
@@ -1137,8 +1304,17 @@ void RecordEditorTest::popupRefillKeepsTheChoice()
     CarbonDeclares::SetWindowModified(w, false);
     winColumns::fillPopup(w->popAlignment, items);
     QCOMPARE(w->popAlignment->currentText(), chosen);
-    QCOMPARE(comboItems(w->popAlignment), items.join(','));
+    QCOMPARE(comboItems(w->popAlignment), listed);
     QVERIFY(!CarbonDeclares::GetWindowModified(w));
+    winColumns::fillPopup(w->popAlignment, {"Good", "Evil"});
+    QCOMPARE(w->popAlignment->currentText(), QString("Evil"));
+    QCOMPARE(comboItems(w->popAlignment), QString("Good,Evil"));
+    winColumns::fillPopup(w->popAlignment, items);
+    run(w, "click:butUpdate", dialogs, world);
+    QCOMPARE(world.value("select alignment from Deities where Name='Aron'"), chosen == "EVIL" ? chosen : QString("Evil"));
+    // Shown again after the store, a missing value is said.
+    QCOMPARE(dialogs.shown, chosen.endsWith("(missing)") ? QStringList{"Could not find an entry for Evil in popAlignment"}
+                                                         : QStringList());
 }
 
 // Every change of the table is announced, whichever way it was made; a refused one is not.

@@ -352,6 +352,10 @@ void SpellsTest::refusedNames_data()
     QTest::newRow("type exists, other case") << "type" << "cLERIC" << "There is already a spell type called Cleric.";
     QTest::newRow("school exists, other case") << "school" << "EVOCATION"
                                                << "There is already a school called Evocation.";
+    QTest::newRow("type exists, with blanks around") << "type" << " Wizard  "
+                                                     << "There is already a spell type called Wizard.";
+    QTest::newRow("school exists, with a blank after") << "school" << "evocation "
+                                                       << "There is already a school called Evocation.";
 }
 
 // Names the stored lists cannot carry and names already listed (letter case ignored) are
@@ -392,15 +396,15 @@ void SpellsTest::namesDeleted_data()
     QTest::addColumn<QString>("stored");   // Schools || Types of the spell shown afterwards
 
     const int leave = platform::kNo, remove = platform::kYes;
-    QTest::newRow("spell type, left in the spells") << "type" << "" << "Sorcerer" << "Sorcerer is named by 1 spell."
+    QTest::newRow("spell type, left in the spells") << "type" << "" << "Sorcerer" << "Sorcerer is named by Fire Bolt."
                                                     << leave << "Cleric,Wizard" << "Necromancy|Cleric:5|";
     QTest::newRow("spell type, removed from the spells")
-        << "type" << "" << "Cleric" << "Cleric is named by 2 spells." << remove << "Sorcerer,Wizard" << "Necromancy|";
-    QTest::newRow("school") << "school" << "" << "Necromancy" << "Necromancy is named by 1 spell." << leave
+        << "type" << "" << "Cleric" << "Cleric is named by Light and Slay Living." << remove << "Sorcerer,Wizard" << "Necromancy|";
+    QTest::newRow("school") << "school" << "" << "Necromancy" << "Necromancy is named by Slay Living." << leave
                             << "Abjuration,Divination,Evocation" << "Necromancy|Cleric:5|";
-    QTest::newRow("school removed") << "school" << "" << "Necromancy" << "Necromancy is named by 1 spell." << remove
+    QTest::newRow("school removed") << "school" << "" << "Necromancy" << "Necromancy is named by Slay Living." << remove
                                     << "Abjuration,Divination,Evocation" << "Cleric:5|";
-    QTest::newRow("school listed twice") << "school" << "Necromancy" << "Necromancy" << "Necromancy is named by 1 spell."
+    QTest::newRow("school listed twice") << "school" << "Necromancy" << "Necromancy" << "Necromancy is named by Slay Living."
                                          << leave << "Abjuration,Divination,Evocation" << "Necromancy|Cleric:5|";
     QTest::newRow("school with quote, named by nothing")
         << "school" << "O'Neil's" << "O'Neil's" << "" << int(platform::kYes)

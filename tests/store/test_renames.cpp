@@ -27,6 +27,8 @@ QString storedWith(Form form, const QString &name)
         return "Other=1|" + name + "=2|";
     case Form::TypeLevel:
         return "Other:1|" + name + ":2|";
+    case Form::SecondElement:
+        return "Common|" + name + "|";
     }
     return QString();
 }
@@ -100,7 +102,9 @@ void TestRenames::everyColumnOfTheMap()
 
     const Globals::Carried removed = Globals::removeEverywhere(db, ref.target, newName);
     QVERIFY(removed.ok);
-    const QString left = ref.form == Form::Plain ? ref.extras.value(0) : storedWith(ref.form, "").section('|', 0, 0) + "|";
+    const QString left = ref.form == Form::Plain   ? ref.extras.value(0)
+        : ref.form == Form::SecondElement ? storedWith(ref.form, "")
+                                          : storedWith(ref.form, "").section('|', 0, 0) + "|";
     QCOMPARE(value(), left);
     QCOMPARE(removed.report,
              QStringList{"Removed " + newName + " from the " + WorldReferences::where(ref) + " of " + holder});
@@ -111,19 +115,27 @@ void TestRenames::namedByText_data()
 {
     QTest::addColumn<QStringList>("tables"); // the table of each referrer
     QTest::addColumn<QString>("text");
-    QTest::newRow("one") << QStringList{"Classes"} << "Elf is named by 1 class.";
-    QTest::newRow("two tables") << QStringList{"Classes", "Classes", "Deities"} << "Elf is named by 2 classes and 1 deity.";
-    QTest::newRow("three tables, first seen first")
-        << QStringList{"Classes", "Deities", "Classes", "Languages", "Classes", "Deities", "Classes"}
-        << "Elf is named by 4 classes, 2 deities and 1 language.";
+    QTest::newRow("one") << QStringList{"Classes"} << "Elf is named by R0.";
+    QTest::newRow("two tables") << QStringList{"Classes", "Classes", "Deities"} << "Elf is named by R0, R1 and R2.";
+    QTest::newRow("five, all named") << QStringList{"Classes", "Deities", "Classes", "Languages", "Classes"}
+                                     << "Elf is named by R0, R1, R2, R3 and R4.";
+    QTest::newRow("more of a table named, others counted")
+        << QStringList{"Classes", "Classes", "Classes", "Classes", "Classes", "Classes", "Classes", "Deities", "Deities",
+                       "Deities", "Deities", "Deities", "Deities"}
+        << "Elf is named by R0, R1, R2, R3, R4, 2 more classes and 6 deities.";
+    QTest::newRow("one more, tables first seen first")
+        << QStringList{"Classes", "Deities", "Classes", "Languages", "Classes", "Deities", "Spells", "Classes"}
+        << "Elf is named by R0, R1, R2, R3, R4, 1 more deity, 1 spell and 1 more class.";
 }
 
+// The delete question names the first five records that name the record, then counts the
+// others by table.
 void TestRenames::namedByText()
 {
     QFETCH(QStringList, tables);
     QVector<Globals::Referrer> referrers;
     for (const QString &t : tables)
-        referrers << Globals::Referrer{t, QString::number(referrers.size())};
+        referrers << Globals::Referrer{t, "R" + QString::number(referrers.size())};
     QTEST(Globals::namedByText("Elf", referrers), "text");
 }
 

@@ -215,6 +215,21 @@ void TestWorldCheck::plantedFault_data()
                                         << "Name" << repeated << "also \"Good\"";
     QTest::newRow("repeated coin table") << "INSERT INTO Tables (Name) VALUES ('coins');" << "Tables" << "coins" << "Name"
                                          << repeated << "also \"Coins\"";
+    QTest::newRow("race with a blank after") << "INSERT INTO Races (Name) VALUES ('Elf ');" << "Races" << "Elf "
+                                             << "Name" << repeated
+                                             << "The name \"Elf \" differs from \"Elf\" only in blanks before or "
+                                                "after it; names must differ without them.";
+    QTest::newRow("alignment with blanks, other case") << "INSERT INTO Alignments (Name) VALUES (' good  ');"
+                                                       << "Alignments" << " good  " << "Name" << repeated
+                                                       << "differs from \"Good\" only in blanks";
+
+    // automaticLanguage is "Common|" + the language + "|".
+    const auto form = WorldProblem::Kind::StoredForm;
+    const char *notForm = "which is not of the form Common|name|.";
+    for (const char *value : {"Trade Tongue|Elven|", "Elven|", "Elven", "Common|Elven", "Common|Elven|Common|", "|Elven|"})
+        QTest::addRow("automaticLanguage %s", value)
+            << QStringLiteral("UPDATE Races SET automaticLanguage='%1' WHERE Name='Elf';").arg(value) << "Races" << "Elf"
+            << "automaticLanguage" << form << QStringLiteral("Holds \"%1\", %2").arg(value, notForm);
 
     const auto breaking = WorldProblem::Kind::BreakingName;
     QTest::newRow("bar in a race") << "INSERT INTO Races (Name) VALUES ('Elf|Kin');" << "Races" << "Elf|Kin" << "Name"

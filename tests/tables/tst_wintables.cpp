@@ -185,6 +185,8 @@ private Q_SLOTS:
     void questions_data();
     void questions();
     void showingAnotherTableResetsScrolling();
+    void newTableStartsAtTheTopLeft_data();
+    void newTableStartsAtTheTopLeft();
     void badStoredTables_data();
     void badStoredTables();
     void deleteTable();
@@ -501,6 +503,48 @@ void WinTablesTest::showingAnotherTableResetsScrolling()
     QCOMPARE(w->hScroll->value(), 3);
     run(w, "col:20=Delete Column", dialogs);
     QCOMPARE(w->hScroll->value(), 3);
+}
+
+void WinTablesTest::newTableStartsAtTheTopLeft_data()
+{
+    QTest::addColumn<QString>("before"); // steps before New Table
+    QTest::addColumn<bool>("scrolled");  // the table shown before is scrolled to its far corner
+
+    QTest::newRow("first table") << "" << false;
+    QTest::newRow("after a table scrolled to its far corner") << "choose:Wide" << true;
+    QTest::newRow("after another new table") << "new:Other,20,20" << true;
+    QTest::newRow("after an edit open in the far corner") << "new:Other,20,20;edit" << true;
+}
+
+// A new 20 x 20 table starts with both scroll-bar thumbs at the top left.
+void WinTablesTest::newTableStartsAtTheTopLeft()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, scrolled);
+    World world(storedTable("Wide", placesGrid(20, 20)));
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winTables>();
+    w->resize(400, 300);
+    run(w, QString(before).remove(";edit"), dialogs);
+    QCoreApplication::processEvents();
+    if (scrolled) {
+        w->hScroll->setValue(w->hScroll->maximum());
+        w->vScroll->setValue(w->vScroll->maximum());
+        QVERIFY(w->hScroll->value() > 0 && w->vScroll->value() > 0);
+        if (before.startsWith("new:"))
+            dialogs.answer(platform::kNo);
+    }
+    if (before.endsWith(";edit")) {
+        w->cells->setCurrentCell(19, 19);
+        w->cells->editItem(w->cells->item(19, 19));
+    }
+    run(w, "new:Big,20,20", dialogs);
+    QCoreApplication::processEvents();
+    QVERIFY(w->hScroll->maximum() > 0 && w->vScroll->maximum() > 0);
+    QCOMPARE(w->hScroll->value(), 0);
+    QCOMPARE(w->vScroll->value(), 0);
+    QVERIFY(w->columnVisible(0));
+    QVERIFY(dialogs.unexpected.isEmpty());
 }
 
 void WinTablesTest::badStoredTables_data()

@@ -170,10 +170,17 @@ void FieldRows::setCaptions(const QStringList &captions)
     for (ControlArray *array : std::as_const(m_arrays))
         array->setBoundRange(m_base, m_rows);
     // When the rows would not fit, the parent grows to hold the last row with 5 pixels to
-    // spare (its minimum height too, for a layout that places it).
+    // spare (its minimum height too, for a layout that places it). When rows were dropped, a
+    // parent grown for them shrinks back, so that no empty rows stay on show.
+    if (m_ownHeight < 0)
+        m_ownHeight = m_parent->minimumHeight();
     if (qMax(m_parent->minimumHeight(), m_parent->height()) < top) {
         m_parent->setMinimumHeight(top + 5);
         m_parent->resize(m_parent->width(), top + 5);
+    } else if (m_parent->minimumHeight() > qMax(m_ownHeight, top + 5)) {
+        const int height = qMax(m_ownHeight, top + 5);
+        m_parent->setMinimumHeight(height);
+        m_parent->resize(m_parent->width(), height);
     }
 }
 

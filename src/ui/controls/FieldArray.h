@@ -131,6 +131,8 @@ private:
     int m_step;
     int m_base;
     int m_rows = 0;
+    // The parent's minimum height before the rows made it grow (-1 until the first rows).
+    int m_ownHeight = -1;
 };
 
 // A grid of cells (rows x columns), each cell at index row * columns + column, with a heading

@@ -320,26 +320,12 @@ FilterField *RecordEditor::field(const QString &column, const QString &objectNam
     return edit;
 }
 
-namespace {
-// A stored value shown in a pop-up menu or combo box. An empty value shows no item, so that
-// the previous record's choice is neither shown nor written into this record; any other value
-// goes through Globals::SetPopup, which reports a value the menu does not have.
-void showChoice(QComboBox *box, const QString &value)
-{
-    if (value.isEmpty()) {
-        box->setCurrentIndex(-1);
-        if (box->isEditable())
-            box->setEditText(QString());
-        return;
-    }
-    Globals::SetPopup(box, value);
-}
-} // namespace
-
 // A pop-up menu (fixed items) or an editable combo box in the form, tracked, bound to column
-// (unless it is "") with the given way of showing a stored value.
+// (unless it is ""). A stored value the menu does not list is shown as missing, never as the
+// previous record's item, and stored back unchanged; reportMissing says so once the record is
+// shown.
 QComboBox *RecordEditor::makeChoice(const QString &column, const QString &objectName, const QString &caption,
-                                    bool editable, void (*show)(QComboBox *, const QString &), QWidget *beside)
+                                    bool editable, bool reportMissing, QWidget *beside)
 {
     auto *box = new QComboBox(this);
     box->setObjectName(objectName);
@@ -348,8 +334,17 @@ QComboBox *RecordEditor::makeChoice(const QString &column, const QString &object
         box->setInsertPolicy(QComboBox::NoInsert);
     }
     addFormRow(caption, box, beside);
-    if (!column.isEmpty())
-        bind(column, [box, show](const QString &v) { show(box, v); }, [box] { return box->currentText(); });
+    if (!column.isEmpty()) {
+        bind(
+            column,
+            [this, box, reportMissing](const QString &v) {
+                if (reportMissing)
+                    showPopupValue(box, v);
+                else
+                    Globals::ShowPopupValue(box, v);
+            },
+            [box] { return Globals::PopupValue(box); });
+    }
     track(box);
     m_popups.append(box);
     return box;
@@ -358,7 +353,7 @@ QComboBox *RecordEditor::makeChoice(const QString &column, const QString &object
 QComboBox *RecordEditor::popup(const QString &column, const QString &objectName, const QString &caption,
                                const QStringList &items, QWidget *beside)
 {
-    QComboBox *box = makeChoice(column, objectName, caption, false, showChoice, beside);
+    QComboBox *box = makeChoice(column, objectName, caption, false, true, beside);
     const QSignalBlocker quiet(box);
     box->addItems(items);
     return box;
@@ -367,13 +362,13 @@ QComboBox *RecordEditor::popup(const QString &column, const QString &objectName,
 QComboBox *RecordEditor::combo(const QString &column, const QString &objectName, const QString &caption,
                                QWidget *beside)
 {
-    return makeChoice(column, objectName, caption, true, showChoice, beside);
+    return makeChoice(column, objectName, caption, true, true, beside);
 }
 
 QComboBox *RecordEditor::listCombo(const QString &column, const QString &objectName, const QString &caption,
                                    QWidget *beside)
 {
-    return makeChoice(column, objectName, caption, true, Globals::SetComboBox, beside);
+    return makeChoice(column, objectName, caption, true, false, beside);
 }
 
 QComboBox *RecordEditor::coinPopup(const QString &column, const QString &objectName, const QString &caption,
@@ -404,6 +399,18 @@ void RecordEditor::RefreshCoinList()
     const QStringList coins = Tables::CoinTypes(Globals::db);
     for (QComboBox *box : std::as_const(m_coinPopups))
         fillPopup(box, coins, false);
+}
+
+void RecordEditor::showPopupValue(QComboBox *box, const QString &value)
+{
+    if (!Globals::ShowPopupValue(box, value))
+        m_missingValues << Globals::missingEntryMessage(box, value);
+}
+
+void RecordEditor::reportMissingValues()
+{
+    for (const QString &message : std::exchange(m_missingValues, {}))
+        platform::MsgBox(message);
 }
 
 void RecordEditor::fillPopup(QComboBox *box, const QStringList &items, bool firstWhenGone)
@@ -588,6 +595,9 @@ ListBox *RecordEditor::commaList(const QString &column, const QString &objectNam
 
 void RecordEditor::Open()
 {
+    // A refill keeps the value of the record on show, listed or not.
+    for (QComboBox *box : std::as_const(m_popups))
+        Globals::holdsRecordValue(box, m_list);
     // The coin pop-ups are filled by the editors' own list fillers (ShowList, FillLists).
     ShowList();
     FillLists();
@@ -753,6 +763,8 @@ void RecordEditor::ShowItem()
     ItemShown(*rs);
     rs->Close();
     CarbonDeclares::SetWindowModified(this, false);
+    // Said once the whole record is on show.
+    reportMissingValues();
 }
 
 // ---- the name field ------------------------------------------------------------------------
@@ -760,7 +772,7 @@ void RecordEditor::ShowItem()
 bool RecordEditor::listHasName(const QString &name) const
 {
     for (int r = 0; r < m_list->ListCount(); ++r) {
-        if (m_list->List(r).compare(name, Qt::CaseInsensitive) == 0)
+        if (Globals::sameName(m_list->List(r), name))
             return true;
     }
     return false;
@@ -823,7 +835,8 @@ bool RecordEditor::recordExists(const QString &name) const
 }
 
 // True when a record other than `except` has the name, compared without regard to case (in
-// every letter, not only the ASCII ones). The record list may be filtered, so the table is asked.
+// every letter, not only the ASCII ones) and to surrounding blanks. The record list may be
+// filtered, so the table is asked.
 bool RecordEditor::nameTaken(const QString &name, const QString &except) const
 {
     if (!Globals::db)
@@ -831,11 +844,19 @@ bool RecordEditor::nameTaken(const QString &name, const QString &except) const
     auto rs = Globals::db->SQLSelect("select Name from " + quoted(m_table));
     for (; !rs->isEOF(); rs->MoveNext()) {
         const QString other = rs->value(0);
-        if (other.compare(name, Qt::CaseInsensitive) == 0
-            && (except.isEmpty() || other.compare(except, Qt::CaseInsensitive) != 0))
+        if (Globals::sameName(other, name) && (except.isEmpty() || other.compare(except, Qt::CaseInsensitive) != 0))
             return true;
     }
     return false;
+}
+
+// Names are stored without blanks before or after them: the name field loses them before a
+// store, so that "Elf " cannot become a second Elf.
+void RecordEditor::trimName()
+{
+    const QString trimmed = m_name->text().trimmed();
+    if (trimmed != m_name->text())
+        m_name->setText(trimmed);
 }
 
 // Refuses a name that breaks the stored lists or that another record has; gives false after
@@ -883,6 +904,11 @@ void RecordEditor::updateClicked()
     const QString oldName = m_list->Text();
     if (oldName.isEmpty() || !Globals::db)
         return;
+    trimName();
+    if (m_name->text().isEmpty()) {
+        m_storeRefused = true;
+        return;
+    }
     if (!acceptName(m_name->text(), oldName)) {
         m_storeRefused = true;
         return;
@@ -975,6 +1001,7 @@ void RecordEditor::RenameSelectedRow()
 
 void RecordEditor::addClicked()
 {
+    trimName();
     const QString name = m_name->text();
     if (name.isEmpty() || !Globals::db)
         return;
@@ -1078,6 +1105,7 @@ void RecordEditor::otherRecordsRewritten(const QStringList &tables)
         // The unsaved edits stay, with the names changed as in the stored records.
         for (const auto &[binding, value] : carried)
             m_bindings[binding].show(value);
+        reportMissingValues();
     } else if (tables.contains(m_table, Qt::CaseInsensitive)) {
         // The record on display shows the names as stored now.
         ShowItem();
@@ -1093,8 +1121,59 @@ void RecordEditor::Duplicate()
         recordVanished(name);
         return;
     }
-    if (Globals::DuplicateRecord(m_list, m_duplicateTable))
-        Announce();
+    // Unsaved edits are asked about before anything is made, so that Cancel leaves all as it
+    // was; the copy then holds the form as the user sees it, whether or not the edits were
+    // saved into the record first.
+    bool edited = CarbonDeclares::GetWindowModified(this) && !m_name->text().trimmed().isEmpty();
+    if (edited) {
+        const int answer =
+            platform::MsgBox("Do you wish to save your changes to " + m_name->text() + "?", platform::kYesNoCancel);
+        if (answer == platform::kCancel)
+            return;
+        if (answer == platform::kYes) {
+            m_storeRefused = false;
+            updateClicked();
+            if (m_storeRefused || CarbonDeclares::GetWindowModified(this))
+                return;
+            edited = false;
+        }
+    }
+    // The copy is named after the name on show (the record's, or the one typed over it).
+    const QString source = m_list->Text();
+    const QString copy = Globals::copyName(m_duplicateTable, edited ? m_name->text().trimmed() : source);
+    if (!Globals::CopyRecord(m_duplicateTable, source, copy))
+        return;
+    if (edited && !storeFormAsCopy(copy))
+        return;
+    m_list->AddRow(copy);
+    m_list->setListIndex(m_list->ListCount() - 1);
+    Announce();
+}
+
+// Writes the form, as edited, into the copy just made; the record keeps what it stored. A copy
+// that cannot take the form is removed again and the form keeps the edits.
+bool RecordEditor::storeFormAsCopy(const QString &copy)
+{
+    const int row = m_list->ListIndex();
+    const QString typed = m_name->text();
+    auto setName = [this](const QString &text) {
+        const QSignalBlocker quiet(m_name);
+        m_name->setText(text);
+    };
+    // With no row selected the store shows nothing afterwards; the copy is selected after.
+    m_list->restoreListIndex(-1);
+    setName(copy);
+    justAdded = true;
+    const bool stored = Store(false, copy);
+    justAdded = false;
+    if (!stored) {
+        Globals::db->SQLExecute("delete from " + quoted(m_table) + " where Name=?", {copy});
+        setName(typed);
+        m_list->restoreListIndex(row);
+        enableNameButtons();
+        refreshSelectionButtons();
+    }
+    return stored;
 }
 
 // ---- menus ---------------------------------------------------------------------------------

@@ -128,6 +128,8 @@ public Q_SLOTS:
     // Loads the selected record into the form.
     virtual void ShowItem();
     // Copies the selected record under a free name (" copy", " copy 2", ...) and selects it.
+    // With unsaved edits it first asks whether to save them (Cancel makes nothing), and the copy
+    // holds the form as shown.
     void Duplicate();
     // Refills every coin-type pop-up from the grid table "Coins" and selects its first coin,
     // without marking the record changed.
@@ -168,8 +170,8 @@ protected:
     QComboBox *combo(const QString &column, const QString &objectName, const QString &caption,
                      QWidget *beside = nullptr);
     QCheckBox *check(const QString &column, const QString &objectName, const QString &caption);
-    // A combo box set with Globals::SetComboBox: a value not in its list shows no item and no
-    // message. An empty column binds nothing (the editor binds it with its own stored form).
+    // A combo box whose value, when not in its list, is shown as missing without a message. An
+    // empty column binds nothing (the editor binds it with its own stored form).
     QComboBox *listCombo(const QString &column, const QString &objectName, const QString &caption,
                          QWidget *beside = nullptr);
     // The coin-type pop-up, filled from the grid table "Coins" (refilled by ShowCoinList).
@@ -218,6 +220,10 @@ protected:
     // Refills a pop-up menu with items, keeping the item shown while it is still there (letter
     // case ignored); otherwise the first item, or none when firstWhenGone is false. Marks nothing.
     static void fillPopup(QComboBox *box, const QStringList &items, bool firstWhenGone = true);
+    // Shows a record's value in a pop-up (Globals::ShowPopupValue); a value the pop-up does not
+    // list is reported once the record is shown (reportMissingValues).
+    void showPopupValue(QComboBox *box, const QString &value);
+    void reportMissingValues();
 
     QFormLayout *form() const { return m_form; }
 
@@ -293,12 +299,14 @@ private:
     void deleteClicked();
     void returnPressed();
     bool nameTaken(const QString &name, const QString &except) const;
+    void trimName();
     bool acceptName(const QString &name, const QString &except);
     void recordVanished(const QString &name);
+    bool storeFormAsCopy(const QString &copy);
     void removeSelectedRow();
     QWidget *addFormRow(const QString &caption, QWidget *control, QWidget *beside);
     QComboBox *makeChoice(const QString &column, const QString &objectName, const QString &caption, bool editable,
-                          void (*show)(QComboBox *, const QString &), QWidget *beside);
+                          bool reportMissing, QWidget *beside);
     void setupList(ListBox *list, const QString &objectName);
 
     QString m_title;
@@ -311,6 +319,8 @@ private:
     // Form values (binding index, new value) that another window's rename or delete changes in
     // the unsaved record on display, put in once the other windows are current.
     QVector<QPair<int, QString>> m_carriedIntoForm;
+    // The messages about stored values missing from their pop-ups, said after the record is shown.
+    QStringList m_missingValues;
 
     ListBox *m_list = nullptr;
     QLineEdit *m_name = nullptr;

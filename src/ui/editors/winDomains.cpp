@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "store/DomainSpells.h"
 #include "store/GlobalsUi.h"
+#include "store/WorldReferences.h"
 #include "ui/controls/ListboxKeypress.h"
 #include "ui/editors/WorldChanges.h"
 
@@ -30,7 +31,30 @@ winDomains::winDomains(QWidget *parent)
     butTags = makeTagsButton("butTags", true);
 
     connect(popSpellTypes, &QComboBox::currentIndexChanged, this, &winDomains::popSpellTypes_Change);
-    connect(&WorldChanges::instance(), &WorldChanges::spellsChanged, this, &winDomains::spellsChanged);
+    const WorldChanges &changes = WorldChanges::instance();
+    connect(&changes, &WorldChanges::spellsChanged, this, &winDomains::spellsChanged);
+    // A spell type added or deleted in the Spells editor joins or leaves the filter at once.
+    connect(&changes, &WorldChanges::spellTypesChanged, this, &winDomains::spellsChanged);
+    connect(&changes, &WorldChanges::namesChanging, this, &winDomains::spellNamesChanging);
+}
+
+// A spell is being renamed or taken out of the domains: the spells the filter hides, which the
+// next store writes from the stored list, follow as the stored domains do. A spell on show is a
+// row, which keeps its own check through the rename.
+void winDomains::spellNamesChanging(const QString &table, const QString &oldName, const QString &newName,
+                                    bool removing)
+{
+    for (int r = 0; r < lstSpells->ListCount() && !removing; ++r) {
+        if (lstSpells->Cell(r, 1).compare(oldName, Qt::CaseInsensitive) == 0)
+            return;
+    }
+    for (const WorldReferences::Reference &ref : WorldReferences::referencesTo(table)) {
+        if (ref.table.compare(this->table(), Qt::CaseInsensitive) != 0
+            || ref.column.compare(QLatin1String("Spells"), Qt::CaseInsensitive) != 0)
+            continue;
+        m_shownSpells = removing ? WorldReferences::removed(ref, m_shownSpells, oldName)
+                                 : WorldReferences::renamed(ref, m_shownSpells, oldName, newName);
+    }
 }
 
 void winDomains::ShowDomains()

@@ -40,6 +40,7 @@ protected:
 private:
     void popSpellTypes_Change();
     void spellsChanged();
+    void spellNamesChanging(const QString &table, const QString &oldName, const QString &newName, bool removing);
     // The stored spells of the domain on display: the ones the filter hides are kept from it.
     QString m_shownSpells;
 };

@@ -111,26 +111,24 @@ void winFeats::ShowSkills()
     fillCheckList(lstSkills, QStringLiteral("select * from Skills order by Name"));
 }
 
-// Each pop-up starts on "0"; a value it does not have is reported by SetPopup and leaves it there.
+// A benefit the feat does not have shows "0"; a value the pop-up does not list is shown as
+// missing (and reported once the feat is shown), so that a store keeps it.
 void winFeats::showBenefits(const QString &stored)
 {
     const FeatBenefits::Benefits b = FeatBenefits::read(stored);
     const std::pair<QComboBox *, QString> values[3] = {
         {popHitBonus, b.hitBonus}, {popDamageBonus, b.damageBonus}, {popHitPointsBonus, b.hitPoints}};
-    for (const auto &[box, value] : values) {
-        box->setCurrentIndex(0);
-        if (!value.isEmpty())
-            Globals::SetPopup(box, value);
-    }
+    for (const auto &[box, value] : values)
+        showPopupValue(box, value.isEmpty() ? box->itemText(0) : value);
     m_otherBenefits = b.others;
 }
 
 QString winFeats::storedBenefits() const
 {
     FeatBenefits::Benefits b;
-    b.hitBonus = popHitBonus->currentText();
-    b.damageBonus = popDamageBonus->currentText();
-    b.hitPoints = popHitPointsBonus->currentText();
+    b.hitBonus = Globals::PopupValue(popHitBonus);
+    b.damageBonus = Globals::PopupValue(popDamageBonus);
+    b.hitPoints = Globals::PopupValue(popHitPointsBonus);
     b.others = m_otherBenefits;
     return FeatBenefits::write(b);
 }

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QSignalBlocker>
 
 winRaces::winRaces(QWidget *parent)
     : RecordEditor(QStringLiteral("Races"), QStringLiteral("Races"), QStringLiteral("races"), parent)
@@ -84,12 +83,23 @@ winRaces::winRaces(QWidget *parent)
     weightModifier->fieldType = QStringLiteral("dice");
     endGroup();
 
-    // Stored as Common|language|: the form shows and chooses only the second element.
+    // Stored as Common|language|: the form shows and chooses only the second element, whatever
+    // the first is called, and writes "Common" first. A stored value without a second element
+    // shows no language and is written back as it was while none is chosen, so that an update
+    // of another field loses nothing of it.
     automaticLanguage = listCombo(QString(), QStringLiteral("automaticLanguage"), QStringLiteral("Automatic Language"));
     bind(
         QStringLiteral("automaticLanguage"),
-        [this](const QString &v) { Globals::SetComboBox(automaticLanguage, Globals::barListItems(v).value(1)); },
-        [this] { return QStringLiteral("Common|") + automaticLanguage->currentText() + QLatin1Char('|'); });
+        [this](const QString &v) {
+            m_storedLanguage = v;
+            Globals::ShowPopupValue(automaticLanguage, Globals::barListItems(v).value(1));
+        },
+        [this] {
+            const QString language = Globals::PopupValue(automaticLanguage);
+            if (language.isEmpty() && Globals::barListItems(m_storedLanguage).size() < 2 && !m_storedLanguage.isEmpty())
+                return m_storedLanguage;
+            return QStringLiteral("Common|") + language + QLatin1Char('|');
+        });
     baseAC = numeric(QStringLiteral("baseAC"), QStringLiteral("baseAC"), QStringLiteral("Base AC"));
     baseAge = numeric(QStringLiteral("baseAge"), QStringLiteral("baseAge"), QStringLiteral("Base Age"));
     extraFeatsFirstLevel = numeric(QStringLiteral("extraFeatsFirstLevel"), QStringLiteral("extraFeatsFirstLevel"),
@@ -148,35 +158,16 @@ void winRaces::ShowRacesList()
     FillRecordList(QStringLiteral("select name from Races order by name"));
 }
 
-namespace {
-// Refills a pop-up or combo box from the Name column of a select, after the fixed items,
-// keeping the item shown when it is still there; a refill changes no record.
-void refill(QComboBox *box, const QStringList &fixed, const QString &sql)
-{
-    const QSignalBlocker quiet(box);
-    const QString kept = box->currentText();
-    const int keptIndex = box->currentIndex();
-    box->clear();
-    box->addItems(fixed + Globals::namesOf(sql));
-    if (keptIndex < 0 && box->isEditable()) {
-        box->setCurrentIndex(-1);
-        box->setEditText(kept);
-        return;
-    }
-    Globals::SetComboBox(box, kept);
-    if (box->currentIndex() < 0 && !box->isEditable() && box->count() > 0)
-        box->setCurrentIndex(0);
-}
-} // namespace
-
+// The refills keep the value shown (as missing when it is no longer listed); a refill changes
+// no record.
 void winRaces::ShowRaceLanguages()
 {
-    refill(automaticLanguage, {}, QStringLiteral("select * from Languages order by Name"));
+    Globals::FillPopup(automaticLanguage, QStringLiteral("select * from Languages order by Name"));
 }
 
 void winRaces::ShowRacesFavoredClass()
 {
-    refill(favoredClass, {QStringLiteral("Any")}, QStringLiteral("select name from Classes order by name"));
+    Globals::FillPopup(favoredClass, QStringLiteral("select name from Classes order by name"), {QStringLiteral("Any")}, 0);
 }
 
 void winRaces::StoreFields(platform::RecordSet &record)

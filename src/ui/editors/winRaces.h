@@ -76,5 +76,7 @@ protected:
     void UpdateRecord(const QString &oldName) override;
 
 private:
+    // The automaticLanguage of the race last shown.
+    QString m_storedLanguage;
     FilterField *numeric(const QString &column, const QString &objectName, const QString &caption);
 };

@@ -184,7 +184,8 @@ void winSpells::cvsHelp_MouseDown()
 
 void winSpells::addName(const NameTable &names)
 {
-    const QString name = names.field->text();
+    // Stored without blanks before or after it, like every name.
+    const QString name = names.field->text().trimmed();
     if (name.isEmpty() || !Globals::db)
         return;
     // A name the stored lists cannot carry, or one the list already has, is refused before
@@ -196,7 +197,7 @@ void winSpells::addName(const NameTable &names)
     }
     auto rs = Globals::db->SQLSelect("select Name from " + platform::Database::quoteIdentifier(names.table));
     for (; !rs->isEOF(); rs->MoveNext()) {
-        if (rs->value(0).compare(name, Qt::CaseInsensitive) == 0) {
+        if (Globals::sameName(rs->value(0), name)) {
             platform::MsgBox("There is already a " + names.kind + " called " + rs->value(0) + ".");
             return;
         }

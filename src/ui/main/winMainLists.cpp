@@ -129,7 +129,7 @@ void winMain::fldAlignment_TextChange()
 void winMain::renameAlignment_Action()
 {
     const int row = lstAlignments->ListIndex();
-    const QString name = fldAlignment->text();
+    const QString name = fldAlignment->text().trimmed();
     if (row < 0 || name.isEmpty() || !hasWorld())
         return;
     const QString oldName = lstAlignments->Text();
@@ -184,12 +184,12 @@ void winMain::deleteSelectedRow(ListBox *list, const QString &table, const QStri
 
 void winMain::addAlignment_Action()
 {
-    const QString text = fldAlignment->text();
+    const QString text = fldAlignment->text().trimmed();
     if (text.isEmpty() || !hasWorld())
         return;
     bool matched = false;
     for (int r = 0; r < lstAlignments->ListCount(); ++r) {
-        if (lstAlignments->List(r).compare(text, Qt::CaseInsensitive) == 0) {
+        if (Globals::sameName(lstAlignments->List(r), text)) {
             platform::MsgBox(QStringLiteral("The alignment of ") + text + QStringLiteral(" already exists."));
             matched = true;
         }
@@ -297,7 +297,7 @@ bool winMain::UpdateAbility(const QString &oldName)
         if (lstAppliesTo->item(r)->isSelected())
             applies += lstAppliesTo->item(r)->text() + QLatin1Char('|');
     }
-    return m_db->SQLExecute(QStringLiteral("update Abilities set Name=") + quoted(fldAbilName->text())
+    return m_db->SQLExecute(QStringLiteral("update Abilities set Name=") + quoted(fldAbilName->text().trimmed())
                             + QStringLiteral(", Description=") + quoted(fldDescription->text())
                             + QStringLiteral(", ApplyTo=") + quoted(applies) + QStringLiteral(" where Name=")
                             + quoted(oldName));
@@ -306,7 +306,7 @@ bool winMain::UpdateAbility(const QString &oldName)
 void winMain::butAbilUpdate_Action()
 {
     const int row = lstAbilities->ListIndex();
-    const QString name = fldAbilName->text();
+    const QString name = fldAbilName->text().trimmed();
     if (row < 0 || name.isEmpty() || !hasWorld())
         return;
     // Renaming onto another ability's name would leave two rows that every statement by name
@@ -329,11 +329,11 @@ void winMain::butAbilUpdate_Action()
 
 void winMain::butAddAbil_Action()
 {
-    const QString name = fldAbilName->text();
+    const QString name = fldAbilName->text().trimmed();
     if (name.isEmpty() || !hasWorld())
         return;
     for (int r = 0; r < lstAbilities->ListCount(); ++r) {
-        if (lstAbilities->List(r).compare(name, Qt::CaseInsensitive) == 0) {
+        if (Globals::sameName(lstAbilities->List(r), name)) {
             platform::MsgBox(QStringLiteral("The ability of ") + name + QStringLiteral(" already exits."));
             return;
         }
