@@ -1,7 +1,36 @@
 #include "ui/controls/ListBox.h"
 
+#include "ui/controls/Separators.h"
+
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+namespace {
+// The cell editor: a line edit that refuses the characters of its column.
+class CellDelegate : public QStyledItemDelegate
+{
+public:
+    explicit CellDelegate(ListBox *list)
+        : QStyledItemDelegate(list)
+        , m_list(list)
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        const QString refused = m_list->RefusedCharacters(index.column());
+        if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && !refused.isEmpty())
+            Separators::refuse(edit, QStringLiteral("value"), refused);
+        return editor;
+    }
+
+private:
+    ListBox *m_list;
+};
+} // namespace
 
 ListBox::ListBox(QWidget *parent)
     : QTableWidget(parent)
@@ -19,6 +48,7 @@ ListBox::ListBox(QWidget *parent)
     setWordWrap(false);
     setAlternatingRowColors(true);
     setTabKeyNavigation(false);
+    setItemDelegate(new CellDelegate(this));
 
     connect(this, &QTableWidget::itemSelectionChanged, this, [this] {
         const int now = ListIndex();
@@ -236,6 +266,11 @@ void ListBox::setColumnType(int column, ColumnKind kind)
     --m_programmatic;
     if (kind == CheckBox && column < columnCount())
         horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
+void ListBox::setRefusedCharacters(int column, const QString &characters)
+{
+    m_refused.insert(column, characters);
 }
 
 ListBox::ColumnKind ListBox::ColumnType(int column) const

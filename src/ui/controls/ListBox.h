@@ -4,6 +4,7 @@
 // may be check boxes or editable. Selection is single-row. Change fires whenever the selected
 // row changes, whether by the user or by setting ListIndex.
 
+#include <QHash>
 #include <QTableWidget>
 
 class ListBox : public QTableWidget
@@ -42,6 +43,10 @@ public:
 
     void setColumnType(int column, ColumnKind kind);
     ColumnKind ColumnType(int column) const;
+    // The characters the editable cells of the column refuse as they are typed or pasted (the
+    // separators of the list their values are stored in, see Separators.h).
+    void setRefusedCharacters(int column, const QString &characters);
+    QString RefusedCharacters(int column) const { return m_refused.value(column); }
     bool CellCheck(int row, int column) const;
     void setCellCheck(int row, int column, bool checked);
 
@@ -73,6 +78,7 @@ private:
     void applyColumnType(QTableWidgetItem *item, int column) const;
 
     QVector<ColumnKind> m_kinds;
+    QHash<int, QString> m_refused;
     int m_lastIndex = -1;
     int m_selected = -1;
     int m_programmatic = 0;

@@ -10,6 +10,7 @@
 #include "tags/winTags.h"
 #include "ui/controls/FilterField.h"
 #include "ui/controls/ListboxKeypress.h"
+#include "ui/controls/Separators.h"
 #include "ui/dialogs/winSaveChanges.h"
 
 #include <QCheckBox>
@@ -104,6 +105,7 @@ QLineEdit *RecordEditor::makeNameField(const QString &objectName, const QString 
     addFormRow(caption, m_name, nullptr);
     connect(m_name, &QLineEdit::textChanged, this, &RecordEditor::nameChanged);
     connect(m_name, &QLineEdit::returnPressed, this, &RecordEditor::returnPressed);
+    Separators::refuse(m_name, QStringLiteral("name"), [this] { return options.forbiddenNameCharacters; });
     bind(QStringLiteral("Name"), [this](const QString &v) { m_name->setText(v); }, [this] { return m_name->text(); });
     return m_name;
 }
@@ -458,6 +460,7 @@ ListBox *RecordEditor::checkValueList(const QString &namesColumn, const QString 
     list->setColumnCount(3);
     list->setColumnType(0, ListBox::CheckBox);
     list->setColumnType(2, ListBox::Editable);
+    list->setRefusedCharacters(2, Separators::pairList());
     list->setProperty("nameColumn", 1);
     setHeadings(list, headings);
     if (!caption.isEmpty())
@@ -563,6 +566,7 @@ ListBox *RecordEditor::commaList(const QString &column, const QString &objectNam
     list->setObjectName(objectName);
     list->setColumnCount(qMax(2, valueColumn + 1));
     list->setColumnType(valueColumn, ListBox::Editable);
+    list->setRefusedCharacters(valueColumn, Separators::commaList());
     list->setProperty("nameColumn", 0);
     if (!caption.isEmpty())
         m_form->addRow(new QLabel(caption, this));

@@ -7,6 +7,7 @@
 #include "ui/controls/FieldArray.h"
 #include "ui/controls/FilterField.h"
 #include "ui/controls/ListBox.h"
+#include "ui/controls/Separators.h"
 #include "ui/main/winMain.h"
 
 #include <QComboBox>
@@ -86,6 +87,7 @@ winRaces::winRaces(QWidget *parent)
 
     // Stored as Common|language|: the form shows and chooses only the second element.
     automaticLanguage = listCombo(QString(), QStringLiteral("automaticLanguage"), QStringLiteral("Automatic Language"));
+    Separators::refuse(automaticLanguage->lineEdit(), QStringLiteral("name"), QStringLiteral("|"));
     bind(
         QStringLiteral("automaticLanguage"),
         [this](const QString &v) { Globals::SetComboBox(automaticLanguage, Globals::barListItems(v).value(1)); },
