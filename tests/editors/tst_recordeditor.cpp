@@ -160,6 +160,9 @@ private Q_SLOTS:
     void storedValueNotInMenu();
     void writeRefused_data();
     void writeRefused();
+    void diceRefused_data();
+    void diceRefused();
+    void diceCheckedOnceOnClick();
     void typeToSelectShowsTheRecord();
     void bindings_data();
     void bindings();
@@ -661,6 +664,63 @@ void RecordEditorTest::writeRefused()
     QCOMPARE(world.values("select Name from Weapons order by Name"), QString("Club,Dagger,Longsword"));
     QCOMPARE(world.value("select Cost from Weapons where Name='Dagger'"), QString("2"));
     QCOMPARE(controlValue(w, "fldCost").isEmpty(), !steps.contains("fldCost"));
+}
+
+void RecordEditorTest::diceRefused_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("state");
+
+    QTest::newRow("Update") << "select:Dagger;set:fldDamage=3d5;click:butUpdate" << "sel=Dagger upd=1 add=0 del=1 mod=1";
+    QTest::newRow("File Save") << "select:Dagger;set:fldDamage=3d5;menu:FileSave" << "sel=Dagger upd=1 add=0 del=1 mod=1";
+    QTest::newRow("Add with a row selected")
+        << "select:Dagger;set:fldName=Dirk;set:fldDamage=3d5;click:butAdd" << "sel=Dagger upd=1 add=1 del=1 mod=1";
+    QTest::newRow("Add of a typed record")
+        << "set:fldName=Dirk;set:fldDamage=3d5;click:butAdd" << "sel= upd=0 add=1 del=0 mod=1";
+    QTest::newRow("Yes in the close question")
+        << "select:Dagger;set:fldDamage=3d5;answer:6;close" << "sel=Dagger upd=1 add=0 del=1 mod=1";
+}
+
+// A dice text that the dice check refuses is not stored: Update, Add and the close question's
+// Yes show the check's message once, keep the edits and put the focus in the field.
+void RecordEditorTest::diceRefused()
+{
+    QFETCH(QString, steps);
+    World world(standardWorld());
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winWeapons>();
+    w->activateWindow();
+    run(w, steps, dialogs, world);
+    QCoreApplication::processEvents();
+    QCOMPARE(dialogs.messages, QStringList{"The number after the D is incorrect. It is 5 while it should be one of these "
+                                           "numbers: 1,2,3,4,6,8,10,12,20,100"});
+    QTEST(state(w), "state");
+    QVERIFY(w->isVisible());
+    QCOMPARE(controlValue(w, "fldDamage"), QString("3d5"));
+    QCOMPARE(w->focusWidget(), w->findChild<QWidget *>("fldDamage"));
+    QCOMPARE(world.values("select Name || '=' || damage from Weapons order by Name"),
+             QString("Club=1d6,Dagger=1d4,Longsword=1d8"));
+}
+
+// A click on Update while the dice field has the focus checks the field once: the check of its
+// lost focus does not run after the store's.
+void RecordEditorTest::diceCheckedOnceOnClick()
+{
+    World world(standardWorld());
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winWeapons>();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    run(w, "select:Dagger", dialogs, world);
+    auto *damage = child<FilterField>(w, "fldDamage");
+    damage->setFocus();
+    damage->selectAll();
+    QTest::keyClicks(damage, "3d5");
+    QTest::mouseClick(w->updateButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(world.value("select damage from Weapons where Name='Dagger'"), QString("1d4"));
+    QCOMPARE(w->focusWidget(), static_cast<QWidget *>(damage));
 }
 
 // ---- the record list -------------------------------------------------------------------------

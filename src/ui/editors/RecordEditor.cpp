@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -882,11 +883,34 @@ void RecordEditor::removeSelectedRow()
     m_list->RemoveRow(row);
 }
 
+// Runs the dice check on every dice field of the form; gives false after the first that fails
+// it has been shown (its page brought to the front, its message shown, the focus put in it).
+bool RecordEditor::diceFieldsPass()
+{
+    const QList<FilterField *> fields = findChildren<FilterField *>();
+    for (FilterField *f : fields) {
+        if (f->fieldType != QLatin1String("dice") || FilterField::DiceCheckMessage(f->text()).isEmpty())
+            continue;
+        for (QWidget *page = f; page && page != this; page = page->parentWidget()) {
+            auto *stack = qobject_cast<QStackedWidget *>(page->parentWidget());
+            if (auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr)
+                tabs->setCurrentWidget(page);
+        }
+        f->CheckDice();
+        return false;
+    }
+    return true;
+}
+
 void RecordEditor::updateClicked()
 {
     const QString oldName = m_list->Text();
     if (oldName.isEmpty() || !Globals::db)
         return;
+    if (!diceFieldsPass()) {
+        m_storeRefused = true;
+        return;
+    }
     if (!acceptName(m_name->text(), oldName)) {
         m_storeRefused = true;
         return;
@@ -982,6 +1006,10 @@ void RecordEditor::addClicked()
     const QString name = m_name->text();
     if (name.isEmpty() || !Globals::db)
         return;
+    if (!diceFieldsPass()) {
+        m_storeRefused = true;
+        return;
+    }
     if (!acceptName(name, QString())) {
         m_storeRefused = true;
         return;

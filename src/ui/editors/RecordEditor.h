@@ -292,6 +292,7 @@ private:
     void addClicked();
     void deleteClicked();
     void returnPressed();
+    bool diceFieldsPass();
     bool nameTaken(const QString &name, const QString &except) const;
     bool acceptName(const QString &name, const QString &except);
     void recordVanished(const QString &name);
