@@ -9,6 +9,8 @@
 #include "ui/controls/FilterField.h"
 #include "ui/controls/ListboxKeypress.h"
 #include "ui/editors/winArmor.h"
+#include "ui/editors/winClasses.h"
+#include "ui/editors/winRaces.h"
 #include "ui/editors/winUpdatesMade.h"
 #include "ui/editors/winWeapons.h"
 
@@ -194,6 +196,10 @@ private Q_SLOTS:
     void refillLeavesNothingSelected();
     void firstDownArrowSelectsFirstRecord();
     void closeQuestionSaysWhy();
+    void blankAreaClickKeepsTheSelection_data();
+    void blankAreaClickKeepsTheSelection();
+    void arrowKeyThenCancelAsksOnce_data();
+    void arrowKeyThenCancelAsksOnce();
 };
 
 // ---- window states ---------------------------------------------------------------------------
@@ -1315,6 +1321,101 @@ void RecordEditorTest::closeQuestionSaysWhy()
     QVERIFY(Globals::checkChanges(&window, &add, &update, "Vesh"));
     QCOMPARE(dialogs.messages,
              QStringList{"There is no record selected to update. Use Add to store Vesh as a new record."});
+}
+
+namespace {
+// An edited record in an editor that asks before leaving it, in a record list with
+// type-to-select and in the plain lists of the Races and Classes editors.
+void editedRecordRows()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("world");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("first");  // the record edited
+    QTest::addColumn<QString>("second"); // the record below it
+
+    QTest::newRow("type-to-select list") << "pattern" << kDeities << "select:Aron;set:popAlignment=Neutral"
+                                         << "Aron" << "Vesh";
+    QTest::newRow("Races") << "Races" << "INSERT INTO Races (Name) VALUES ('Dwarf'), ('Elf');"
+                           << "select:Dwarf;set:baseAge=99" << "Dwarf" << "Elf";
+    QTest::newRow("Classes") << "Classes" << "INSERT INTO Classes (Name) VALUES ('Fighter'), ('Wizard');"
+                             << "select:Fighter;set:fldBaseAttack_0=+2" << "Fighter" << "Wizard";
+}
+
+RecordEditor *openEditor(World &world, const QString &editor)
+{
+    if (editor == "Races")
+        return world.open<winRaces>();
+    if (editor == "Classes")
+        return world.open<winClasses>();
+    return world.open<winGrown>();
+}
+} // namespace
+
+void RecordEditorTest::blankAreaClickKeepsTheSelection_data()
+{
+    editedRecordRows();
+}
+
+// A click on the blank area below the last record leaves the edited record selected: nothing
+// is asked, and Update, Add and Delete stay as they were.
+void RecordEditorTest::blankAreaClickKeepsTheSelection()
+{
+    QFETCH(QString, world);
+    QFETCH(QString, edit);
+    QFETCH(QString, first);
+    World fixture(world);
+    ScriptedDialogs dialogs;
+    QFETCH(QString, editor);
+    RecordEditor *w = openEditor(fixture, editor);
+    run(w, edit, dialogs, fixture);
+    QCOMPARE(state(w), "sel=" + first + " upd=1 add=0 del=1 mod=1");
+    ListBox *list = w->recordList();
+    const QRect last = list->visualRect(list->model()->index(list->ListCount() - 1, 0));
+    QVERIFY(last.bottom() + 20 < list->viewport()->height());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, last.bottom() + 10));
+    QCOMPARE(state(w), "sel=" + first + " upd=1 add=0 del=1 mod=1");
+    QCOMPARE(w->previousIndex, 0);
+    // A Ctrl-click on the selected row leaves it selected too.
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
+    QCOMPARE(state(w), "sel=" + first + " upd=1 add=0 del=1 mod=1");
+    QVERIFY(dialogs.modalsShown.isEmpty());
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void RecordEditorTest::arrowKeyThenCancelAsksOnce_data()
+{
+    editedRecordRows();
+}
+
+// Moving away from an edited record with an arrow key asks once; Cancel leaves the record
+// selected with its edits, and the next arrow key asks again, once.
+void RecordEditorTest::arrowKeyThenCancelAsksOnce()
+{
+    QFETCH(QString, world);
+    QFETCH(QString, edit);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    World fixture(world);
+    ScriptedDialogs dialogs;
+    QFETCH(QString, editor);
+    RecordEditor *w = openEditor(fixture, editor);
+    run(w, edit, dialogs, fixture);
+    w->activateWindow();
+    w->recordList()->setFocus();
+    for (int tries = 1; tries <= 2; ++tries) {
+        dialogs.click("butCancel");
+        QTest::keyClick(w->recordList(), Qt::Key_Down);
+        QCOMPARE(dialogs.modalsShown.size(), tries);
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(state(w), "sel=" + first + " upd=1 add=0 del=1 mod=1");
+    }
+    dialogs.click("butDontSave");
+    QTest::keyClick(w->recordList(), Qt::Key_Down);
+    QCOMPARE(dialogs.modalsShown.size(), 3);
+    QCOMPARE(state(w), "sel=" + second + " upd=1 add=0 del=1 mod=0");
+    QVERIFY(dialogs.unexpected.isEmpty());
 }
 
 QTEST_MAIN(RecordEditorTest)

@@ -229,6 +229,36 @@ void ListBox::restoreListIndex(int row)
     ++m_quiet;
     setListIndex(row);
     --m_quiet;
+    m_holdSelection = true;
+}
+
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    const QItemSelectionModel::SelectionFlags command = QTableWidget::selectionCommand(index, event);
+    if (event && (!index.isValid() || (command & QItemSelectionModel::Deselect)))
+        return QItemSelectionModel::NoUpdate;
+    return command;
+}
+
+void ListBox::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    // A key moves the current row and then selects it once more: after the first selection was
+    // put back, the second would ask the question about the previous row again.
+    if (m_holdSelection)
+        return;
+    QTableWidget::setSelection(rect, command);
+}
+
+void ListBox::keyPressEvent(QKeyEvent *event)
+{
+    m_holdSelection = false;
+    QTableWidget::keyPressEvent(event);
+}
+
+void ListBox::mousePressEvent(QMouseEvent *event)
+{
+    m_holdSelection = false;
+    QTableWidget::mousePressEvent(event);
 }
 
 QModelIndex ListBox::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

@@ -37,7 +37,8 @@ public:
     int ListIndex() const;
     void setListIndex(int row);
     // Selects the row (or none) without firing Change: puts back a selection that a question
-    // about the previous row has refused to leave.
+    // about the previous row has refused to leave. The key or click that moved the selection
+    // then selects nothing more, until the next key or button is pressed.
     void restoreListIndex(int row);
     bool Selected(int row) const;
 
@@ -72,6 +73,13 @@ protected:
     // With no row selected, the first Down (or Up) arrow selects the first (or last) row rather
     // than moving on from the row the keyboard cursor happens to rest on.
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    // The user selects rows but never leaves the list with none: a click on the blank area below
+    // the rows and a Ctrl-click on the selected row change nothing.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     QTableWidgetItem *itemAt(int row, int column, bool create);
@@ -83,5 +91,7 @@ private:
     int m_selected = -1;
     int m_programmatic = 0;
     int m_quiet = 0;
+    // Set when a change of selection was put back (restoreListIndex); cleared by the next press.
+    bool m_holdSelection = false;
     RefuseReorder m_reorderHandler;
 };
