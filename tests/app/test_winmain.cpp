@@ -587,8 +587,9 @@ void TestWinMain::addAlignment()
     winMain *w = open(world);
     QVERIFY(w);
     QVERIFY(!w->addAlignment->isEnabled());
-    // Typed where the test keyboard can (ASCII), set otherwise.
-    bool ascii = true;
+    // Typed where the test keyboard can (ASCII), set otherwise. A bar is refused as it is typed,
+    // so a name holding one is set, to reach the refusal of Add.
+    bool ascii = !name.contains(QLatin1Char('|'));
     for (QChar c : name)
         ascii = ascii && c.unicode() < 128;
     if (ascii)

@@ -1,11 +1,14 @@
-// The input filter field, the type-to-select list box and the two unsaved-changes dialogs.
+// The input filter field, the separators refused by list-bound fields, the type-to-select list
+// box and the two unsaved-changes dialogs.
 
 #include "support/TestSupport.h"
 #include "ui/controls/FilterField.h"
 #include "ui/controls/ListboxKeypress.h"
+#include "ui/controls/Separators.h"
 #include "ui/dialogs/winSaveChanges.h"
 #include "ui/dialogs/winUpdateAdd.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -28,6 +31,8 @@ private Q_SLOTS:
     void diceCheck_data();
     void diceCheck();
     void diceCheckOnLeavingTheField();
+    void separatorsRefused_data();
+    void separatorsRefused();
     void typeToSelect_data();
     void typeToSelect();
     void blankTogglesCheckBox();
@@ -343,6 +348,66 @@ void TestControls::removingRowsKeepsSelectionTrue()
     QCOMPARE(change.count(), 1);
     QVERIFY(!button->isEnabled());
     QCOMPARE(list.ListCount(), 2);
+}
+
+void TestControls::separatorsRefused_data()
+{
+    QTest::addColumn<QString>("start");  // set by the program
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("action"); // type, paste, compose, backspace
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursorAfter");
+    QTest::addColumn<QString>("message"); // "" for none
+
+    const QString comma = "A value may not contain the character ,.";
+    QTest::newRow("typed") << "12" << 1 << "type" << "," << "12" << 1 << comma;
+    QTest::newRow("typed after others") << "" << 0 << "type" << "3,4" << "34" << 2 << comma;
+    QTest::newRow("pasted, refused whole") << "12" << 2 << "paste" << "3,4" << "12" << 2 << comma;
+    QTest::newRow("pasted over a selection") << "12" << -1 << "paste" << "7|" << "12" << 2
+                                             << "A value may not contain the character |.";
+    QTest::newRow("composed") << "" << 0 << "compose" << "a|b" << "" << 0 << "A value may not contain the character |.";
+    QTest::newRow("set by the program") << "1,2" << 3 << "type" << "" << "1,2" << 3 << "";
+    QTest::newRow("a value holding one is corrected") << "1,2" << 2 << "backspace" << "" << "12" << 1 << "";
+    QTest::newRow("a value holding one takes other text") << "1,2" << 3 << "type" << "3" << "1,23" << 4 << "";
+    QTest::newRow("a value holding one takes no second") << "1,2" << 3 << "type" << "," << "1,2" << 3 << comma;
+    QTest::newRow("other text passes") << "" << 0 << "paste" << "+6/+1 x" << "+6/+1 x" << 7 << "";
+}
+
+// A field bound to a positional comma list refuses "," and "|" as they are typed, pasted or
+// composed: the edit is undone whole and the message comes once the edit is over.
+void TestControls::separatorsRefused()
+{
+    QFETCH(QString, start);
+    QFETCH(int, cursor);
+    QFETCH(QString, action);
+    QFETCH(QString, input);
+    ScriptedDialogs dialogs;
+    QLineEdit field;
+    Separators::refuse(&field, "value", Separators::commaList());
+    field.setText(start);
+    if (cursor < 0)
+        field.selectAll();
+    else
+        field.setCursorPosition(cursor);
+    if (action == "type") {
+        QTest::keyClicks(&field, input);
+    } else if (action == "paste") {
+        QApplication::clipboard()->setText(input);
+        QTest::keySequence(&field, QKeySequence::Paste);
+    } else if (action == "compose") {
+        QInputMethodEvent event;
+        event.setCommitString(input);
+        QApplication::sendEvent(&field, &event);
+    } else {
+        QTest::keyClick(&field, Qt::Key_Backspace);
+    }
+    QTEST(field.text(), "text");
+    QTEST(field.cursorPosition(), "cursorAfter");
+    QVERIFY(dialogs.messages.isEmpty());
+    QCoreApplication::processEvents();
+    QFETCH(QString, message);
+    QCOMPARE(dialogs.messages, message.isEmpty() ? QStringList() : QStringList{message});
 }
 
 void TestControls::saveChangesDialog_data()

@@ -5,6 +5,7 @@
 #include "EditorTest.h"
 
 #include "ui/controls/FieldArray.h"
+#include "ui/controls/FilterField.h"
 #include "ui/controls/ListboxKeypress.h"
 #include "ui/editors/winArmor.h"
 #include "ui/editors/winClasses.h"
@@ -143,6 +144,7 @@ private Q_SLOTS:
     void selectionChangeAsks_data();
     void selectionChangeAsks();
     void addAppendsTheClass();
+    void diceRefusedOnAnotherPage();
 };
 
 
@@ -564,6 +566,23 @@ void ClassesTest::addAppendsTheClass()
              QString("Evocation/Necromancy|/Tester"));
     QVERIFY(platform::findWindowByTitle("Updates Made") == nullptr);
     QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join('\n')));
+}
+
+// Update with a starting-money dice text that the dice check refuses, while another page is
+// shown: the General page comes to the front with the message, and nothing is stored.
+void ClassesTest::diceRefusedOnAnotherPage()
+{
+    World world(classWorld());
+    ScriptedDialogs dialogs;
+    auto *w = showClass(world, "Fighter");
+    w->fldMoneyDice->setText("3d5");
+    w->TabPanel1->setCurrentIndex(2);
+    w->updateButton()->click();
+    QCOMPARE(dialogs.messages, QStringList{"The number after the D is incorrect. It is 5 while it should be one of "
+                                           "these numbers: 1,2,3,4,6,8,10,12,20,100"});
+    QCOMPARE(w->TabPanel1->currentWidget()->objectName(), QString("pgGeneral"));
+    QCOMPARE(world.value("select moneyDice from Classes where Name='Fighter'"), QString("6d4"));
+    QVERIFY(CarbonDeclares::GetWindowModified(w));
 }
 
 QTEST_MAIN(ClassesTest)

@@ -9,6 +9,8 @@
 #include "ui/controls/FilterField.h"
 #include "ui/controls/ListboxKeypress.h"
 #include "ui/editors/winArmor.h"
+#include "ui/editors/winClasses.h"
+#include "ui/editors/winRaces.h"
 #include "ui/editors/winUpdatesMade.h"
 #include "ui/editors/winWeapons.h"
 
@@ -164,6 +166,9 @@ private Q_SLOTS:
     void storedValueNotInMenu();
     void writeRefused_data();
     void writeRefused();
+    void diceRefused_data();
+    void diceRefused();
+    void diceCheckedOnceOnClick();
     void typeToSelectShowsTheRecord();
     void bindings_data();
     void bindings();
@@ -195,6 +200,10 @@ private Q_SLOTS:
     void refillLeavesNothingSelected();
     void firstDownArrowSelectsFirstRecord();
     void closeQuestionSaysWhy();
+    void blankAreaClickKeepsTheSelection_data();
+    void blankAreaClickKeepsTheSelection();
+    void arrowKeyThenCancelAsksOnce_data();
+    void arrowKeyThenCancelAsksOnce();
 };
 
 // ---- window states ---------------------------------------------------------------------------
@@ -821,6 +830,63 @@ void RecordEditorTest::writeRefused()
     QCOMPARE(controlValue(w, "fldCost").isEmpty(), !steps.contains("fldCost"));
 }
 
+void RecordEditorTest::diceRefused_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("state");
+
+    QTest::newRow("Update") << "select:Dagger;set:fldDamage=3d5;click:butUpdate" << "sel=Dagger upd=1 add=0 del=1 mod=1";
+    QTest::newRow("File Save") << "select:Dagger;set:fldDamage=3d5;menu:FileSave" << "sel=Dagger upd=1 add=0 del=1 mod=1";
+    QTest::newRow("Add with a row selected")
+        << "select:Dagger;set:fldName=Dirk;set:fldDamage=3d5;click:butAdd" << "sel=Dagger upd=1 add=1 del=1 mod=1";
+    QTest::newRow("Add of a typed record")
+        << "set:fldName=Dirk;set:fldDamage=3d5;click:butAdd" << "sel= upd=0 add=1 del=0 mod=1";
+    QTest::newRow("Yes in the close question")
+        << "select:Dagger;set:fldDamage=3d5;answer:6;close" << "sel=Dagger upd=1 add=0 del=1 mod=1";
+}
+
+// A dice text that the dice check refuses is not stored: Update, Add and the close question's
+// Yes show the check's message once, keep the edits and put the focus in the field.
+void RecordEditorTest::diceRefused()
+{
+    QFETCH(QString, steps);
+    World world(standardWorld());
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winWeapons>();
+    w->activateWindow();
+    run(w, steps, dialogs, world);
+    QCoreApplication::processEvents();
+    QCOMPARE(dialogs.messages, QStringList{"The number after the D is incorrect. It is 5 while it should be one of these "
+                                           "numbers: 1,2,3,4,6,8,10,12,20,100"});
+    QTEST(state(w), "state");
+    QVERIFY(w->isVisible());
+    QCOMPARE(controlValue(w, "fldDamage"), QString("3d5"));
+    QCOMPARE(w->focusWidget(), w->findChild<QWidget *>("fldDamage"));
+    QCOMPARE(world.values("select Name || '=' || damage from Weapons order by Name"),
+             QString("Club=1d6,Dagger=1d4,Longsword=1d8"));
+}
+
+// A click on Update while the dice field has the focus checks the field once: the check of its
+// lost focus does not run after the store's.
+void RecordEditorTest::diceCheckedOnceOnClick()
+{
+    World world(standardWorld());
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winWeapons>();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    run(w, "select:Dagger", dialogs, world);
+    auto *damage = child<FilterField>(w, "fldDamage");
+    damage->setFocus();
+    damage->selectAll();
+    QTest::keyClicks(damage, "3d5");
+    QTest::mouseClick(w->updateButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(dialogs.messages.size(), 1);
+    QCOMPARE(world.value("select damage from Weapons where Name='Dagger'"), QString("1d4"));
+    QCOMPARE(w->focusWidget(), static_cast<QWidget *>(damage));
+}
+
 // ---- the record list -------------------------------------------------------------------------
 
 void RecordEditorTest::typeToSelectShowsTheRecord()
@@ -1431,6 +1497,101 @@ void RecordEditorTest::closeQuestionSaysWhy()
     QVERIFY(Globals::checkChanges(&window, &add, &update, "Vesh"));
     QCOMPARE(dialogs.messages,
              QStringList{"There is no record selected to update. Use Add to store Vesh as a new record."});
+}
+
+namespace {
+// An edited record in an editor that asks before leaving it, in a record list with
+// type-to-select and in the plain lists of the Races and Classes editors.
+void editedRecordRows()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("world");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("first");  // the record edited
+    QTest::addColumn<QString>("second"); // the record below it
+
+    QTest::newRow("type-to-select list") << "pattern" << kDeities << "select:Aron;set:popAlignment=Neutral"
+                                         << "Aron" << "Vesh";
+    QTest::newRow("Races") << "Races" << "INSERT INTO Races (Name) VALUES ('Dwarf'), ('Elf');"
+                           << "select:Dwarf;set:baseAge=99" << "Dwarf" << "Elf";
+    QTest::newRow("Classes") << "Classes" << "INSERT INTO Classes (Name) VALUES ('Fighter'), ('Wizard');"
+                             << "select:Fighter;set:fldBaseAttack_0=+2" << "Fighter" << "Wizard";
+}
+
+RecordEditor *openEditor(World &world, const QString &editor)
+{
+    if (editor == "Races")
+        return world.open<winRaces>();
+    if (editor == "Classes")
+        return world.open<winClasses>();
+    return world.open<winGrown>();
+}
+} // namespace
+
+void RecordEditorTest::blankAreaClickKeepsTheSelection_data()
+{
+    editedRecordRows();
+}
+
+// A click on the blank area below the last record leaves the edited record selected: nothing
+// is asked, and Update, Add and Delete stay as they were.
+void RecordEditorTest::blankAreaClickKeepsTheSelection()
+{
+    QFETCH(QString, world);
+    QFETCH(QString, edit);
+    QFETCH(QString, first);
+    World fixture(world);
+    ScriptedDialogs dialogs;
+    QFETCH(QString, editor);
+    RecordEditor *w = openEditor(fixture, editor);
+    run(w, edit, dialogs, fixture);
+    QCOMPARE(state(w), "sel=" + first + " upd=1 add=0 del=1 mod=1");
+    ListBox *list = w->recordList();
+    const QRect last = list->visualRect(list->model()->index(list->ListCount() - 1, 0));
+    QVERIFY(last.bottom() + 20 < list->viewport()->height());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, last.bottom() + 10));
+    QCOMPARE(state(w), "sel=" + first + " upd=1 add=0 del=1 mod=1");
+    QCOMPARE(w->previousIndex, 0);
+    // A Ctrl-click on the selected row leaves it selected too.
+    const QRect row = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, row.center());
+    QCOMPARE(state(w), "sel=" + first + " upd=1 add=0 del=1 mod=1");
+    QVERIFY(dialogs.modalsShown.isEmpty());
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+void RecordEditorTest::arrowKeyThenCancelAsksOnce_data()
+{
+    editedRecordRows();
+}
+
+// Moving away from an edited record with an arrow key asks once; Cancel leaves the record
+// selected with its edits, and the next arrow key asks again, once.
+void RecordEditorTest::arrowKeyThenCancelAsksOnce()
+{
+    QFETCH(QString, world);
+    QFETCH(QString, edit);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    World fixture(world);
+    ScriptedDialogs dialogs;
+    QFETCH(QString, editor);
+    RecordEditor *w = openEditor(fixture, editor);
+    run(w, edit, dialogs, fixture);
+    w->activateWindow();
+    w->recordList()->setFocus();
+    for (int tries = 1; tries <= 2; ++tries) {
+        dialogs.click("butCancel");
+        QTest::keyClick(w->recordList(), Qt::Key_Down);
+        QCOMPARE(dialogs.modalsShown.size(), tries);
+        QVERIFY(dialogs.allUsed());
+        QCOMPARE(state(w), "sel=" + first + " upd=1 add=0 del=1 mod=1");
+    }
+    dialogs.click("butDontSave");
+    QTest::keyClick(w->recordList(), Qt::Key_Down);
+    QCOMPARE(dialogs.modalsShown.size(), 3);
+    QCOMPARE(state(w), "sel=" + second + " upd=1 add=0 del=1 mod=0");
+    QVERIFY(dialogs.unexpected.isEmpty());
 }
 
 QTEST_MAIN(RecordEditorTest)

@@ -2,6 +2,7 @@
 
 #include "store/Globals.h"
 #include "ui/controls/FilterField.h"
+#include "ui/controls/Separators.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,7 @@ QWidget *ControlArray::add(const QRect &geometry, bool hidden)
     // shown with the parent.
     w->setVisible(!hidden);
     if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+        Separators::refuse(edit, QStringLiteral("value"), Separators::commaList());
         connect(edit, &QLineEdit::textChanged, this, [this, index] {
             if (!m_showing)
                 Q_EMIT changed(index);

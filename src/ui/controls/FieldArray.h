@@ -7,7 +7,8 @@
 // places a control array. Its edit fields can be bound to a positional comma list (one value
 // per member of a range, each followed by ","): a stored list with fewer elements shows the
 // missing ones empty, extra elements are ignored, and the list written back holds exactly one
-// value per member.
+// value per member. The edit fields refuse the separators of that list (Separators.h), so that
+// no value typed or pasted moves the elements after it.
 //
 // Members are real widgets, so a test or another window finds them by object name and index,
 // and a form of a few hundred of them costs about what the same number of bare line edits

@@ -41,6 +41,7 @@ QString FilterField::DiceCheckMessage(const QString &text)
 
 bool FilterField::CheckDice()
 {
+    m_checkPending = false;
     if (fieldType != QLatin1String("dice"))
         return true;
     const QString message = DiceCheckMessage(text());
@@ -116,8 +117,9 @@ void FilterField::focusOutEvent(QFocusEvent *event)
         || event->reason() == Qt::PopupFocusReason)
         return;
     // Check once the focus change has finished, so the message box does not fight it.
+    m_checkPending = true;
     QTimer::singleShot(0, this, [this] {
-        if (!m_checking)
+        if (m_checkPending && !m_checking)
             CheckDice();
     });
 }

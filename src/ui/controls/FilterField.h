@@ -30,4 +30,7 @@ protected:
 
 private:
     bool m_checking = false;
+    // Set when the field loses the focus, until the check runs (a store that checks the field
+    // first, after a click on its button took the focus, leaves nothing to check).
+    bool m_checkPending = false;
 };

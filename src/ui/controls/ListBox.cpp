@@ -1,7 +1,36 @@
 #include "ui/controls/ListBox.h"
 
+#include "ui/controls/Separators.h"
+
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+namespace {
+// The cell editor: a line edit that refuses the characters of its column.
+class CellDelegate : public QStyledItemDelegate
+{
+public:
+    explicit CellDelegate(ListBox *list)
+        : QStyledItemDelegate(list)
+        , m_list(list)
+    {
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        const QString refused = m_list->RefusedCharacters(index.column());
+        if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && !refused.isEmpty())
+            Separators::refuse(edit, QStringLiteral("value"), refused);
+        return editor;
+    }
+
+private:
+    ListBox *m_list;
+};
+} // namespace
 
 ListBox::ListBox(QWidget *parent)
     : QTableWidget(parent)
@@ -19,6 +48,7 @@ ListBox::ListBox(QWidget *parent)
     setWordWrap(false);
     setAlternatingRowColors(true);
     setTabKeyNavigation(false);
+    setItemDelegate(new CellDelegate(this));
 
     connect(this, &QTableWidget::itemSelectionChanged, this, [this] {
         const int now = ListIndex();
@@ -199,6 +229,36 @@ void ListBox::restoreListIndex(int row)
     ++m_quiet;
     setListIndex(row);
     --m_quiet;
+    m_holdSelection = true;
+}
+
+QItemSelectionModel::SelectionFlags ListBox::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    const QItemSelectionModel::SelectionFlags command = QTableWidget::selectionCommand(index, event);
+    if (event && (!index.isValid() || (command & QItemSelectionModel::Deselect)))
+        return QItemSelectionModel::NoUpdate;
+    return command;
+}
+
+void ListBox::setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command)
+{
+    // A key moves the current row and then selects it once more: after the first selection was
+    // put back, the second would ask the question about the previous row again.
+    if (m_holdSelection)
+        return;
+    QTableWidget::setSelection(rect, command);
+}
+
+void ListBox::keyPressEvent(QKeyEvent *event)
+{
+    m_holdSelection = false;
+    QTableWidget::keyPressEvent(event);
+}
+
+void ListBox::mousePressEvent(QMouseEvent *event)
+{
+    m_holdSelection = false;
+    QTableWidget::mousePressEvent(event);
 }
 
 QModelIndex ListBox::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
@@ -236,6 +296,11 @@ void ListBox::setColumnType(int column, ColumnKind kind)
     --m_programmatic;
     if (kind == CheckBox && column < columnCount())
         horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
+void ListBox::setRefusedCharacters(int column, const QString &characters)
+{
+    m_refused.insert(column, characters);
 }
 
 ListBox::ColumnKind ListBox::ColumnType(int column) const

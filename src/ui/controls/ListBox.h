@@ -4,6 +4,7 @@
 // may be check boxes or editable. Selection is single-row. Change fires whenever the selected
 // row changes, whether by the user or by setting ListIndex.
 
+#include <QHash>
 #include <QTableWidget>
 
 class ListBox : public QTableWidget
@@ -36,12 +37,17 @@ public:
     int ListIndex() const;
     void setListIndex(int row);
     // Selects the row (or none) without firing Change: puts back a selection that a question
-    // about the previous row has refused to leave.
+    // about the previous row has refused to leave. The key or click that moved the selection
+    // then selects nothing more, until the next key or button is pressed.
     void restoreListIndex(int row);
     bool Selected(int row) const;
 
     void setColumnType(int column, ColumnKind kind);
     ColumnKind ColumnType(int column) const;
+    // The characters the editable cells of the column refuse as they are typed or pasted (the
+    // separators of the list their values are stored in, see Separators.h).
+    void setRefusedCharacters(int column, const QString &characters);
+    QString RefusedCharacters(int column) const { return m_refused.value(column); }
     bool CellCheck(int row, int column) const;
     void setCellCheck(int row, int column, bool checked);
 
@@ -67,15 +73,25 @@ protected:
     // With no row selected, the first Down (or Up) arrow selects the first (or last) row rather
     // than moving on from the row the keyboard cursor happens to rest on.
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    // The user selects rows but never leaves the list with none: a click on the blank area below
+    // the rows and a Ctrl-click on the selected row change nothing.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
+    void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     QTableWidgetItem *itemAt(int row, int column, bool create);
     void applyColumnType(QTableWidgetItem *item, int column) const;
 
     QVector<ColumnKind> m_kinds;
+    QHash<int, QString> m_refused;
     int m_lastIndex = -1;
     int m_selected = -1;
     int m_programmatic = 0;
     int m_quiet = 0;
+    // Set when a change of selection was put back (restoreListIndex); cleared by the next press.
+    bool m_holdSelection = false;
     RefuseReorder m_reorderHandler;
 };

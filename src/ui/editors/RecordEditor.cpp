@@ -10,6 +10,7 @@
 #include "tags/winTags.h"
 #include "ui/controls/FilterField.h"
 #include "ui/controls/ListboxKeypress.h"
+#include "ui/controls/Separators.h"
 #include "ui/dialogs/winSaveChanges.h"
 
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -104,6 +106,7 @@ QLineEdit *RecordEditor::makeNameField(const QString &objectName, const QString 
     addFormRow(caption, m_name, nullptr);
     connect(m_name, &QLineEdit::textChanged, this, &RecordEditor::nameChanged);
     connect(m_name, &QLineEdit::returnPressed, this, &RecordEditor::returnPressed);
+    Separators::refuse(m_name, QStringLiteral("name"), [this] { return options.forbiddenNameCharacters; });
     bind(QStringLiteral("Name"), [this](const QString &v) { m_name->setText(v); }, [this] { return m_name->text(); });
     return m_name;
 }
@@ -465,6 +468,7 @@ ListBox *RecordEditor::checkValueList(const QString &namesColumn, const QString 
     list->setColumnCount(3);
     list->setColumnType(0, ListBox::CheckBox);
     list->setColumnType(2, ListBox::Editable);
+    list->setRefusedCharacters(2, Separators::pairList());
     list->setProperty("nameColumn", 1);
     setHeadings(list, headings);
     if (!caption.isEmpty())
@@ -570,6 +574,7 @@ ListBox *RecordEditor::commaList(const QString &column, const QString &objectNam
     list->setObjectName(objectName);
     list->setColumnCount(qMax(2, valueColumn + 1));
     list->setColumnType(valueColumn, ListBox::Editable);
+    list->setRefusedCharacters(valueColumn, Separators::commaList());
     list->setProperty("nameColumn", 0);
     if (!caption.isEmpty())
         m_form->addRow(new QLabel(caption, this));
@@ -899,13 +904,32 @@ void RecordEditor::removeSelectedRow()
     m_list->RemoveRow(row);
 }
 
+// Runs the dice check on every dice field of the form; gives false after the first that fails
+// it has been shown (its page brought to the front, its message shown, the focus put in it).
+bool RecordEditor::diceFieldsPass()
+{
+    const QList<FilterField *> fields = findChildren<FilterField *>();
+    for (FilterField *f : fields) {
+        if (f->fieldType != QLatin1String("dice") || FilterField::DiceCheckMessage(f->text()).isEmpty())
+            continue;
+        for (QWidget *page = f; page && page != this; page = page->parentWidget()) {
+            auto *stack = qobject_cast<QStackedWidget *>(page->parentWidget());
+            if (auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr)
+                tabs->setCurrentWidget(page);
+        }
+        f->CheckDice();
+        return false;
+    }
+    return true;
+}
+
 void RecordEditor::updateClicked()
 {
     const QString oldName = m_list->Text();
     if (oldName.isEmpty() || !Globals::db)
         return;
     trimName();
-    if (m_name->text().isEmpty()) {
+    if (m_name->text().isEmpty() || !diceFieldsPass()) {
         m_storeRefused = true;
         return;
     }
@@ -1005,6 +1029,10 @@ void RecordEditor::addClicked()
     const QString name = m_name->text();
     if (name.isEmpty() || !Globals::db)
         return;
+    if (!diceFieldsPass()) {
+        m_storeRefused = true;
+        return;
+    }
     if (!acceptName(name, QString())) {
         m_storeRefused = true;
         return;

@@ -298,6 +298,7 @@ private:
     void addClicked();
     void deleteClicked();
     void returnPressed();
+    bool diceFieldsPass();
     bool nameTaken(const QString &name, const QString &except) const;
     void trimName();
     bool acceptName(const QString &name, const QString &except);

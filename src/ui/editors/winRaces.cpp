@@ -7,6 +7,7 @@
 #include "ui/controls/FieldArray.h"
 #include "ui/controls/FilterField.h"
 #include "ui/controls/ListBox.h"
+#include "ui/controls/Separators.h"
 #include "ui/main/winMain.h"
 
 #include <QComboBox>
@@ -88,6 +89,7 @@ winRaces::winRaces(QWidget *parent)
     // shows no language and is written back as it was while none is chosen, so that an update
     // of another field loses nothing of it.
     automaticLanguage = listCombo(QString(), QStringLiteral("automaticLanguage"), QStringLiteral("Automatic Language"));
+    Separators::refuse(automaticLanguage->lineEdit(), QStringLiteral("name"), QStringLiteral("|"));
     bind(
         QStringLiteral("automaticLanguage"),
         [this](const QString &v) {

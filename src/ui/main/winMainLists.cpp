@@ -7,6 +7,7 @@
 #include "platform/Windows.h"
 #include "store/GlobalsUi.h"
 #include "ui/controls/ListBox.h"
+#include "ui/controls/Separators.h"
 #include "ui/editors/WorldChanges.h"
 
 #include <QDragEnterEvent>
@@ -28,6 +29,10 @@ QString quoted(const QString &text)
 
 void winMain::setupLists()
 {
+    // Alignment and ability names are stored in bar lists; "|" is refused as it is typed (and
+    // by refuseName for a name put in any other way).
+    Separators::refuse(fldAlignment, QStringLiteral("name"), QStringLiteral("|"));
+    Separators::refuse(fldAbilName, QStringLiteral("name"), QStringLiteral("|"));
     addAlignment->setEnabled(false);
     renameAlignment->setEnabled(false);
     lstAlignments->bindButton(deleteAlignment);
