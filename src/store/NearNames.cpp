@@ -1,7 +1,7 @@
 #include "store/NearNames.h"
 
 #include <QHash>
-#include <QRegularExpression>
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -17,61 +17,136 @@ constexpr int kLongWord = 8;
 
 const QString kNumber = QStringLiteral("#");
 
+// An upper-case Roman numeral of the usual form ("IV", "XII"; not "IIII" or "MILD").
 bool isRomanNumeral(QStringView word)
 {
+    static const struct
+    {
+        const char16_t *text;
+        int value;
+    } symbols[] = {{u"M", 1000}, {u"CM", 900}, {u"D", 500}, {u"CD", 400}, {u"C", 100}, {u"XC", 90}, {u"L", 50},
+                   {u"XL", 40},  {u"X", 10},   {u"IX", 9},  {u"V", 5},    {u"IV", 4},  {u"I", 1}};
+    // Read greedily, then written back: a numeral of the usual form reads back as itself.
+    if (word.isEmpty() || word.size() > 15)
+        return false;
     for (QChar c : word) {
-        if (!QStringView(u"IVXLCDM").contains(c))
+        switch (c.unicode()) {
+        case u'I': case u'V': case u'X': case u'L': case u'C': case u'D': case u'M':
+            break;
+        default:
             return false;
+        }
     }
-    static const QRegularExpression numeral(
-        QStringLiteral("^M{0,3}(CM|CD|D?C{0,3})(XC|XL|L?X{0,3})(IX|IV|V?I{0,3})$"));
-    return numeral.match(word.toString()).hasMatch();
+    int value = 0;
+    QStringView rest = word;
+    for (const auto &symbol : symbols) {
+        const QStringView text(symbol.text);
+        while (rest.startsWith(text)) {
+            value += symbol.value;
+            rest = rest.mid(text.size());
+        }
+    }
+    if (!rest.isEmpty() || value >= 4000)
+        return false;
+    QString written;
+    for (const auto &symbol : symbols) {
+        for (; value >= symbol.value; value -= symbol.value)
+            written += QStringView(symbol.text);
+    }
+    return written == word;
 }
 
-// A name taken apart: its words, case-folded, with every number as "#"; its letters and
-// digits without the spaces and punctuation between them (a sign before a digit kept, so
-// that "+1" and "-1" stay apart); and the number of its letters.
-struct Parsed
+// 64-bit FNV-1a.
+constexpr quint64 kBasis = 1469598103934665603ULL;
+inline void mix(quint64 &h, char16_t c)
 {
-    QStringList words;
-    QString spelled;
+    h ^= c;
+    h *= 1099511628211ULL;
+}
+
+inline QChar folded(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return QChar(u >= 'A' && u <= 'Z' ? char16_t(u + 32) : u);
+    return c.toCaseFolded();
+}
+
+// A name taken apart in one pass. key receives its words, case-folded, with every number as
+// "#", separated by kSeparator; spelled its letters and digits without the spaces and
+// punctuation between them (a sign before a digit kept, so that "+1" and "-1" stay apart),
+// case-folded. Both are also given as hashes, with the number of letters.
+constexpr char16_t kSeparator = 0x1f;
+
+struct Scan
+{
+    quint64 keyHash = kBasis;
+    quint64 spelledHash = kBasis;
     int letters = 0;
 };
 
-Parsed parse(const QString &name)
+Scan scan(QStringView name, QString *key = nullptr, QString *spelled = nullptr)
 {
-    Parsed p;
+    Scan out;
+    if (key)
+        key->clear();
+    if (spelled)
+        spelled->clear();
     const int size = int(name.size());
-    int start = -1;
-    auto endWord = [&](int end) {
-        if (start < 0)
+    bool firstWord = true;
+    auto word = [&](int start, int end) {
+        const QStringView text = name.mid(start, end - start);
+        bool number = false;
+        for (QChar c : text)
+            number = number || c.isDigit();
+        number = number || isRomanNumeral(text);
+        if (!firstWord) {
+            mix(out.keyHash, kSeparator);
+            if (key)
+                key->append(QChar(kSeparator));
+        }
+        firstWord = false;
+        if (number) {
+            mix(out.keyHash, u'#');
+            if (key)
+                key->append(QLatin1Char('#'));
             return;
-        const QStringView word = QStringView(name).mid(start, end - start);
-        bool digit = false;
-        for (QChar c : word)
-            digit = digit || c.isDigit();
-        p.words << (digit || isRomanNumeral(word) ? kNumber : word.toString().toCaseFolded());
-        start = -1;
+        }
+        for (QChar c : text) {
+            const QChar f = folded(c);
+            mix(out.keyHash, f.unicode());
+            if (key)
+                key->append(f);
+        }
     };
+    int start = -1;
     for (int i = 0; i < size; ++i) {
         const QChar c = name.at(i);
         if (c.isLetterOrNumber()) {
             if (start < 0)
                 start = i;
             if (c.isLetter())
-                ++p.letters;
-            p.spelled += c;
+                ++out.letters;
+            const QChar f = folded(c);
+            mix(out.spelledHash, f.unicode());
+            if (spelled)
+                spelled->append(f);
             continue;
         }
-        endWord(i);
+        if (start >= 0)
+            word(start, i);
+        start = -1;
         const bool sign = (c == QLatin1Char('+') || c == QLatin1Char('-')) && i + 1 < size && name.at(i + 1).isDigit()
             && (i == 0 || !name.at(i - 1).isLetterOrNumber());
-        if (sign)
-            p.spelled += c;
+        if (sign) {
+            mix(out.spelledHash, c.unicode());
+            if (spelled)
+                spelled->append(c);
+        }
     }
-    endWord(size);
-    p.spelled = p.spelled.toCaseFolded();
-    return p;
+    if (start >= 0)
+        word(start, size);
+    return out;
 }
 
 // One letter left out, added, or swapped with its neighbour.
@@ -126,14 +201,6 @@ int wordTypo(const QString &a, const QString &b)
     return d >= 1 && d <= 2 ? d : 0;
 }
 
-// 64-bit FNV-1a.
-constexpr quint64 kBasis = 1469598103934665603ULL;
-inline void mix(quint64 &h, char16_t c)
-{
-    h ^= c;
-    h *= 1099511628211ULL;
-}
-
 struct Entry
 {
     quint64 hash;
@@ -149,47 +216,62 @@ QVector<Pair> find(const QStringList &names)
 {
     QVector<Pair> pairs;
 
-    // Names written with the same letters: each different spelling once (a name repeated in
-    // another letter case is not a typo but a repeated name).
-    QVector<Parsed> parsed(names.size());
-    QHash<QString, QVector<int>> bySpelling;
+    // One pass over every name, by hashes; the texts are made again only for the names whose
+    // spellings meet, and for the first name of each word list (names whose word lists have
+    // one 64-bit hash are taken to have one word list).
+    QHash<quint64, int> firstSpelt, firstWithWords;
+    QHash<quint64, QVector<int>> sameSpelling;
+    QVector<int> firstName;
+    firstSpelt.reserve(names.size());
+    firstWithWords.reserve(names.size());
     for (int i = 0; i < names.size(); ++i) {
         if (names.at(i).isEmpty())
             continue;
-        parsed[i] = parse(names.at(i));
-        bySpelling[parsed[i].spelled].append(i);
-    }
-    for (const QVector<int> &group : std::as_const(bySpelling)) {
-        if (group.size() < 2)
-            continue;
-        QVector<int> distinct;
-        QSet<QString> seen;
-        for (int i : group) {
-            const QString folded = names.at(i).toCaseFolded();
-            if (!seen.contains(folded)) {
-                seen.insert(folded);
-                distinct.append(i);
-            }
+        const Scan scanned = scan(names.at(i));
+        const auto spelt = firstSpelt.constFind(scanned.spelledHash);
+        if (spelt == firstSpelt.constEnd()) {
+            firstSpelt.insert(scanned.spelledHash, i);
+        } else {
+            QVector<int> &same = sameSpelling[scanned.spelledHash];
+            if (same.isEmpty())
+                same << *spelt;
+            same << i;
         }
-        for (int a = 0; a < distinct.size(); ++a) {
-            for (int b = a + 1; b < distinct.size(); ++b)
-                pairs.append({std::min(distinct[a], distinct[b]), std::max(distinct[a], distinct[b]), 0});
+        if (scanned.letters >= kMinNameLetters && !firstWithWords.contains(scanned.keyHash)) {
+            firstWithWords.insert(scanned.keyHash, i);
+            firstName << i;
+        }
+    }
+
+    // Names written with the same letters: each different spelling once (a name repeated in
+    // another letter case is not a typo but a repeated name).
+    for (const QVector<int> &group : std::as_const(sameSpelling)) {
+        QMap<QString, QVector<int>> bySpelt;
+        QSet<QString> seen;
+        QString spelled;
+        for (int i : group) {
+            const QString foldedName = names.at(i).toCaseFolded();
+            if (seen.contains(foldedName))
+                continue;
+            seen.insert(foldedName);
+            scan(names.at(i), nullptr, &spelled);
+            bySpelt[spelled].append(i);
+        }
+        for (const QVector<int> &same : std::as_const(bySpelt)) {
+            for (int a = 0; a < same.size(); ++a) {
+                for (int b = a + 1; b < same.size(); ++b)
+                    pairs.append({same[a], same[b], 0});
+            }
         }
     }
 
     // Names of the same words: each word list once, stood for by its first name.
-    QHash<QString, int> keyOf;
-    QVector<int> firstName;
-    QVector<const QStringList *> keyWords;
-    for (int i = 0; i < names.size(); ++i) {
-        if (names.at(i).isEmpty() || parsed[i].letters < kMinNameLetters)
-            continue;
-        const QString joined = parsed[i].words.join(QChar(0x1f));
-        if (keyOf.contains(joined))
-            continue;
-        keyOf.insert(joined, int(firstName.size()));
-        firstName.append(i);
-        keyWords.append(&parsed[i].words);
+    QVector<QStringList> keyWords;
+    keyWords.reserve(firstName.size());
+    QString key;
+    for (int i : std::as_const(firstName)) {
+        scan(names.at(i), &key);
+        keyWords.append(key.split(QChar(kSeparator)));
     }
 
     // Two words that are one word mistyped, in the same place among the same other words,
@@ -198,7 +280,7 @@ QVector<Pair> find(const QStringList &names)
     // only names that meet under one entry are compared.
     std::vector<Entry> entries;
     for (int key = 0; key < keyWords.size(); ++key) {
-        const QStringList &words = *keyWords[key];
+        const QStringList &words = keyWords[key];
         for (int p = 0; p < words.size(); ++p) {
             const QString &word = words.at(p);
             const int size = int(word.size());
@@ -250,7 +332,7 @@ QVector<Pair> find(const QStringList &names)
                 if (compared.contains(id))
                     continue;
                 compared.insert(id);
-                const QStringList &wx = *keyWords[x.key], &wy = *keyWords[y.key];
+                const QStringList &wx = keyWords[x.key], &wy = keyWords[y.key];
                 if (wx.size() != wy.size())
                     continue;
                 bool others = true;

@@ -308,7 +308,7 @@ private:
     }
 
     // The category columns: each value once without regard to case, with the first record
-    // that holds it.
+    // that holds it (the database gives each value once, most values being repeated).
     void checkValueLists()
     {
         for (const Column &c : valueLists()) {
@@ -322,9 +322,11 @@ private:
             QStringList values, records;
             QSet<QString> seen;
             QString key;
-            m_db->ReadRows(QStringLiteral("select Name, %1 from %2")
-                               .arg(platform::Database::quoteIdentifier(c.column),
-                                    platform::Database::quoteIdentifier(c.table)),
+            const QString column = platform::Database::quoteIdentifier(c.column);
+            const QString table = platform::Database::quoteIdentifier(c.table);
+            m_db->ReadRows(QStringLiteral("select Name, %1 from %2 where rowid in (select min(rowid) from %2 group by %1) "
+                                          "order by rowid")
+                               .arg(column, table),
                            [&](const platform::RowCells &row) {
                                const QString value = row.text(1);
                                if (value.isEmpty() || seen.contains(foldInto(value, key)))
@@ -337,7 +339,8 @@ private:
         }
     }
 
-    // A spell without a spell type is on no class's spell list.
+    // A spell without a spell type is on no class's spell list. The database gives only the
+    // spells whose types hold nothing but separators and levels.
     void checkSpellTypes()
     {
         for (const Reference &ref : references()) {
@@ -345,7 +348,7 @@ private:
                 continue;
             if (!m_db->hasTable(ref.table))
                 return;
-            m_db->ReadRows(QStringLiteral("select Name, %1 from %2")
+            m_db->ReadRows(QStringLiteral("select Name, %1 from %2 where trim(coalesce(%1, ''), '|:0123456789 ') = ''")
                                .arg(platform::Database::quoteIdentifier(ref.column),
                                     platform::Database::quoteIdentifier(ref.table)),
                            [&](const platform::RowCells &row) {
