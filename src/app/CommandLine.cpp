@@ -30,8 +30,10 @@ QString usage()
         "                 point at nothing, lists of the wrong length, dice and tag scripts that\n"
         "                 are refused, repeated names and names that break the lists naming them.\n"
         "                 Prints one line per problem (table, record, column and description,\n"
-        "                 separated by tabs) and a summary. Exits 0 when the world is clean, 1 when\n"
-        "                 it has problems, 2 when it cannot be read.\n"
+        "                 separated by tabs), then under \"Warnings:\" the likely typos and the\n"
+        "                 spells without a spell type, and a summary. Exits 0 when the world has\n"
+        "                 no problems (warnings alone do not count), 1 when it has problems, 2 when\n"
+        "                 it cannot be read.\n"
         "  --help         Show this help and exit.\n"
         "  --version      Show the version and exit.\n"
         "\n"
@@ -279,8 +281,8 @@ int checkWorld(const QString &path, FILE *out, FILE *err)
     const QVector<WorldProblem> problems = WorldCheck::Run(&db);
     db.Close();
     write(out, WorldCheck::ReportText(problems));
-    write(out, WorldCheck::Summary(int(problems.size())) + QLatin1Char('\n'));
-    return finish(out, err, problems.isEmpty() ? Clean : ProblemsFound);
+    write(out, WorldCheck::Summary(problems) + QLatin1Char('\n'));
+    return finish(out, err, WorldCheck::Errors(problems).isEmpty() ? Clean : ProblemsFound);
 }
 
 } // namespace CommandLine

@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "store/Globals.h"
+#include "store/NearNames.h"
 #include "store/WorldReferences.h"
 #include "tables/Tables.h"
 #include "tags/TagChecker.h"
@@ -10,6 +11,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <iterator>
 
 using namespace WorldReferences;
 
@@ -71,6 +73,10 @@ public:
             m_coins.insert(foldInto(coin, buffer));
         for (const QString &table : std::as_const(present))
             checkTable(table);
+        for (const QString &table : std::as_const(present))
+            checkNearNames(table, QStringLiteral("Name"), m_nameLists.value(table), {});
+        checkValueLists();
+        checkSpellTypes();
         sortProblems();
         return m_problems;
     }
@@ -92,6 +98,7 @@ private:
     void readNames(const QString &tableName)
     {
         QSet<QString> &names = m_names[folded(tableName)];
+        QStringList &list = m_nameLists[tableName];
         int &rows = m_rows[folded(tableName)];
         const QString seps = breakingSeparators(tableName);
         QHash<QString, QString> first;
@@ -121,6 +128,7 @@ private:
                            } else {
                                first.insert(key, name);
                                names.insert(folded(name));
+                               list << name;
                            }
                            for (QChar sep : seps) {
                                if (name.contains(sep)) {
@@ -291,6 +299,77 @@ private:
         m_problems << p;
     }
 
+    // The likely typos among the names of a table, or among the values of a column (recordOf
+    // gives the record holding each value; a name is its own record). Each pair is reported once,
+    // at the name that came later, which is more often the one mistyped.
+    void checkNearNames(const QString &table, const QString &column, const QStringList &names,
+                        const QStringList &recordOf)
+    {
+        for (const NearNames::Pair &pair : NearNames::find(names)) {
+            const QString &name = names.at(pair.second);
+            const QString how = pair.letters == 0 ? QStringLiteral("only in spaces and punctuation")
+                : pair.letters == 1               ? QStringLiteral("by one letter")
+                                                  : QStringLiteral("by two letters");
+            add(WorldProblem::Kind::LikelyTypo, table, recordOf.isEmpty() ? name : recordOf.at(pair.second), column,
+                QStringLiteral("\"%1\" differs from \"%2\" %3: one of the two may be mistyped.")
+                    .arg(name, names.at(pair.first), how));
+        }
+    }
+
+    // The category columns: each value once without regard to case, with the first record
+    // that holds it (the database gives each value once, most values being repeated).
+    void checkValueLists()
+    {
+        for (const Column &c : valueLists()) {
+            if (!m_db->hasTable(c.table))
+                continue;
+            bool has = false;
+            for (const QString &column : m_db->columns(c.table))
+                has = has || column.compare(c.column, Qt::CaseInsensitive) == 0;
+            if (!has)
+                continue;
+            QStringList values, records;
+            QSet<QString> seen;
+            QString key;
+            const QString column = platform::Database::quoteIdentifier(c.column);
+            const QString table = platform::Database::quoteIdentifier(c.table);
+            m_db->ReadRows(QStringLiteral("select Name, %1 from %2 where rowid in (select min(rowid) from %2 group by %1) "
+                                          "order by rowid")
+                               .arg(column, table),
+                           [&](const platform::RowCells &row) {
+                               const QString value = row.text(1);
+                               if (value.isEmpty() || seen.contains(foldInto(value, key)))
+                                   return;
+                               seen.insert(key);
+                               values << value;
+                               records << row.text(0);
+                           });
+            checkNearNames(c.table, c.column, values, records);
+        }
+    }
+
+    // A spell without a spell type is on no class's spell list. The database gives only the
+    // spells whose types hold nothing but separators and levels.
+    void checkSpellTypes()
+    {
+        for (const Reference &ref : references()) {
+            if (ref.table != QLatin1String("Spells") || ref.column.compare(QLatin1String("Types"), Qt::CaseInsensitive) != 0)
+                continue;
+            if (!m_db->hasTable(ref.table))
+                return;
+            m_db->ReadRows(QStringLiteral("select Name, %1 from %2 where trim(coalesce(%1, ''), '|:0123456789 ') = ''")
+                               .arg(platform::Database::quoteIdentifier(ref.column),
+                                    platform::Database::quoteIdentifier(ref.table)),
+                           [&](const platform::RowCells &row) {
+                               bool typed = false;
+                               forEachName(ref, row.text(1), [&typed](QStringView) { typed = true; });
+                               if (!typed)
+                                   add(WorldProblem::Kind::NoSpellType, ref.table, row.text(0), ref.column,
+                                       QStringLiteral("Has no spell type, so it is on no class's spell list."));
+                           });
+        }
+    }
+
     void sortProblems()
     {
         QHash<QString, int> order;
@@ -298,6 +377,8 @@ private:
         for (int i = 0; i < tables.size(); ++i)
             order.insert(tables.at(i), i);
         std::stable_sort(m_problems.begin(), m_problems.end(), [&order](const WorldProblem &a, const WorldProblem &b) {
+            if (a.isWarning() != b.isWarning())
+                return b.isWarning();
             const int ta = order.value(a.table), tb = order.value(b.table);
             if (ta != tb)
                 return ta < tb;
@@ -307,6 +388,7 @@ private:
 
     platform::Database *m_db;
     QHash<QString, QSet<QString>> m_names; // folded table name -> folded record names
+    QHash<QString, QStringList> m_nameLists; // table name -> its names, each once
     QHash<QString, int> m_rows;            // folded table name -> number of records
     QSet<QString> m_coins;
     QVector<WorldProblem> m_problems;
@@ -328,11 +410,33 @@ QString ReportLine(const WorldProblem &p)
     return p.table + QLatin1Char('\t') + p.record + QLatin1Char('\t') + p.column + QLatin1Char('\t') + p.description;
 }
 
+QVector<WorldProblem> Errors(const QVector<WorldProblem> &problems)
+{
+    QVector<WorldProblem> out;
+    std::copy_if(problems.begin(), problems.end(), std::back_inserter(out), [](const WorldProblem &p) { return !p.isWarning(); });
+    return out;
+}
+
+QVector<WorldProblem> Warnings(const QVector<WorldProblem> &problems)
+{
+    QVector<WorldProblem> out;
+    std::copy_if(problems.begin(), problems.end(), std::back_inserter(out), [](const WorldProblem &p) { return p.isWarning(); });
+    return out;
+}
+
 QString ReportText(const QVector<WorldProblem> &problems)
 {
     QString out;
-    for (const WorldProblem &p : problems)
-        out += ReportLine(p) + QLatin1Char('\n');
+    for (const WorldProblem &p : problems) {
+        if (!p.isWarning())
+            out += ReportLine(p) + QLatin1Char('\n');
+    }
+    const QVector<WorldProblem> warnings = Warnings(problems);
+    if (!warnings.isEmpty()) {
+        out += QStringLiteral("Warnings:\n");
+        for (const WorldProblem &p : warnings)
+            out += ReportLine(p) + QLatin1Char('\n');
+    }
     return out;
 }
 
@@ -341,6 +445,19 @@ QString Summary(int count)
     if (count == 0)
         return QStringLiteral("No problems found.");
     return QStringLiteral("%1 %2 found.").arg(count).arg(count == 1 ? QStringLiteral("problem") : QStringLiteral("problems"));
+}
+
+QString Summary(int errors, int warnings)
+{
+    if (warnings == 0)
+        return Summary(errors);
+    return Summary(errors) + QStringLiteral(" %1 %2.").arg(warnings).arg(warnings == 1 ? QStringLiteral("warning") : QStringLiteral("warnings"));
+}
+
+QString Summary(const QVector<WorldProblem> &problems)
+{
+    const int warnings = int(std::count_if(problems.begin(), problems.end(), [](const WorldProblem &p) { return p.isWarning(); }));
+    return Summary(int(problems.size()) - warnings, warnings);
 }
 
 } // namespace WorldCheck

@@ -238,6 +238,18 @@ const QVector<Column> &diceColumns()
     return columns;
 }
 
+const QVector<Column> &valueLists()
+{
+    static const QVector<Column> columns = {
+        {kWeapons, QStringLiteral("Category")},
+        {kWeapons, QStringLiteral("weaponType")},
+        {kWeapons, QStringLiteral("size")},
+        {kMiscEquipment, QStringLiteral("Category")},
+        {kMiscEquipment, QStringLiteral("UOM")},
+    };
+    return columns;
+}
+
 const QVector<ScriptSection> &scriptSections()
 {
     static const QVector<ScriptSection> sections = {

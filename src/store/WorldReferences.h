@@ -79,6 +79,9 @@ struct Column
 
 // The columns holding dice expressions (checked like the dice fields that edit them).
 const QVector<Column> &diceColumns();
+// The columns whose values the equipment editors offer as a list of their own (the categories,
+// the weapon types, sizes and units), built from the values the records hold.
+const QVector<Column> &valueLists();
 
 // The tag script sections: the column and the caption of the tags window's section menu, in
 // menu order. "Powers" is present only in the tables of withPowers.

@@ -4,6 +4,7 @@ target_sources(wendrel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/FeatBenefits.cpp ${CMAKE_CURRENT_LIST_DIR}/FeatBenefits.h
     ${CMAKE_CURRENT_LIST_DIR}/DomainSpells.cpp ${CMAKE_CURRENT_LIST_DIR}/DomainSpells.h
     ${CMAKE_CURRENT_LIST_DIR}/WorldCheck.cpp ${CMAKE_CURRENT_LIST_DIR}/WorldCheck.h
+    ${CMAKE_CURRENT_LIST_DIR}/NearNames.cpp ${CMAKE_CURRENT_LIST_DIR}/NearNames.h
     ${CMAKE_CURRENT_LIST_DIR}/WorldReferences.cpp ${CMAKE_CURRENT_LIST_DIR}/WorldReferences.h
     ${CMAKE_CURRENT_LIST_DIR}/WorldSearch.cpp ${CMAKE_CURRENT_LIST_DIR}/WorldSearch.h
     ${CMAKE_CURRENT_LIST_DIR}/Renames.cpp ${CMAKE_CURRENT_LIST_DIR}/Renames.h)

@@ -23,6 +23,9 @@ namespace {
 const QString kFaults = QStringLiteral("UPDATE Weapons SET damage='1d7' WHERE Name='Sword';\n"
                                        "UPDATE Domains SET Powers='<MISC NAME=\"Shine\" VAR=shine>' || char(13) || "
                                        "'<NOPE>' WHERE Name='Light';\n");
+// A likely typo, which the check lists as a warning.
+const QString kTypo = QStringLiteral("INSERT INTO Weapons (Name, Category, damage, coinType) "
+                                     "VALUES ('Swrod', 'Martial', '1d8', 'gp');\n");
 
 QStringList rows(QTreeWidget *list)
 {
@@ -73,6 +76,7 @@ private Q_SLOTS:
     void initTestCase() { Editors::registerWindows(); }
     void checkWindowListsCopiesAndSaves();
     void checkWindowOpensTheRecord();
+    void checkWindowListsWarningsApart();
     void checkWindowOpensTheScriptAtTheError();
     void findWindowListsAndOpens();
     void publishAsksWhenTheWorldHasProblems_data();
@@ -128,6 +132,23 @@ void TestWorldWindows::checkWindowOpensTheRecord()
     QCOMPARE(weapons->nameField()->text(), QString("Sword"));
 }
 
+void TestWorldWindows::checkWindowListsWarningsApart()
+{
+    World world(worldfixture::cleanWorld() + kFaults + kTypo);
+    auto *check = world.open<winWorldCheck>();
+    check->CheckWorld();
+    QCOMPARE(check->lstProblems->topLevelItemCount(), 2);
+    const QString typo = "\"Swrod\" differs from \"Sword\" by one letter: one of the two may be mistyped.";
+    QCOMPARE(rows(check->lstWarnings), QStringList({"Weapons/Swrod/Name/" + typo}));
+    QVERIFY2(check->lblSummary->text().startsWith("2 problems found. 1 warning."), qPrintable(check->lblSummary->text()));
+    QVERIFY(check->ReportText().endsWith("Warnings:\nWeapons\tSwrod\tName\t" + typo + "\n2 problems found. 1 warning.\n"));
+
+    check->OpenWarning(0);
+    auto *weapons = qobject_cast<RecordEditor *>(platform::findWindowByTitle("Weapons"));
+    QVERIFY(weapons);
+    QCOMPARE(weapons->recordList()->Text(), QString("Swrod"));
+}
+
 void TestWorldWindows::checkWindowOpensTheScriptAtTheError()
 {
     World world(worldfixture::cleanWorld() + kFaults);
@@ -180,6 +201,9 @@ void TestWorldWindows::publishAsksWhenTheWorldHasProblems_data()
     QTest::newRow("clean world publishes without a question") << "" << QList<int>{} << true << QStringList{};
     QTest::newRow("problems, Yes") << kFaults << QList<int>{platform::kYes} << true << QStringList{question};
     QTest::newRow("problems, No") << kFaults << QList<int>{platform::kNo} << false << QStringList{question};
+    QTest::newRow("warnings alone publish without a question") << kTypo << QList<int>{} << true << QStringList{};
+    QTest::newRow("problems and warnings, the problems counted") << kFaults + kTypo << QList<int>{platform::kYes}
+                                                                 << true << QStringList{question};
 }
 
 void TestWorldWindows::publishAsksWhenTheWorldHasProblems()

@@ -3,6 +3,7 @@
 
 #include "WorldFixture.h"
 #include "platform/Database.h"
+#include "store/NearNames.h"
 #include "store/WorldCheck.h"
 #include "store/WorldReferences.h"
 #include "store/WorldSearch.h"
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void sampleWorldsAreClean();
     void plantedFault_data();
     void plantedFault();
+    void likelyTypos_data();
+    void likelyTypos();
     void scriptErrorPosition_data();
     void scriptErrorPosition();
     void thousandsOfDanglingNames();
@@ -242,6 +245,22 @@ void TestWorldCheck::plantedFault_data()
                              << "A record without a name";
     QTest::newRow("no coin grid") << "DELETE FROM Tables;" << "Armor" << "Leather" << "coinType" << missing
                                   << "Names the coin type \"gp\"";
+
+    // Warnings, one table and one category column; each is reported at the later name.
+    const auto typo = WorldProblem::Kind::LikelyTypo;
+    QTest::newRow("typo of a school") << "INSERT INTO Schools (Name) VALUES ('Evocaton');" << "Schools" << "Evocaton"
+                                      << "Name" << typo
+                                      << "\"Evocaton\" differs from \"Evocation\" by one letter: one of the two may "
+                                         "be mistyped.";
+    QTest::newRow("typo of a race, written apart") << "INSERT INTO Races (Name) VALUES ('Half Elf');" << "Races"
+                                                   << "Half Elf" << "Name" << typo
+                                                   << "differs from \"Half-Elf\" only in spaces and punctuation";
+    QTest::newRow("typo of a weapon category")
+        << "INSERT INTO Weapons (Name, Category, damage, coinType) VALUES ('Axe', 'Martail', '1d6', 'gp');"
+        << "Weapons" << "Axe" << "Category" << typo << "\"Martail\" differs from \"Martial\" by one letter";
+    QTest::newRow("spell without a spell type") << "UPDATE Spells SET Types='' WHERE Name='Glow';" << "Spells" << "Glow"
+                                                << "Types" << WorldProblem::Kind::NoSpellType
+                                                << "Has no spell type, so it is on no class's spell list.";
 }
 
 void TestWorldCheck::plantedFault()
@@ -261,9 +280,69 @@ void TestWorldCheck::plantedFault()
             found = true;
     }
     QVERIFY2(found, qPrintable(describe(problems)));
+    for (const WorldProblem &p : problems)
+        QCOMPARE(p.isWarning(), kind == WorldProblem::Kind::LikelyTypo || kind == WorldProblem::Kind::NoSpellType);
     // A colon in a spell type name or the lost coin grid aside, one fault gives one problem.
     if (!QByteArray(QTest::currentDataTag()).startsWith("no coin"))
         QCOMPARE(problems.size(), 1);
+}
+
+// The rule for likely typos, on lists of names: each pair as "first ~ second (letters)".
+void TestWorldCheck::likelyTypos_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("pairs");
+    QTest::newRow("a letter left out") << QStringList{"Transmutation", "Necromancy", "Transmuation"}
+                                       << QStringList{"Transmutation ~ Transmuation (1)"};
+    QTest::newRow("a letter added, short word") << QStringList{"Paladin", "Palladin"} << QStringList{"Paladin ~ Palladin (1)"};
+    QTest::newRow("two letters swapped, one word of several")
+        << QStringList{"Cure Light Wounds", "Cure Ligth Wounds", "Cure Light Wound"}
+        << QStringList{"Cure Light Wounds ~ Cure Ligth Wounds (1)", "Cure Light Wounds ~ Cure Light Wound (1)"};
+    QTest::newRow("a letter replaced, long word") << QStringList{"Evocation", "Evokation"}
+                                                  << QStringList{"Evocation ~ Evokation (1)"};
+    QTest::newRow("two letters, long word") << QStringList{"Divination", "Devinaton"}
+                                            << QStringList{"Divination ~ Devinaton (2)"};
+    QTest::newRow("three letters, long word") << QStringList{"Divination", "Devinatn"} << QStringList{};
+    QTest::newRow("spaces and punctuation")
+        << QStringList{"Half-Elf", "Bull's Strength", "Half Elf", "Bulls Strength", "Flame Strike", "FlameStrike"}
+        << QStringList{"Half-Elf ~ Half Elf (0)", "Bull's Strength ~ Bulls Strength (0)",
+                       "Flame Strike ~ FlameStrike (0)"};
+    QTest::newRow("a sign belongs to its number") << QStringList{"Longsword +1", "Longsword -1", "Longsword 1"}
+                                                  << QStringList{};
+    QTest::newRow("numbered series")
+        << QStringList{"Summon Monster I", "Summon Monster II", "Summon Monster IX", "Longsword +1", "Longsword +2",
+                       "Fireball #1", "Fireball #12", "1st Level", "2nd Level", "Potion 10", "Potion 12"}
+        << QStringList{};
+    QTest::newRow("a typo in a numbered series, once")
+        << QStringList{"Summon Monster I", "Summon Monster II", "Summon Monstr III", "Summon Monstr IV"}
+        << QStringList{"Summon Monster I ~ Summon Monstr III (1)"};
+    QTest::newRow("a replaced letter in a short word")
+        << QStringList{"Scare", "Snare", "Statue", "Status", "Wind Walk", "Wind Wall", "Skill Focus", "Spell Focus"}
+        << QStringList{};
+    QTest::newRow("another first letter") << QStringList{"Light", "Flight", "Ice Storm", "Fire Storm", "Wall of Ice",
+                                                         "Wall of Fire"}
+                                          << QStringList{};
+    QTest::newRow("short names and words") << QStringList{"Heal", "Heat", "Rage", "Raeg", "Dire Rat", "Dire Rta", "Elf",
+                                                          "Elfs"}
+                                           << QStringList{};
+    QTest::newRow("a short word in a longer name") << QStringList{"Shield of Faith", "Shield of Fiath"}
+                                                   << QStringList{"Shield of Faith ~ Shield of Fiath (1)"};
+    QTest::newRow("letter case alone is a repeated name") << QStringList{"Dodge", "DODGE", "", "dodge"} << QStringList{};
+    QTest::newRow("letters outside ASCII") << QStringList{"Élan Vital", "élan vitall", "Ölkrug", "Olkrug"}
+                                           << QStringList{"Élan Vital ~ élan vitall (1)"};
+    QTest::newRow("a Roman numeral needs capitals")
+        << QStringList{"Sword of Mild", "Sword of Milld", "Sword of MILD", "Sword of MIX"}
+        << QStringList{"Sword of Mild ~ Sword of Milld (1)"};
+}
+
+void TestWorldCheck::likelyTypos()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, pairs);
+    QStringList got;
+    for (const NearNames::Pair &p : NearNames::find(names))
+        got << QStringLiteral("%1 ~ %2 (%3)").arg(names.at(p.first), names.at(p.second)).arg(p.letters);
+    QCOMPARE(got, pairs);
 }
 
 void TestWorldCheck::scriptErrorPosition_data()
@@ -426,6 +505,20 @@ void TestWorldCheck::commandLine_data()
                                "incorrect. It is 7 while it should be one of these numbers: 1,2,3,4,6,8,10,12,20,100\n"
                                "2 problems found.\n"
                             << "";
+    const QString typo = "\"Evocaton\" differs from \"Evocation\" by one letter: one of the two may be mistyped.\n";
+    QTest::newRow("warnings alone") << "INSERT INTO Schools (Name) VALUES ('Evocaton');"
+                                    << "" << QStringList{"--check", "%w"} << 0
+                                    << "Warnings:\nSchools\tEvocaton\tName\t" + typo + "No problems found. 1 warning.\n"
+                                    << "";
+    QTest::newRow("problems and warnings")
+        << "INSERT INTO Schools (Name) VALUES ('Evocaton'); UPDATE Classes SET races='Sylph|' WHERE Name='Fighter';"
+           "UPDATE Spells SET Types='' WHERE Name='Glow';"
+        << "" << QStringList{"--check", "%w"} << 1
+        << "Classes\tFighter\traces\tNames the race \"Sylph\", which the world does not have.\n"
+           "Warnings:\n"
+           "Spells\tGlow\tTypes\tHas no spell type, so it is on no class's spell list.\n"
+           "Schools\tEvocaton\tName\t" + typo + "1 problem found. 2 warnings.\n"
+        << "";
     QTest::newRow("database file") << "" << "" << QStringList{"--check=%w/Database.wkdb"} << 0 << "No problems found.\n"
                                    << "";
     QTest::newRow("not a world") << "" << "" << QStringList{"--check", "%w/none"} << 2 << ""

@@ -13,6 +13,7 @@
 #include "ui/controls/Separators.h"
 #include "ui/dialogs/winSaveChanges.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -34,6 +36,58 @@ namespace {
 QString quoted(const QString &table)
 {
     return platform::Database::quoteIdentifier(table);
+}
+
+// The narrowest record list; it widens for long names up to twice this.
+constexpr int kListWidth = 180;
+
+// Gives the lists of a layout, and every widget holding one (a group box, a tab widget, a row
+// of columns), a vertical stretch factor, so that the lists take the height the window gives
+// the form rather than a blank space below it. A form layout without stretch factors puts all
+// its extra height below its last row, and so does a box layout whose rows do not expand. A list
+// keeps a stretch factor it was given (a list that deserves more of the height than the others
+// has a larger one). Gives the stretch of the whole layout: the sum of its rows' for a layout
+// of rows, the largest for side-by-side columns.
+int shareHeight(QLayout *layout);
+
+int shareHeight(QWidget *widget)
+{
+    if (!widget || widget->maximumHeight() < QWIDGETSIZE_MAX)
+        return 0;
+    int stretch = 0;
+    if (qobject_cast<QAbstractItemView *>(widget)) {
+        stretch = qMax(1, widget->sizePolicy().verticalStretch());
+    } else if (auto *tabs = qobject_cast<QTabWidget *>(widget)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            stretch = qMax(stretch, shareHeight(tabs->widget(i)->layout()));
+    } else {
+        stretch = shareHeight(widget->layout());
+    }
+    if (stretch > 0) {
+        QSizePolicy policy = widget->sizePolicy();
+        policy.setVerticalStretch(stretch);
+        if (!(policy.verticalPolicy() & QSizePolicy::ExpandFlag))
+            policy.setVerticalPolicy(QSizePolicy::Expanding);
+        widget->setSizePolicy(policy);
+    }
+    return stretch;
+}
+
+int shareHeight(QLayout *layout)
+{
+    if (!layout)
+        return 0;
+    auto *box = qobject_cast<QBoxLayout *>(layout);
+    const bool sideBySide = box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft);
+    int total = 0;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        const int stretch = item->widget() ? shareHeight(item->widget()) : shareHeight(item->layout());
+        if (box && !sideBySide && stretch > 0)
+            box->setStretch(i, stretch);
+        total = sideBySide ? qMax(total, stretch) : total + stretch;
+    }
+    return total;
 }
 } // namespace
 
@@ -47,13 +101,18 @@ RecordEditor::RecordEditor(const QString &title, const QString &table, const QSt
 
     auto *root = new QHBoxLayout(this);
     m_listColumn = new QVBoxLayout;
-    root->addLayout(m_listColumn, 2);
+    // The record list takes a fifth of the width, or what its longest names need (fitListWidth):
+    // the form has more to show.
+    root->addLayout(m_listColumn, 1);
     auto *right = new QVBoxLayout;
-    root->addLayout(right, 3);
+    root->addLayout(right, 4);
     m_form = new QFormLayout;
     m_form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     right->addLayout(m_form);
+    // The blank space below a form of fields; a form with lists gives its height to them
+    // instead (layOutHeight).
     right->addStretch(1);
+    m_rightColumn = right;
     m_buttonRow = new QHBoxLayout;
     m_buttonRow->addStretch(1);
     right->addLayout(m_buttonRow);
@@ -77,7 +136,7 @@ std::function<bool()> &RecordEditor::clearNamePreference()
 void RecordEditor::setupList(ListBox *list, const QString &objectName)
 {
     list->setObjectName(objectName);
-    list->setMinimumWidth(180);
+    list->setMinimumWidth(kListWidth);
     m_listColumn->addWidget(list, 1);
     m_list = list;
     connect(list, &ListBox::Change, this, &RecordEditor::RecordSelected);
@@ -317,6 +376,8 @@ FilterField *RecordEditor::field(const QString &column, const QString &objectNam
 {
     auto *edit = new FilterField(this);
     edit->setObjectName(objectName);
+    // However narrow its row, a field shows a value of six characters ("10d10+", "-1000").
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("000000")) + 12);
     addFormRow(caption, edit, beside);
     bind(column, [edit](const QString &v) { edit->setText(v); }, [edit] { return edit->text(); });
     track(edit);
@@ -613,10 +674,24 @@ void RecordEditor::Open()
     CarbonDeclares::SetWindowModified(this, false);
 }
 
+void RecordEditor::layOutHeight()
+{
+    QLayoutItem *formItem = m_rightColumn->itemAt(0);
+    if (shareHeight(formItem->layout()) <= 0)
+        return;
+    QLayoutItem *blank = m_rightColumn->itemAt(1);
+    if (blank && blank->spacerItem()) {
+        m_rightColumn->removeItem(blank);
+        delete blank;
+    }
+    m_rightColumn->setStretch(0, 1);
+}
+
 void RecordEditor::showEvent(QShowEvent *event)
 {
     if (!m_opened) {
         m_opened = true;
+        layOutHeight();
         Open();
     }
     QWidget::showEvent(event);
@@ -650,6 +725,7 @@ void RecordEditor::FillRecordList(const QString &sql, const QVariantList &params
         names << rs->value(QStringLiteral("Name"));
     rs->Close();
     m_list->AddRows(names);
+    fitListWidth(names);
     // Nothing is selected now: whatever the form holds is no longer a shown record.
     previousIndex = -1;
     previousName.clear();
@@ -659,6 +735,24 @@ void RecordEditor::FillRecordList(const QString &sql, const QVariantList &params
         enableNameButtons();
     }
     CarbonDeclares::SetWindowModified(this, false);
+}
+
+void RecordEditor::fitListWidth(const QStringList &names)
+{
+    // Measured are the names of about the longest length: a proportional font makes some
+    // shorter names wider, but not by four characters.
+    qsizetype longest = 0;
+    for (const QString &name : names)
+        longest = qMax(longest, name.size());
+    const QFontMetrics metrics = m_list->fontMetrics();
+    int widest = 0;
+    for (const QString &name : names) {
+        if (name.size() + 4 >= longest)
+            widest = qMax(widest, metrics.horizontalAdvance(name));
+    }
+    const int chrome = 2 * m_list->frameWidth() + m_list->verticalScrollBar()->sizeHint().width()
+        + 3 * metrics.averageCharWidth();
+    m_list->setMinimumWidth(qBound(kListWidth, widest + chrome, 2 * kListWidth));
 }
 
 void RecordEditor::RecordSelected()

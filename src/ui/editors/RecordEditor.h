@@ -309,6 +309,11 @@ private:
     QComboBox *makeChoice(const QString &column, const QString &objectName, const QString &caption, bool editable,
                           bool reportMissing, QWidget *beside);
     void setupList(ListBox *list, const QString &objectName);
+    // The record list is wide enough for its longest names, within bounds.
+    void fitListWidth(const QStringList &names);
+    // Before the window is first shown: the lists of the form, and the group boxes, tab pages and
+    // columns holding them, take the height the window gives the form.
+    void layOutHeight();
 
     QString m_title;
     QString m_table;
@@ -330,6 +335,7 @@ private:
     QPushButton *m_delete = nullptr;
 
     QVBoxLayout *m_listColumn = nullptr;
+    QVBoxLayout *m_rightColumn = nullptr;
     QFormLayout *m_form = nullptr;
     QHBoxLayout *m_buttonRow = nullptr;
     QVector<Binding> m_bindings;

@@ -233,7 +233,6 @@ void winClasses::buildMagicPage()
     // Stored in prohibitedSchools, a bar list of the ticked schools.
     lstProhibitedSchools = checkList(QStringLiteral("prohibitedSchools"), QStringLiteral("lstProhibitedSchools"),
                                      QStringLiteral("Prohibited Schools:"));
-    lstProhibitedSchools->setMaximumHeight(110);
     endGroup();
 
     // Which table the grid shows is no part of the class: its change marks nothing.

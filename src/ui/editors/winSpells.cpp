@@ -68,19 +68,26 @@ winSpells::winSpells(QWidget *parent)
             return Globals::typeLevelList(rows);
         });
     track(lstSpellTypes);
+    // Every spell type with its level in view: the list takes more of the height than the
+    // schools and the domains beside each other below it.
+    QSizePolicy tall = lstSpellTypes->sizePolicy();
+    tall.setVerticalStretch(2);
+    lstSpellTypes->setSizePolicy(tall);
     form()->addRow(lstSpellTypes);
     form()->addRow(nameEditRow(fldSpellType, butAddSpellType, butDeleteSpellType, lstSpellTypes, "fldSpellType",
                                "butAddSpellType", "butDeleteSpellType"));
     endGroup();
 
+    beginColumns();
     beginGroup("grpSchools", "Schools");
     lstSchools = checkList("Schools", "lstSchools", QString());
     form()->addRow(nameEditRow(fldSchool, butAddSchool, butDeleteSchool, lstSchools, "fldSchool", "butAddSchool",
                                "butDeleteSchool"));
     endGroup();
-
+    nextColumn();
     beginGroup("grpDomains", "Domains");
     lstDomains = checkList("Domains", "lstDomains", QString());
+    endGroup();
     endGroup();
 
     makeButtons("butUpdate", "butAdd", "butDelete");
@@ -123,6 +130,8 @@ QWidget *winSpells::nameEditRow(QLineEdit *&field, QPushButton *&add, QPushButto
     row->setContentsMargins(0, 0, 0, 0);
     field = new QLineEdit(holder);
     field->setObjectName(fieldName);
+    // Wide enough for a name such as "Transmutation" however narrow the row.
+    field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("Transmutation")) + 12);
     add = new QPushButton(QStringLiteral("Add"), holder);
     add->setObjectName(addName);
     add->setAutoDefault(false);

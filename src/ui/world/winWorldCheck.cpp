@@ -31,7 +31,16 @@ winWorldCheck::winWorldCheck(QWidget *parent)
     lstProblems = new QTreeWidget(this);
     lstProblems->setObjectName(QStringLiteral("lstProblems"));
     OpenRecord::setUpResultList(lstProblems, QStringLiteral("Problem"));
-    layout->addWidget(lstProblems, 1);
+    layout->addWidget(lstProblems, 3);
+
+    // The warnings: what is probably a mistake but may be meant.
+    lblWarnings = new QLabel(QStringLiteral("Warnings"), this);
+    lblWarnings->setObjectName(QStringLiteral("lblWarnings"));
+    layout->addWidget(lblWarnings);
+    lstWarnings = new QTreeWidget(this);
+    lstWarnings->setObjectName(QStringLiteral("lstWarnings"));
+    OpenRecord::setUpResultList(lstWarnings, QStringLiteral("Warning"));
+    layout->addWidget(lstWarnings, 2);
 
     auto *buttons = new QHBoxLayout;
     butCheckAgain = new QPushButton(QStringLiteral("Check Again"), this);
@@ -54,6 +63,8 @@ winWorldCheck::winWorldCheck(QWidget *parent)
     connect(butSaveText, &QPushButton::clicked, this, &winWorldCheck::butSaveText_Action);
     connect(butClose, &QPushButton::clicked, this, &QWidget::close);
     connect(lstProblems, &QTreeWidget::itemActivated, this, &winWorldCheck::lstProblems_DoubleClick);
+    connect(lstWarnings, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem *item) { OpenWarning(lstWarnings->indexOfTopLevelItem(item)); });
 }
 
 void winWorldCheck::CheckWorld()
@@ -65,23 +76,29 @@ void winWorldCheck::CheckWorld()
 
 void winWorldCheck::showProblems(const QVector<WorldProblem> &problems)
 {
-    m_problems = problems;
-    lstProblems->clear();
-    QList<QTreeWidgetItem *> items;
-    items.reserve(problems.size());
-    for (const WorldProblem &p : problems) {
-        auto *item = new QTreeWidgetItem(QStringList{p.table, p.record, p.column, p.description});
-        item->setToolTip(3, p.description);
-        items << item;
+    m_problems = WorldCheck::Errors(problems);
+    m_warnings = WorldCheck::Warnings(problems);
+    for (auto [list, listed] : {std::pair{lstProblems, &m_problems}, std::pair{lstWarnings, &m_warnings}}) {
+        list->clear();
+        QList<QTreeWidgetItem *> items;
+        items.reserve(listed->size());
+        for (const WorldProblem &p : std::as_const(*listed)) {
+            auto *item = new QTreeWidgetItem(QStringList{p.table, p.record, p.column, p.description});
+            item->setToolTip(3, p.description);
+            items << item;
+        }
+        list->addTopLevelItems(items);
     }
-    lstProblems->addTopLevelItems(items);
-    lblSummary->setText(WorldCheck::Summary(int(problems.size()))
-                        + (problems.isEmpty() ? QString() : QStringLiteral(" Double-click a problem to open its record.")));
+    lblWarnings->setText(m_warnings.isEmpty() ? QStringLiteral("No warnings.")
+                                              : QStringLiteral("Warnings: probably mistakes, but they may be meant."));
+    lblSummary->setText(WorldCheck::Summary(problems)
+                        + (problems.isEmpty() ? QString() : QStringLiteral(" Double-click a line to open its record.")));
 }
 
 QString winWorldCheck::ReportText() const
 {
-    return WorldCheck::ReportText(m_problems) + WorldCheck::Summary(int(m_problems.size())) + QLatin1Char('\n');
+    const QVector<WorldProblem> all = m_problems + m_warnings;
+    return WorldCheck::ReportText(all) + WorldCheck::Summary(all) + QLatin1Char('\n');
 }
 
 bool winWorldCheck::SaveReport(const QString &file, QString *error) const
@@ -109,9 +126,18 @@ void winWorldCheck::butSaveText_Action()
 
 void winWorldCheck::OpenProblem(int row)
 {
-    if (row < 0 || row >= m_problems.size())
-        return;
-    const WorldProblem &p = m_problems.at(row);
+    if (row >= 0 && row < m_problems.size())
+        open(m_problems.at(row));
+}
+
+void winWorldCheck::OpenWarning(int row)
+{
+    if (row >= 0 && row < m_warnings.size())
+        open(m_warnings.at(row));
+}
+
+void winWorldCheck::open(const WorldProblem &p)
+{
     if (p.kind == WorldProblem::Kind::Script)
         OpenRecord::openScript(p.table, p.record, p.column, p.position, p.length);
     else
@@ -132,11 +158,12 @@ QString winWorldCheck::publishQuestion(int count)
 bool winWorldCheck::ConfirmPublish()
 {
     const QVector<WorldProblem> problems = WorldCheck::Run(Globals::db);
-    if (problems.isEmpty())
+    const int errors = int(WorldCheck::Errors(problems).size());
+    if (errors == 0)
         return true;
     auto *window = platform::WindowRegistry::get<winWorldCheck>();
     window->showProblems(problems);
     window->show();
     window->raise();
-    return platform::MsgBox(publishQuestion(int(problems.size())), platform::kYesNo) == platform::kYes;
+    return platform::MsgBox(publishQuestion(errors), platform::kYesNo) == platform::kYes;
 }
