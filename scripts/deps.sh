@@ -21,6 +21,10 @@ wendrel_install_deps() {
 
 wendrel_build() {
     local dir="$1"; shift
-    cmake -S "$WENDREL_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    # A compiler cache, where one is installed, makes rebuilds of a fresh checkout quick.
+    local launcher=()
+    command -v ccache >/dev/null 2>&1 &&
+        launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S "$WENDREL_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@"
     cmake --build "$dir" -j "$(nproc)"
 }
