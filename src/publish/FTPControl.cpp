@@ -134,7 +134,8 @@ void FTPControl::FileExits(const QString &name)
     sendCommand(QStringLiteral("RNFR "), name);
 }
 
-void FTPControl::Cancel()
+// Stops both waits and any upload under way, resetting its data connection.
+void FTPControl::stopTransfer()
 {
     m_replyWait->stop();
     m_dataWait->stop();
@@ -144,6 +145,11 @@ void FTPControl::Cancel()
             dataSocket->timeOut->stop();
     }
     m_transfer = false;
+}
+
+void FTPControl::Cancel()
+{
+    stopTransfer();
     m_reader.reset();
     if (QTcpSocket *s = m_socket) {
         m_socket = nullptr;
@@ -231,14 +237,7 @@ void FTPControl::awaitReply()
 
 void FTPControl::fail(int code, const QString &message)
 {
-    m_replyWait->stop();
-    m_dataWait->stop();
-    if (m_transfer && dataSocket) {
-        dataSocket->Close();
-        if (dataSocket->timeOut)
-            dataSocket->timeOut->stop();
-    }
-    m_transfer = false;
+    stopTransfer();
     emit Failed(code, message);
 }
 

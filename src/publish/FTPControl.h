@@ -89,6 +89,7 @@ private:
     void retire(QTcpSocket *socket);
     // A store is complete once the data have gone and the server has confirmed them.
     void completeStore();
+    void stopTransfer();
     void fail(int code, const QString &message);
     void awaitReply();
 
