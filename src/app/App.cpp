@@ -50,11 +50,6 @@ bool isPlainFolderName(const QString &name)
         && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
-QString worldsFolder()
-{
-    return platform::worldsFolder();
-}
-
 } // namespace
 
 App::App(QObject *parent)
@@ -247,7 +242,7 @@ QWidget *App::noWorldWindow() const
 
 void App::OpenWorld(bool ask)
 {
-    const QString worlds = worldsFolder();
+    const QString worlds = platform::worldsFolder();
     QString candidate = worlds;
     QString name = prefString(QStringLiteral("currentWorld"));
     if (!name.isEmpty()) {
@@ -388,7 +383,7 @@ void App::NewWorld()
     if (folder.isEmpty())
         return;
     if (OpenWorldFolder(folder) == OpenResult::Failed)
-        runChooser(worldsFolder(), worldsFolder());
+        runChooser(platform::worldsFolder(), platform::worldsFolder());
 }
 
 void App::ShowPreferences()

@@ -176,23 +176,10 @@ void expectDisplay(bool on)
         DisplayWatch *watch = g_displayWatch;
         qInstallMessageHandler(watch->previous);
         g_displayWatch = nullptr;
-        // The window system started: what the toolkit said meanwhile is said now.
-        for (const auto &m : std::as_const(watch->held)) {
-            switch (m.first) {
-            case QtDebugMsg:
-                qDebug("%s", qUtf8Printable(m.second));
-                break;
-            case QtInfoMsg:
-                qInfo("%s", qUtf8Printable(m.second));
-                break;
-            case QtWarningMsg:
-                qWarning("%s", qUtf8Printable(m.second));
-                break;
-            default:
-                qCritical("%s", qUtf8Printable(m.second));
-                break;
-            }
-        }
+        // The window system started: what the toolkit said meanwhile is said now, through the
+        // handler put back.
+        for (const auto &m : std::as_const(watch->held))
+            qt_message_output(m.first, QMessageLogContext(), m.second);
         delete watch;
     }
 }

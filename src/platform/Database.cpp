@@ -724,7 +724,6 @@ bool Database::Connect(const QString &file)
     m_lost = false;
     m_discarded = false;
     m_failures.clear();
-    m_failureKeys.clear();
     m_reported.clear();
     m_lastError.clear();
     m_lastErrorCode = 0;
@@ -829,15 +828,12 @@ void Database::noteFailedWrite(const QString &sql, const QString &key)
     if (shown.size() > 200)
         shown = shown.left(200) + QStringLiteral("...");
     m_failures.append({key, shown + QStringLiteral(" (") + m_lastError + QLatin1Char(')')});
-    if (!key.isEmpty())
-        ++m_failureKeys[key];
 }
 
 void Database::forgetFailures(const QString &key)
 {
-    if (key.isEmpty() || !m_failureKeys.remove(key))
-        return;
-    m_failures.removeIf([&key](const FailedWrite &f) { return f.key == key; });
+    if (!key.isEmpty())
+        m_failures.removeIf([&key](const FailedWrite &f) { return f.key == key; });
 }
 
 QByteArrayView RowCells::utf8(int column) const
@@ -1156,7 +1152,7 @@ bool Database::write(const QString &sql, sqlite3_stmt *stmt, const QVariantList 
         journalAppend(sql, params, expectRows);
     }
     // The same change made again, now stored: an earlier failure of it is not missing.
-    if (!replaying && !m_failureKeys.isEmpty())
+    if (!replaying && !m_failures.isEmpty())
         forgetFailures(key());
     // A changed table changes what "select *" means: statements and shapes kept from before
     // are dropped. Row updates (expectRows >= 0) never change a table.
@@ -1539,7 +1535,6 @@ Database::CommitResult Database::Commit()
             m_reported << m_failures.at(i).shown;
         const int failures = int(m_failures.size());
         m_failures.clear();
-        m_failureKeys.clear();
         begin();
         if (discarded)
             return CommitResult::RolledBack;
@@ -1557,7 +1552,6 @@ Database::CommitResult Database::Commit()
     if (m_discarded) {
         m_discarded = false;
         m_failures.clear();
-        m_failureKeys.clear();
         return CommitResult::RolledBack;
     }
     return CommitResult::Failed;

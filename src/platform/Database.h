@@ -281,8 +281,7 @@ private:
         QString key;   // failureKey of the write ("" for one that cannot be made again)
         QString shown; // the statement and the reason, as reported
     };
-    QVector<FailedWrite> m_failures;  // the failed writes since the last commit, in order
-    QHash<QString, int> m_failureKeys; // key -> how many of m_failures carry it
+    QVector<FailedWrite> m_failures; // the failed writes since the last commit, in order
     bool m_journaling = true;
     int m_journalFd = -1;
     bool m_journalBroken = false;   // an append failed: the journal holds a first part only

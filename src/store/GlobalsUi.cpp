@@ -287,11 +287,16 @@ bool CopyRecord(const QString &table, const QString &name, const QString &copy)
     return true;
 }
 
+int askToSave(const QString &name)
+{
+    return platform::MsgBox("Do you wish to save your changes to " + name + "?", platform::kYesNoCancel);
+}
+
 bool checkChanges(QWidget *window, QAbstractButton *addButton, QAbstractButton *updateButton, const QString &name)
 {
     if (!CarbonDeclares::GetWindowModified(window) || name.isEmpty())
         return false;
-    const int answer = platform::MsgBox("Do you wish to save your changes to " + name + "?", platform::kYesNoCancel);
+    const int answer = askToSave(name);
     if (answer == platform::kCancel)
         return true;
     if (answer == platform::kNo)

@@ -67,6 +67,8 @@ bool DuplicateRecord(ListBox *list, const QString &table);
 bool CopyRecord(const QString &table, const QString &name, const QString &copy);
 // The name a copy of name gets in table: name + " copy", or the first free " copy N".
 QString copyName(const QString &table, const QString &name);
+// The save question about unsaved edits of the record called name: Yes, No or Cancel.
+int askToSave(const QString &name);
 // The close check of an editor: gives true when the close is cancelled.
 bool checkChanges(QWidget *window, QAbstractButton *addButton, QAbstractButton *updateButton, const QString &name);
 

@@ -321,12 +321,7 @@ private:
     void checkValueLists()
     {
         for (const Column &c : valueLists()) {
-            if (!m_db->hasTable(c.table))
-                continue;
-            bool has = false;
-            for (const QString &column : m_db->columns(c.table))
-                has = has || column.compare(c.column, Qt::CaseInsensitive) == 0;
-            if (!has)
+            if (!m_db->hasTable(c.table) || !m_db->columns(c.table).contains(c.column, Qt::CaseInsensitive))
                 continue;
             QStringList values, records;
             QSet<QString> seen;
@@ -410,27 +405,31 @@ QString ReportLine(const WorldProblem &p)
     return p.table + QLatin1Char('\t') + p.record + QLatin1Char('\t') + p.column + QLatin1Char('\t') + p.description;
 }
 
-QVector<WorldProblem> Errors(const QVector<WorldProblem> &problems)
+namespace {
+QVector<WorldProblem> onlyWarnings(const QVector<WorldProblem> &problems, bool warnings)
 {
     QVector<WorldProblem> out;
-    std::copy_if(problems.begin(), problems.end(), std::back_inserter(out), [](const WorldProblem &p) { return !p.isWarning(); });
+    std::copy_if(problems.begin(), problems.end(), std::back_inserter(out),
+                 [warnings](const WorldProblem &p) { return p.isWarning() == warnings; });
     return out;
+}
+} // namespace
+
+QVector<WorldProblem> Errors(const QVector<WorldProblem> &problems)
+{
+    return onlyWarnings(problems, false);
 }
 
 QVector<WorldProblem> Warnings(const QVector<WorldProblem> &problems)
 {
-    QVector<WorldProblem> out;
-    std::copy_if(problems.begin(), problems.end(), std::back_inserter(out), [](const WorldProblem &p) { return p.isWarning(); });
-    return out;
+    return onlyWarnings(problems, true);
 }
 
 QString ReportText(const QVector<WorldProblem> &problems)
 {
     QString out;
-    for (const WorldProblem &p : problems) {
-        if (!p.isWarning())
-            out += ReportLine(p) + QLatin1Char('\n');
-    }
+    for (const WorldProblem &p : Errors(problems))
+        out += ReportLine(p) + QLatin1Char('\n');
     const QVector<WorldProblem> warnings = Warnings(problems);
     if (!warnings.isEmpty()) {
         out += QStringLiteral("Warnings:\n");
@@ -456,7 +455,7 @@ QString Summary(int errors, int warnings)
 
 QString Summary(const QVector<WorldProblem> &problems)
 {
-    const int warnings = int(std::count_if(problems.begin(), problems.end(), [](const WorldProblem &p) { return p.isWarning(); }));
+    const int warnings = int(Warnings(problems).size());
     return Summary(int(problems.size()) - warnings, warnings);
 }
 

@@ -93,6 +93,15 @@ bool secondElement(QStringView text, qsizetype &start, qsizetype &length)
     return true;
 }
 
+// A SecondElement value with its second element replaced, when that element is name;
+// otherwise the value as it is. count receives 1 or 0.
+QString withSecondElement(const QString &stored, const QString &name, const QString &replacement, int &count)
+{
+    qsizetype start = 0, length = 0;
+    count = secondElement(stored, start, length) && length > 0 && same(QStringView(stored).sliced(start, length), name);
+    return count ? stored.left(start) + replacement + stored.mid(start + length) : stored;
+}
+
 struct Words
 {
     const char *table;
@@ -383,14 +392,8 @@ QString renamed(const Reference &ref, const QString &stored, const QString &oldN
 {
     int n = 0;
     QString out;
-    qsizetype start = 0, length = 0;
     if (ref.form == Form::SecondElement) {
-        if (secondElement(stored, start, length) && length > 0 && same(QStringView(stored).sliced(start, length), oldName)) {
-            out = stored.left(start) + newName + stored.mid(start + length);
-            n = 1;
-        } else {
-            out = stored;
-        }
+        out = withSecondElement(stored, oldName, newName, n);
     } else if (ref.form == Form::Plain) {
         if (!stored.isEmpty() && same(stored, oldName)) {
             out = newName;
@@ -427,15 +430,9 @@ QString removed(const Reference &ref, const QString &stored, const QString &name
 {
     int n = 0;
     QString out;
-    qsizetype start = 0, length = 0;
     if (ref.form == Form::SecondElement) {
         // The name goes and the fixed first element stays: "Common|Elven|" becomes "Common||".
-        if (secondElement(stored, start, length) && length > 0 && same(QStringView(stored).sliced(start, length), name)) {
-            out = stored.left(start) + stored.mid(start + length);
-            n = 1;
-        } else {
-            out = stored;
-        }
+        out = withSecondElement(stored, name, QString(), n);
     } else if (ref.form == Form::Plain || !stored.contains(QLatin1Char('|'))) {
         // A value without a bar is one name in every other form: removing it leaves the
         // column's first fixed value.

@@ -5,6 +5,7 @@
 #include "platform/Windows.h"
 #include "store/Globals.h"
 #include "tables/winTableSize.h"
+#include "ui/controls/Separators.h"
 #include "ui/dialogs/winProgress.h"
 #include "ui/editors/WorldChanges.h"
 
@@ -26,20 +27,16 @@
 namespace {
 const QString kChooseOne = QStringLiteral("Choose One To Edit…");
 const QString kTablesSelect = QStringLiteral("select * from tables order by name");
-const char kStorableText[] = "storableText";
 constexpr int kMax = Tables::kMaxRows; // the grid is 20 x 20
 } // namespace
 
 // The cell editor refuses a "|" as it is typed or pasted: the stored form separates cells with
-// it. The editor keeps its text from before the refused change, and the window is told once
-// the edit event is over (a message box opened during it would take the editor's focus away
-// while the editor is still handling its input).
+// it (Separators.h).
 class winTables::CellDelegate : public QStyledItemDelegate
 {
 public:
     CellDelegate(winTables *window)
         : QStyledItemDelegate(window)
-        , m_window(window)
     {
     }
 
@@ -48,32 +45,9 @@ public:
         auto *edit = new QLineEdit(parent);
         edit->setObjectName(QStringLiteral("cellEditor"));
         edit->setFrame(false);
-        QPointer<winTables> window = m_window;
-        connect(edit, &QLineEdit::textEdited, edit, [edit, window](const QString &text) {
-            if (Tables::cellIsStorable(text)) {
-                edit->setProperty(kStorableText, text);
-                return;
-            }
-            const int cursor = qMax(0, edit->cursorPosition() - (text.size() - edit->property(kStorableText).toString().size()));
-            edit->setText(edit->property(kStorableText).toString());
-            edit->setCursorPosition(cursor);
-            QMetaObject::invokeMethod(
-                edit,
-                [window] {
-                    if (window)
-                        platform::MsgBox(QStringLiteral("A cell may not contain the character |."));
-                },
-                Qt::QueuedConnection);
-        });
+        Separators::refuse(edit, QStringLiteral("cell"), QStringLiteral("|"));
         editor = edit;
         return edit;
-    }
-
-    void setEditorData(QWidget *widget, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::setEditorData(widget, index);
-        if (auto *edit = qobject_cast<QLineEdit *>(widget))
-            edit->setProperty(kStorableText, edit->text());
     }
 
     // Writes the text being typed into its cell and closes the editor.
@@ -87,9 +61,6 @@ public:
     }
 
     mutable QPointer<QLineEdit> editor;
-
-private:
-    winTables *m_window;
 };
 
 winTables::winTables(QWidget *parent)

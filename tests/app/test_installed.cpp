@@ -32,24 +32,7 @@ namespace {
 const QString kAppId = QStringLiteral("com.bryndale.wendreld20");
 const QByteArray kTemplateSettings = "[http]\nurl=http://publish.example.invalid/x.php\n[ftp]\nhost=ftp.example.invalid\n";
 
-// Every file under folder with a checksum of its content, and every folder, by relative path.
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> files;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QByteArray sum = "folder";
-        if (it.fileInfo().isFile()) {
-            QFile f(path);
-            sum = f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                              : QByteArray("unreadable");
-        }
-        files.insert(path.mid(folder.size()), sum);
-    }
-    return files;
-}
+using testsupport::snapshot;
 
 QByteArray readAll(const QString &file)
 {

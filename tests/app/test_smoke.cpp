@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/TestSupport.h"
+
 #include <sqlite3.h>
 
 namespace {
@@ -71,24 +73,7 @@ const QByteArray kPrefsNamingVeDoriz = "<?xml version=\"1.0\" encoding=\"UTF-8\"
 
 const QString kAppId = QStringLiteral("com.bryndale.wendreld20");
 
-// Every file and folder under folder, with a checksum of each file's content.
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QByteArray sum = "folder";
-        if (it.fileInfo().isFile()) {
-            QFile f(path);
-            sum = f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
-                                              : QByteArray("unreadable");
-        }
-        entries.insert(path.mid(folder.size()), sum);
-    }
-    return entries;
-}
+using testsupport::snapshot;
 
 // The environment of a user with the given home and nothing else of the platform's folders
 // set, and without a display.

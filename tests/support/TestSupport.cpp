@@ -1,7 +1,9 @@
 #include "support/TestSupport.h"
 
 #include <QAbstractButton>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -191,6 +193,24 @@ QString FixtureWorld::folder() const
 QString FixtureWorld::file() const
 {
     return folder() + "/Database.wkdb";
+}
+
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QByteArray sum = "folder";
+        if (it.fileInfo().isFile()) {
+            QFile f(path);
+            sum = f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                              : QByteArray("unreadable");
+        }
+        entries.insert(path.mid(folder.size()), sum);
+    }
+    return entries;
 }
 
 } // namespace testsupport

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QMap>
 #include <QQueue>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -92,5 +93,9 @@ bool runSql(const QString &file, const QString &sql, QString *error = nullptr);
 QString schemaSql();
 // One value from a database file, read outside the editor's connection.
 QString queryValue(const QString &file, const QString &sql);
+
+// Every file and folder under folder by relative path, with a checksum of each file's content
+// ("folder" for a folder), to show that nothing under it changed.
+QMap<QString, QByteArray> snapshot(const QString &folder);
 
 } // namespace testsupport

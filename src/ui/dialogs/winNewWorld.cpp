@@ -21,11 +21,6 @@
 
 namespace {
 
-QString worldsFolder()
-{
-    return platform::worldsFolder();
-}
-
 // A name that can be the name of a folder directly inside "Worlds".
 bool usableFolderName(const QString &name)
 {
@@ -103,7 +98,7 @@ QString winNewWorld::init()
 
 void winNewWorld::fillWorlds()
 {
-    const QDir worlds(worldsFolder());
+    const QDir worlds(platform::worldsFolder());
     const QStringList names = worlds.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString &name : names) {
         if (QFileInfo(worlds.filePath(name + QStringLiteral("/Database.wkdb"))).isFile())
@@ -130,7 +125,7 @@ void winNewWorld::Create()
                          + QStringLiteral(" cannot be used as the name of a folder. Please choose another name."));
         return;
     }
-    const QDir worlds(worldsFolder());
+    const QDir worlds(platform::worldsFolder());
     const QString folder = worlds.filePath(name);
     if (QFileInfo::exists(folder)) {
         // Never write into a folder that is already there (a folder that is not a world).

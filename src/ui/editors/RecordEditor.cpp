@@ -1248,8 +1248,7 @@ void RecordEditor::Duplicate()
     // saved into the record first.
     bool edited = CarbonDeclares::GetWindowModified(this) && !m_name->text().trimmed().isEmpty();
     if (edited) {
-        const int answer =
-            platform::MsgBox("Do you wish to save your changes to " + m_name->text() + "?", platform::kYesNoCancel);
+        const int answer = Globals::askToSave(m_name->text());
         if (answer == platform::kCancel)
             return;
         if (answer == platform::kYes) {
