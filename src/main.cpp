@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QStringList>
-#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -25,13 +24,15 @@ int main(int argc, char **argv)
     // ends when asked to.
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setWindowIcon(ToolbarIcons::icon(QStringLiteral("App")));
+    QApplication::setStyle(ToolbarIcons::applicationStyle());
 
     // Property-list errors of a document in debug mode are shown in a message box.
     InstallPlistMessageBox();
     App app;
     QObject::connect(&app, &App::quitRequested, &qapp, &QCoreApplication::quit, Qt::QueuedConnection);
     watchTerminationSignals(&app);
-    // The open event, once the event loop runs.
-    QTimer::singleShot(0, &app, &App::Open);
+    // The open event, at once: waiting for the event loop's first round would keep the main
+    // window from the screen while the toolkit settles its start-up events.
+    app.Open();
     return qapp.exec();
 }

@@ -3,13 +3,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLibrary>
 #include <QStandardPaths>
 #include <QtEndian>
 #include <QtMath>
-
-#ifdef WENDREL_HAVE_MULTIMEDIA
-#include <QSoundEffect>
-#endif
 
 namespace platform {
 
@@ -44,12 +41,12 @@ QByteArray makeTone(const QVector<QPair<double, int>> &notes)
     return wav;
 }
 
-#ifdef WENDREL_HAVE_MULTIMEDIA
-QSoundEffect *effect(Sound sound)
+// The WAV file of a sound, written once into the temporary folder.
+QString soundFile(Sound sound)
 {
-    static QSoundEffect *effects[2] = {nullptr, nullptr};
+    static QString files[2];
     const int i = sound == Sound::Error ? 0 : 1;
-    if (!effects[i]) {
+    if (files[i].isEmpty()) {
         const QString dir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
         const QString file = QDir(dir).filePath(QString("wendrel-d20-%1.wav").arg(i == 0 ? "error" : "success"));
         QFile f(file);
@@ -57,13 +54,26 @@ QSoundEffect *effect(Sound sound)
             f.write(i == 0 ? makeTone({{196, 90}, {0, 40}, {165, 140}}) : makeTone({{660, 70}, {880, 110}}));
             f.close();
         }
-        effects[i] = new QSoundEffect(qApp);
-        effects[i]->setSource(QUrl::fromLocalFile(file));
-        effects[i]->setVolume(0.6f);
+        files[i] = file;
     }
-    return effects[i];
+    return files[i];
 }
-#endif
+
+// The player of the sound module beside the program, loaded at the first sound; null when the
+// module is not there (the system's beep stands in).
+using Player = bool (*)(const char *);
+Player player()
+{
+    static bool tried = false;
+    static Player play = nullptr;
+    if (!tried) {
+        tried = true;
+        QLibrary module(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("wendrel-sounds")));
+        if (module.load())
+            play = reinterpret_cast<Player>(module.resolve("wendrelPlaySound"));
+    }
+    return play;
+}
 
 } // namespace
 
@@ -73,12 +83,10 @@ void PlaySound(Sound sound)
         r->sound(sound);
         return;
     }
-#ifdef WENDREL_HAVE_MULTIMEDIA
-    if (QSoundEffect *e = effect(sound)) {
-        e->play();
-        return;
+    if (Player play = player()) {
+        if (play(soundFile(sound).toUtf8().constData()))
+            return;
     }
-#endif
     QApplication::beep();
 }
 
