@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QIcon>
 #include <QStringList>
-#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -32,13 +31,15 @@ int main(int argc, char **argv)
     // identifier; a staged folder has no installed icon and uses the drawn one.
     QGuiApplication::setDesktopFileName(QLatin1String(platform::kAppId));
     QApplication::setWindowIcon(QIcon::fromTheme(QLatin1String(platform::kAppId), ToolbarIcons::icon(QStringLiteral("App"))));
+    QApplication::setStyle(ToolbarIcons::applicationStyle());
 
     // Property-list errors of a document in debug mode are shown in a message box.
     InstallPlistMessageBox();
     App app;
     QObject::connect(&app, &App::quitRequested, &qapp, &QCoreApplication::quit, Qt::QueuedConnection);
     watchTerminationSignals(&app);
-    // The open event, once the event loop runs.
-    QTimer::singleShot(0, &app, &App::Open);
+    // The open event, at once: waiting for the event loop's first round would keep the main
+    // window from the screen while the toolkit settles its start-up events.
+    app.Open();
     return qapp.exec();
 }

@@ -93,13 +93,16 @@ Scan scan(QStringView name, QString *key = nullptr, QString *spelled = nullptr)
     if (spelled)
         spelled->clear();
     const int size = int(name.size());
+    // The word being read: where it starts, the hash of its folded letters, whether it holds a
+    // digit, and whether it could be a Roman numeral (only upper-case I, V, X, L, C, D, M).
+    int start = -1;
+    quint64 wordHash = kBasis;
+    bool digit = false;
+    bool roman = true;
     bool firstWord = true;
-    auto word = [&](int start, int end) {
+    auto endWord = [&](int end) {
         const QStringView text = name.mid(start, end - start);
-        bool number = false;
-        for (QChar c : text)
-            number = number || c.isDigit();
-        number = number || isRomanNumeral(text);
+        const bool number = digit || (roman && isRomanNumeral(text));
         if (!firstWord) {
             mix(out.keyHash, kSeparator);
             if (key)
@@ -110,32 +113,43 @@ Scan scan(QStringView name, QString *key = nullptr, QString *spelled = nullptr)
             mix(out.keyHash, u'#');
             if (key)
                 key->append(QLatin1Char('#'));
-            return;
+        } else {
+            out.keyHash = (out.keyHash ^ wordHash) * 1099511628211ULL;
+            if (key) {
+                for (QChar c : text)
+                    key->append(folded(c));
+            }
         }
-        for (QChar c : text) {
-            const QChar f = folded(c);
-            mix(out.keyHash, f.unicode());
-            if (key)
-                key->append(f);
-        }
+        start = -1;
     };
-    int start = -1;
     for (int i = 0; i < size; ++i) {
         const QChar c = name.at(i);
         if (c.isLetterOrNumber()) {
-            if (start < 0)
+            if (start < 0) {
                 start = i;
-            if (c.isLetter())
-                ++out.letters;
+                wordHash = kBasis;
+                digit = false;
+                roman = true;
+            }
             const QChar f = folded(c);
+            if (c.isDigit())
+                digit = true;
+            else if (c.isLetter())
+                ++out.letters;
+            switch (c.unicode()) {
+            case u'I': case u'V': case u'X': case u'L': case u'C': case u'D': case u'M':
+                break;
+            default:
+                roman = false;
+            }
+            mix(wordHash, f.unicode());
             mix(out.spelledHash, f.unicode());
             if (spelled)
                 spelled->append(f);
             continue;
         }
         if (start >= 0)
-            word(start, i);
-        start = -1;
+            endWord(i);
         const bool sign = (c == QLatin1Char('+') || c == QLatin1Char('-')) && i + 1 < size && name.at(i + 1).isDigit()
             && (i == 0 || !name.at(i - 1).isLetterOrNumber());
         if (sign) {
@@ -145,7 +159,7 @@ Scan scan(QStringView name, QString *key = nullptr, QString *spelled = nullptr)
         }
     }
     if (start >= 0)
-        word(start, size);
+        endWord(size);
     return out;
 }
 
@@ -201,6 +215,40 @@ int wordTypo(const QString &a, const QString &b)
     return d >= 1 && d <= 2 ? d : 0;
 }
 
+// The first index stored under each 64-bit hash: open addressing in one array, several times
+// quicker than a general hash table for the tens of thousands of names of a large world.
+class FirstByHash
+{
+public:
+    explicit FirstByHash(qsizetype count)
+    {
+        qsizetype capacity = 16;
+        while (capacity < 2 * count)
+            capacity *= 2;
+        m_slots.assign(size_t(capacity), {0, -1});
+        m_mask = size_t(capacity - 1);
+    }
+
+    // Stores index under hash unless an index is there already; gives the index stored first.
+    int insert(quint64 hash, int index)
+    {
+        const quint64 key = hash | 1; // 0 marks an empty slot
+        for (size_t at = size_t(key ^ (key >> 29)) & m_mask;; at = (at + 1) & m_mask) {
+            auto &slot = m_slots[at];
+            if (slot.first == 0) {
+                slot = {key, index};
+                return index;
+            }
+            if (slot.first == key)
+                return slot.second;
+        }
+    }
+
+private:
+    std::vector<std::pair<quint64, int>> m_slots;
+    size_t m_mask = 0;
+};
+
 struct Entry
 {
     quint64 hash;
@@ -219,28 +267,22 @@ QVector<Pair> find(const QStringList &names)
     // One pass over every name, by hashes; the texts are made again only for the names whose
     // spellings meet, and for the first name of each word list (names whose word lists have
     // one 64-bit hash are taken to have one word list).
-    QHash<quint64, int> firstSpelt, firstWithWords;
+    FirstByHash firstSpelt(names.size()), firstWithWords(names.size());
     QHash<quint64, QVector<int>> sameSpelling;
     QVector<int> firstName;
-    firstSpelt.reserve(names.size());
-    firstWithWords.reserve(names.size());
     for (int i = 0; i < names.size(); ++i) {
         if (names.at(i).isEmpty())
             continue;
         const Scan scanned = scan(names.at(i));
-        const auto spelt = firstSpelt.constFind(scanned.spelledHash);
-        if (spelt == firstSpelt.constEnd()) {
-            firstSpelt.insert(scanned.spelledHash, i);
-        } else {
+        const int spelt = firstSpelt.insert(scanned.spelledHash, i);
+        if (spelt != i) {
             QVector<int> &same = sameSpelling[scanned.spelledHash];
             if (same.isEmpty())
-                same << *spelt;
+                same << spelt;
             same << i;
         }
-        if (scanned.letters >= kMinNameLetters && !firstWithWords.contains(scanned.keyHash)) {
-            firstWithWords.insert(scanned.keyHash, i);
+        if (scanned.letters >= kMinNameLetters && firstWithWords.insert(scanned.keyHash, i) == i)
             firstName << i;
-        }
     }
 
     // Names written with the same letters: each different spelling once (a name repeated in

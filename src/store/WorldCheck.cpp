@@ -75,8 +75,8 @@ public:
             checkTable(table);
         for (const QString &table : std::as_const(present))
             checkNearNames(table, QStringLiteral("Name"), m_nameLists.value(table), {});
-        checkValueLists();
-        checkSpellTypes();
+        for (const ValueList &list : std::as_const(m_valueLists))
+            checkNearNames(list.table, list.column, list.values, list.records);
         sortProblems();
         return m_problems;
     }
@@ -144,7 +144,9 @@ private:
     // One job per checked column of a table.
     struct Job
     {
-        enum class What { Reference, Positional, Dice, Script } what;
+        // Typed: a spell's types, which should name at least one; Values: a category column, whose
+        // different values are gathered into m_valueLists[valueList] for the likely typos.
+        enum class What { Reference, Positional, Dice, Script, Typed, Values } what;
         QString column;
         const Reference *ref = nullptr;
         const QSet<QString> *targetNames = nullptr;
@@ -152,6 +154,20 @@ private:
         int expected = 0;
         QString expectedText;
         QString section;
+        int valueList = -1;
+    };
+
+    // The values of a category column: each once without regard to case, with the first record
+    // holding it. Most values repeat; a repeated value is known by the hash of its bytes before
+    // it is made a text.
+    struct ValueList
+    {
+        QString table;
+        QString column;
+        QSet<quint64> bytesSeen;
+        QSet<QString> seen;
+        QStringList values;
+        QStringList records;
     };
 
     QString positionalText(Binding binding, int expected) const
@@ -188,6 +204,20 @@ private:
                 job.targetNames = &m_names[folded(ref.target)];
             for (const QString &e : ref.extras)
                 job.extras.insert(folded(e));
+            jobs << job;
+            // A spell without a spell type is on no class's spell list.
+            if (same(ref.table, QStringLiteral("Spells")) && same(ref.column, QStringLiteral("Types"))) {
+                Job typed{Job::What::Typed, ref.column};
+                typed.ref = &ref;
+                jobs << typed;
+            }
+        }
+        for (const Column &c : valueLists()) {
+            if (!same(c.table, table) || !has(c.column))
+                continue;
+            Job job{Job::What::Values, c.column};
+            job.valueList = int(m_valueLists.size());
+            m_valueLists.append({table, c.column, {}, {}, {}, {}});
             jobs << job;
         }
         const int abilities = m_rows.value(folded(QStringLiteral("Abilities")));
@@ -229,6 +259,19 @@ private:
             for (int i = 0; i < jobs.size(); ++i) {
                 const Job &job = jobs.at(i);
                 const QByteArrayView raw = row.utf8(i + 1);
+                if (job.what == Job::What::Typed) {
+                    // A character other than a separator, a digit or a blank belongs to a name;
+                    // only the rare value without one is taken apart.
+                    bool typed = std::any_of(raw.begin(), raw.end(), [](char c) {
+                        return c != '|' && c != ':' && c != ' ' && (c < '0' || c > '9');
+                    });
+                    if (!typed && !raw.isEmpty())
+                        forEachName(*job.ref, row.text(i + 1), [&typed](QStringView) { typed = true; });
+                    if (!typed)
+                        add(WorldProblem::Kind::NoSpellType, table, row.text(0), job.column,
+                            QStringLiteral("Has no spell type, so it is on no class's spell list."));
+                    continue;
+                }
                 if (raw.isEmpty())
                     continue;
                 switch (job.what) {
@@ -269,6 +312,22 @@ private:
                 }
                 case Job::What::Script:
                     checkScript(table, row.text(0), job, row.text(i + 1));
+                    break;
+                case Job::What::Values: {
+                    ValueList &list = m_valueLists[job.valueList];
+                    const quint64 hash = qHashBits(raw.data(), size_t(raw.size()), 0x5bd1e995);
+                    if (list.bytesSeen.contains(hash))
+                        break;
+                    list.bytesSeen.insert(hash);
+                    const QString value = row.text(i + 1);
+                    if (list.seen.contains(foldInto(value, key)))
+                        break;
+                    list.seen.insert(key);
+                    list.values << value;
+                    list.records << row.text(0);
+                    break;
+                }
+                case Job::What::Typed:
                     break;
                 }
             }
@@ -316,55 +375,6 @@ private:
         }
     }
 
-    // The category columns: each value once without regard to case, with the first record
-    // that holds it (the database gives each value once, most values being repeated).
-    void checkValueLists()
-    {
-        for (const Column &c : valueLists()) {
-            if (!m_db->hasTable(c.table) || !m_db->columns(c.table).contains(c.column, Qt::CaseInsensitive))
-                continue;
-            QStringList values, records;
-            QSet<QString> seen;
-            QString key;
-            const QString column = platform::Database::quoteIdentifier(c.column);
-            const QString table = platform::Database::quoteIdentifier(c.table);
-            m_db->ReadRows(QStringLiteral("select Name, %1 from %2 where rowid in (select min(rowid) from %2 group by %1) "
-                                          "order by rowid")
-                               .arg(column, table),
-                           [&](const platform::RowCells &row) {
-                               const QString value = row.text(1);
-                               if (value.isEmpty() || seen.contains(foldInto(value, key)))
-                                   return;
-                               seen.insert(key);
-                               values << value;
-                               records << row.text(0);
-                           });
-            checkNearNames(c.table, c.column, values, records);
-        }
-    }
-
-    // A spell without a spell type is on no class's spell list. The database gives only the
-    // spells whose types hold nothing but separators and levels.
-    void checkSpellTypes()
-    {
-        for (const Reference &ref : references()) {
-            if (ref.table != QLatin1String("Spells") || ref.column.compare(QLatin1String("Types"), Qt::CaseInsensitive) != 0)
-                continue;
-            if (!m_db->hasTable(ref.table))
-                return;
-            m_db->ReadRows(QStringLiteral("select Name, %1 from %2 where trim(coalesce(%1, ''), '|:0123456789 ') = ''")
-                               .arg(platform::Database::quoteIdentifier(ref.column),
-                                    platform::Database::quoteIdentifier(ref.table)),
-                           [&](const platform::RowCells &row) {
-                               bool typed = false;
-                               forEachName(ref, row.text(1), [&typed](QStringView) { typed = true; });
-                               if (!typed)
-                                   add(WorldProblem::Kind::NoSpellType, ref.table, row.text(0), ref.column,
-                                       QStringLiteral("Has no spell type, so it is on no class's spell list."));
-                           });
-        }
-    }
-
     void sortProblems()
     {
         QHash<QString, int> order;
@@ -384,6 +394,7 @@ private:
     platform::Database *m_db;
     QHash<QString, QSet<QString>> m_names; // folded table name -> folded record names
     QHash<QString, QStringList> m_nameLists; // table name -> its names, each once
+    QVector<ValueList> m_valueLists;
     QHash<QString, int> m_rows;            // folded table name -> number of records
     QSet<QString> m_coins;
     QVector<WorldProblem> m_problems;

@@ -193,7 +193,9 @@ void winTables::showEvent(QShowEvent *event)
 void winTables::Open()
 {
     winProgress progress(this);
-    progress.init(QStringLiteral("Initializing Tables..."), 2 * (kMax - 1) + kMax * kMax);
+    // Building the grid takes a few milliseconds: the window appears only on a machine slow
+    // enough for it to be seen.
+    progress.initDelayed(QStringLiteral("Initializing Tables..."), 2 * (kMax - 1) + kMax * kMax, 250);
     int step = 0;
     FillTables(QString());
 

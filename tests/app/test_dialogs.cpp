@@ -443,6 +443,23 @@ void TestDialogs::statusWindows()
     progress->setValue(5);
     QCOMPARE(progress->ProgressBar1->value(), 5);
     progress->close();
+
+    // A delayed window counts at once but appears only once its task has taken the delay.
+    winProgress quick;
+    quick.initDelayed(QStringLiteral("Initializing Tables..."), 438, 60000);
+    for (int step = 1; step <= 438; ++step)
+        quick.setValue(step);
+    QVERIFY(!quick.isVisible());
+    QCOMPARE(quick.ProgressBar1->value(), 438);
+    QCOMPARE(quick.lblCaption->text(), QStringLiteral("Initializing Tables..."));
+    winProgress slow;
+    slow.initDelayed(QStringLiteral("Initializing Tables..."), 438, 0);
+    QVERIFY(!slow.isVisible());
+    slow.setValue(1);
+    QVERIFY(slow.isVisible());
+    slow.setValue(2);
+    QCOMPARE(slow.ProgressBar1->value(), 2);
+    slow.close();
 }
 
 QTEST_MAIN(TestDialogs)

@@ -200,8 +200,9 @@ void WinTablesTest::opensEmpty()
     ScriptedDialogs dialogs;
     ProgressWatcher progress;
     auto *w = world.open<winTables>();
-    // The grid is built under a progress window: 19 column and 19 row headings, 400 cells.
-    QCOMPARE(progress.seen, QStringList{"Initializing Tables... 438/438"});
+    // The grid (19 column and 19 row headings, 400 cells) is built in a few milliseconds: its
+    // progress window appears only when building takes long enough for it to be seen.
+    QCOMPARE(progress.seen, QStringList{});
     QCOMPARE(platform::windowTitle(w), QString("Tables"));
     // Names are ordered by the world's case rule: an accented letter beside its base letter.
     QCOMPARE(editortest::comboItems(w->popTables), QString("Choose One To Edit…,ärger,Coins,Weather"));

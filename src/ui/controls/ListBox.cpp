@@ -31,6 +31,8 @@ private:
     ListBox *m_list;
 };
 } // namespace
+#include <QStyleOptionViewItem>
+#include <QSignalBlocker>
 
 ListBox::ListBox(QWidget *parent)
     : QTableWidget(parent)
@@ -123,20 +125,31 @@ int ListBox::AddRow(const QStringList &cells)
 
 void ListBox::AddRows(const QStringList &texts)
 {
-    if (texts.isEmpty())
+    AddRows(int(texts.size()), [&texts](int row, int column) { return column == 0 ? texts[row] : QString(); });
+}
+
+void ListBox::AddRows(int count, const std::function<QString(int, int)> &text)
+{
+    if (count <= 0)
         return;
     const bool updates = updatesEnabled();
     setUpdatesEnabled(false);
     ++m_programmatic;
     const int first = rowCount();
-    setRowCount(first + int(texts.size()));
-    for (int i = 0; i < texts.size(); ++i) {
-        for (int c = 0; c < columnCount(); ++c) {
-            auto *it = new QTableWidgetItem(c == 0 ? texts[i] : QString());
-            applyColumnType(it, c);
-            setItem(first + i, c, it);
+    setRowCount(first + count);
+    // The cells go in without a change notice each (a notice per cell costs more than the cell);
+    // the views hear of the new rows once, at the end.
+    {
+        const QSignalBlocker quiet(model());
+        for (int i = 0; i < count; ++i) {
+            for (int c = 0; c < columnCount(); ++c) {
+                auto *it = new QTableWidgetItem(text(i, c));
+                applyColumnType(it, c);
+                setItem(first + i, c, it);
+            }
         }
     }
+    Q_EMIT model()->dataChanged(model()->index(first, 0), model()->index(rowCount() - 1, columnCount() - 1));
     --m_programmatic;
     m_lastIndex = rowCount() - 1;
     setUpdatesEnabled(updates);
@@ -294,8 +307,16 @@ void ListBox::setColumnType(int column, ColumnKind kind)
             applyColumnType(it, column);
     }
     --m_programmatic;
-    if (kind == CheckBox && column < columnCount())
-        horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    if (kind == CheckBox && column < columnCount()) {
+        // A check box is as wide in every row: the column is given that width rather than
+        // measured row by row, which for a list of thousands of names took longer than filling it.
+        horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
+        QStyleOptionViewItem option;
+        option.initFrom(this);
+        option.features = QStyleOptionViewItem::HasCheckIndicator;
+        const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, &option, this) + 1;
+        setColumnWidth(column, style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this) + 4 * margin);
+    }
 }
 
 void ListBox::setRefusedCharacters(int column, const QString &characters)

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QTableWidget>
 
+#include <functional>
+
 class ListBox : public QTableWidget
 {
     Q_OBJECT
@@ -22,6 +24,8 @@ public:
     int AddRow(const QStringList &cells);
     // Adds one row per text (column 0) at once; much faster than AddRow for long lists.
     void AddRows(const QStringList &texts);
+    // Adds count rows at once, the text of each cell from text(row, column).
+    void AddRows(int count, const std::function<QString(int row, int column)> &text);
     int LastIndex() const { return m_lastIndex; }
     void InsertRow(int row, const QString &text);
     void RemoveRow(int row);

@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -588,6 +589,19 @@ void RecordEditor::setHeadings(ListBox *list, const QStringList &headings)
 void RecordEditor::fillCheckList(ListBox *list, const QString &sql, const QStringList &fixedRows,
                                  const QVariantList &params)
 {
+    QStringList names;
+    if (Globals::db) {
+        auto rs = Globals::db->SQLSelect(sql, params);
+        names.reserve(rs->rowCount());
+        for (; !rs->isEOF(); rs->MoveNext())
+            names << rs->value(QStringLiteral("Name"));
+        rs->Close();
+    }
+    fillCheckListNames(list, names, fixedRows);
+}
+
+void RecordEditor::fillCheckListNames(ListBox *list, const QStringList &names, const QStringList &fixedRows)
+{
     const int nameColumn = list->property("nameColumn").isValid() ? list->property("nameColumn").toInt() : 1;
     const int columns = list->columnCount();
     struct Kept
@@ -602,30 +616,30 @@ void RecordEditor::fillCheckList(ListBox *list, const QString &sql, const QStrin
             k.cells << list->Cell(r, c);
         kept.insert(list->Cell(r, nameColumn).toCaseFolded(), k);
     }
-    QStringList names = fixedRows;
-    if (Globals::db) {
-        auto rs = Globals::db->SQLSelect(sql, params);
-        for (; !rs->isEOF(); rs->MoveNext())
-            names << rs->value(QStringLiteral("Name"));
-        rs->Close();
+    // The rows are added at once: row by row, a list of thousands of names takes longer to fill
+    // than everything else the window does when it opens.
+    const int fixedCount = int(fixedRows.size());
+    const int total = fixedCount + int(names.size());
+    const auto nameAt = [&](int row) -> const QString & { return row < fixedCount ? fixedRows[row] : names[row - fixedCount]; };
+    QVector<const Kept *> keptRows(kept.isEmpty() ? 0 : total, nullptr);
+    QVector<int> checked;
+    for (int row = 0; row < keptRows.size(); ++row) {
+        const auto it = kept.constFind(nameAt(row).toCaseFolded());
+        if (it != kept.constEnd()) {
+            keptRows[row] = &*it;
+            if (it->checked)
+                checked << row;
+        }
     }
     const QSignalBlocker quiet(list);
     list->DeleteAllRows();
-    for (const QString &name : std::as_const(names)) {
-        QStringList cells;
-        for (int c = 0; c < columns; ++c)
-            cells << (c == nameColumn ? name : QString());
-        const auto it = kept.constFind(name.toCaseFolded());
-        if (it != kept.constEnd()) {
-            for (int c = 0; c < columns; ++c) {
-                if (c != nameColumn && c != 0)
-                    cells[c] = it->cells.value(c);
-            }
-        }
-        const int row = list->AddRow(cells);
-        if (it != kept.constEnd() && it->checked)
-            list->setCellCheck(row, 0, true);
-    }
+    list->AddRows(total, [&](int row, int column) {
+        if (column == nameColumn)
+            return nameAt(row);
+        return column != 0 && !keptRows.isEmpty() && keptRows[row] ? keptRows[row]->cells.value(column) : QString();
+    });
+    for (int row : std::as_const(checked))
+        list->setCellCheck(row, 0, true);
 }
 
 ListBox *RecordEditor::commaList(const QString &column, const QString &objectName, const QString &caption,
@@ -713,11 +727,11 @@ void RecordEditor::closeEvent(QCloseEvent *event)
 
 // ---- the record list -----------------------------------------------------------------------
 
-void RecordEditor::FillRecordList(const QString &sql, const QVariantList &params)
+QStringList RecordEditor::FillRecordList(const QString &sql, const QVariantList &params)
 {
     m_list->DeleteAllRows();
     if (!Globals::db)
-        return;
+        return {};
     auto rs = Globals::db->SQLSelect(sql, params);
     QStringList names;
     names.reserve(rs->rowCount());
@@ -735,21 +749,26 @@ void RecordEditor::FillRecordList(const QString &sql, const QVariantList &params
         enableNameButtons();
     }
     CarbonDeclares::SetWindowModified(this, false);
+    return names;
 }
 
 void RecordEditor::fitListWidth(const QStringList &names)
 {
-    // Measured are the names of about the longest length: a proportional font makes some
-    // shorter names wider, but not by four characters.
-    qsizetype longest = 0;
-    for (const QString &name : names)
-        longest = qMax(longest, name.size());
+    // Measured are the sixteen longest names: a proportional font makes some shorter names
+    // wider, but not a name that fifteen longer ones pass. Measuring thousands would slow
+    // the opening.
+    constexpr qsizetype kMeasured = 16;
+    QVector<qsizetype> longest;
+    longest.reserve(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        longest << i;
+    const auto byLength = [&names](qsizetype a, qsizetype b) { return names[a].size() > names[b].size(); };
+    const qsizetype measured = qMin(kMeasured, longest.size());
+    std::partial_sort(longest.begin(), longest.begin() + measured, longest.end(), byLength);
     const QFontMetrics metrics = m_list->fontMetrics();
     int widest = 0;
-    for (const QString &name : names) {
-        if (name.size() + 4 >= longest)
-            widest = qMax(widest, metrics.horizontalAdvance(name));
-    }
+    for (qsizetype i = 0; i < measured; ++i)
+        widest = qMax(widest, metrics.horizontalAdvance(names[longest[i]]));
     const int chrome = 2 * m_list->frameWidth() + m_list->verticalScrollBar()->sizeHint().width()
         + 3 * metrics.averageCharWidth();
     m_list->setMinimumWidth(qBound(kListWidth, widest + chrome, 2 * kListWidth));

@@ -72,6 +72,8 @@ public:
     // or in the list's "nameColumn" property (set by checkList and commaList).
     static void fillCheckList(ListBox *list, const QString &sql, const QStringList &fixedRows = {},
                               const QVariantList &params = {});
+    // The same from names already read (after the fixed rows).
+    static void fillCheckListNames(ListBox *list, const QStringList &names, const QStringList &fixedRows = {});
 
     // The record last loaded into the form and its row (empty and -1 when none is), kept for
     // the save question on a change of selection.
@@ -256,7 +258,8 @@ protected:
     void Open();
     // Empties the record list and adds the Name of every record the select gives. Nothing is
     // selected afterwards: Update goes off and the modified mark is cleared.
-    void FillRecordList(const QString &sql, const QVariantList &params = {});
+    // Gives the names listed.
+    QStringList FillRecordList(const QString &sql, const QVariantList &params = {});
     // Writes the form into the record named oldName; rename puts the new name on the selected
     // row. Gives false when there is no such record (nothing is written).
     bool Store(bool rename, const QString &oldName);

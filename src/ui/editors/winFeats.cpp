@@ -90,9 +90,8 @@ void winFeats::FillLists()
 
 void winFeats::ShowFeats()
 {
-    const QString sql = QStringLiteral("select * from Feats order by Name");
-    FillRecordList(sql);
-    fillCheckList(lstRequiredFeats, sql);
+    // One read of the names fills both lists.
+    fillCheckListNames(lstRequiredFeats, FillRecordList(QStringLiteral("select Name from Feats order by Name")));
 }
 
 // The abilities in the main window's order (abilityMinimums follows it); each keeps its minimum.

@@ -1,9 +1,12 @@
 #include "ui/main/ToolbarIcons.h"
 
+#include <QHash>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QProxyStyle>
 #include <QRadialGradient>
 #include <QtMath>
 
@@ -425,6 +428,20 @@ void application(QPainter &p)
     p.drawText(QRectF(8.6, 12.5, 14.8, 9), Qt::AlignCenter, QStringLiteral("20"));
 }
 
+void extension(QPainter &p)
+{
+    // Two chevrons pointing right: more buttons than the toolbar can show.
+    p.setPen(outline(QColor(0x40, 0x40, 0x40), 2.4));
+    p.setBrush(Qt::NoBrush);
+    for (const qreal x : {9.0, 17.0}) {
+        QPainterPath chevron;
+        chevron.moveTo(x, 9);
+        chevron.lineTo(x + 7, 16);
+        chevron.lineTo(x, 23);
+        p.drawPath(chevron);
+    }
+}
+
 Glyph glyphFor(const QString &name)
 {
     static const struct
@@ -435,7 +452,7 @@ Glyph glyphFor(const QString &name)
         {"App", application}, {"Races", races}, {"Classes", classes}, {"Deities", deities},
         {"Domains", domains}, {"Equipment", equipment}, {"Feats", feats}, {"Skills", skills},
         {"Languages", languages}, {"Spells", spells}, {"Tables", tables}, {"Weapons", weapons},
-        {"Armor", armor}, {"Misc.", misc},
+        {"Armor", armor}, {"Misc.", misc}, {"Extension", extension},
     };
     for (const auto &g : glyphs) {
         if (name == QLatin1String(g.name))
@@ -469,19 +486,90 @@ QPixmap render(const Glyph &glyph, int size, QIcon::Mode mode)
     return pm;
 }
 
+// Draws an icon when it is first shown at a size and in a mode, and keeps the drawing: drawing
+// every size in both modes up front took more than a third of the start-up.
+class GlyphEngine : public QIconEngine
+{
+public:
+    explicit GlyphEngine(Glyph glyph)
+        : m_glyph(std::move(glyph))
+    {
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        const int side = qRound(qMin(rect.width(), rect.height()) * scale);
+        QPixmap pm = cached(side, mode, state);
+        pm.setDevicePixelRatio(scale);
+        painter->drawPixmap(rect.topLeft(), pm);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return cached(qMin(size.width(), size.height()), mode, state);
+    }
+
+    QIconEngine *clone() const override { return new GlyphEngine(*this); }
+
+    // The sizes a window's icon is handed to the window system in (each drawn when a window is
+    // first made); the icon is drawn at any other size asked for.
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(16, 16), QSize(32, 32), QSize(48, 48)};
+    }
+
+private:
+    QPixmap cached(int side, QIcon::Mode mode, QIcon::State)
+    {
+        side = qMax(1, side);
+        // Selected and active icons look as normal ones do.
+        const QIcon::Mode drawn = mode == QIcon::Disabled ? QIcon::Disabled : QIcon::Normal;
+        const qint64 key = (qint64(side) << 2) | qint64(drawn);
+        auto it = m_pixmaps.constFind(key);
+        if (it == m_pixmaps.constEnd())
+            it = m_pixmaps.insert(key, render(m_glyph, side, drawn));
+        return *it;
+    }
+
+    Glyph m_glyph;
+    QHash<qint64, QPixmap> m_pixmaps;
+};
+
 } // namespace
 
 QIcon icon(const QString &name)
 {
+    // One icon per name for the whole run, so that each size is drawn once.
+    static QHash<QString, QIcon> icons;
+    const auto it = icons.constFind(name);
+    if (it != icons.constEnd())
+        return *it;
     const Glyph glyph = glyphFor(name);
-    if (!glyph)
-        return QIcon();
-    QIcon result;
-    for (int size : {16, 24, 32, 48, 64}) {
-        result.addPixmap(render(glyph, size, QIcon::Normal), QIcon::Normal);
-        result.addPixmap(render(glyph, size, QIcon::Disabled), QIcon::Disabled);
+    const QIcon made = glyph ? QIcon(new GlyphEngine(glyph)) : QIcon();
+    icons.insert(name, made);
+    return made;
+}
+
+namespace {
+// The application's style, except for the button at the end of a toolbar too narrow for its
+// buttons: its icon is drawn like the toolbar's own. The style's icon would be read from an
+// image file, and the first image file read loads every image format the toolkit offers.
+class Style : public QProxyStyle
+{
+public:
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const override
+    {
+        if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton)
+            return ToolbarIcons::icon(QStringLiteral("Extension"));
+        return QProxyStyle::standardIcon(icon, option, widget);
     }
-    return result;
+};
+} // namespace
+
+QStyle *applicationStyle()
+{
+    return new Style;
 }
 
 } // namespace ToolbarIcons

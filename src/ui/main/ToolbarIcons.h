@@ -8,8 +8,14 @@
 #include <QIcon>
 #include <QString>
 
+class QStyle;
+
 namespace ToolbarIcons {
 
 QIcon icon(const QString &name);
+
+// The application's style, with the toolbar's extension button drawn like its icons (set on the
+// application before the first window).
+QStyle *applicationStyle();
 
 } // namespace ToolbarIcons

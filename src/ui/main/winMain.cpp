@@ -23,17 +23,60 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 
+// A pop-up menu of short numbers ("--", "-10" ... "40"), as wide as its widest item. Qt measures
+// every item whenever a layout asks a pop-up for its size; for the twenty-three pop-ups of the
+// window, a thousand and more items, that took a tenth of the start-up. The digits of a font
+// are of one width, so the longest items are the widest, and only they are measured, once.
+class NumberPopup : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+    QSize sizeHint() const override
+    {
+        if (!m_hint.isValid()) {
+            qsizetype longest = 0;
+            for (int i = 0; i < count(); ++i)
+                longest = qMax(longest, itemText(i).size());
+            const QFontMetrics metrics = fontMetrics();
+            int width = 0;
+            for (int i = 0; i < count(); ++i) {
+                if (itemText(i).size() == longest)
+                    width = qMax(width, metrics.boundingRect(itemText(i)).width());
+            }
+            QStyleOptionComboBox option;
+            initStyleOption(&option);
+            const QSize text(width, qMax(qCeil(QFontMetricsF(metrics).height()), 14) + 2);
+            m_hint = style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this);
+        }
+        return m_hint;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            m_hint = QSize();
+        QComboBox::changeEvent(event);
+    }
+
+private:
+    mutable QSize m_hint;
+};
+
 QComboBox *makePopup(QWidget *parent, const QString &name, const QStringList &items)
 {
-    auto *popup = new QComboBox(parent);
+    auto *popup = new NumberPopup(parent);
     popup->setObjectName(name);
     popup->addItems(items);
     popup->setCurrentIndex(0);
-    popup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return popup;
 }
 
