@@ -6,8 +6,32 @@
 #include "ui/main/ToolbarIcons.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QStringList>
+
+namespace {
+
+// The icon installed beside the program, read from its files when a size is wanted; the drawn
+// one in a staged folder. The files are named directly: a search of the icon themes at every
+// start took longer than building the main window's general page.
+QIcon applicationIcon()
+{
+    QIcon icon;
+    if (platform::layout() == platform::Layout::Installed) {
+        const QDir icons(platform::sharedFolder() + QStringLiteral("/../icons/hicolor"));
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QString file =
+                icons.filePath(QStringLiteral("%1x%1/apps/%2.png").arg(size).arg(QLatin1String(platform::kAppId)));
+            if (QFileInfo::exists(file))
+                icon.addFile(file, QSize(size, size));
+        }
+    }
+    return icon.isNull() ? ToolbarIcons::icon(QStringLiteral("App")) : icon;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -30,7 +54,7 @@ int main(int argc, char **argv)
     // The desktop entry and the icon installed with the program carry the application's
     // identifier; a staged folder has no installed icon and uses the drawn one.
     QGuiApplication::setDesktopFileName(QLatin1String(platform::kAppId));
-    QApplication::setWindowIcon(QIcon::fromTheme(QLatin1String(platform::kAppId), ToolbarIcons::icon(QStringLiteral("App"))));
+    QApplication::setWindowIcon(applicationIcon());
     QApplication::setStyle(ToolbarIcons::applicationStyle());
 
     // Property-list errors of a document in debug mode are shown in a message box.
