@@ -154,6 +154,7 @@ private Q_SLOTS:
     void duplicate();
     void duplicateWithUnsavedEdits_data();
     void duplicateWithUnsavedEdits();
+    void duplicateRefusedByTheWorld();
     void closeQuestion_data();
     void closeQuestion();
     void hardNamesRoundTrip_data();
@@ -513,6 +514,27 @@ void RecordEditorTest::duplicateWithUnsavedEdits()
         QCOMPARE(controlValue(w, "fldCost"), QString("13"));
     else
         QCOMPARE(controlValue(w, "fldDomains"), QString("Moon|"));
+}
+
+// A copy that the world refuses to take the form into (here a trigger of the world's own) is
+// removed again: the user is told, the list and the table are as before, and the form keeps the
+// edits of the record.
+void RecordEditorTest::duplicateRefusedByTheWorld()
+{
+    World world(standardWorld()
+                + "CREATE TRIGGER refuseCopies BEFORE UPDATE ON Weapons WHEN NEW.Name LIKE '% copy%' "
+                  "BEGIN SELECT RAISE(ABORT, 'copies are refused'); END;");
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winWeapons>();
+    run(w, "select:Dagger;set:fldCost=13;answer:" + QString::number(platform::kNo) + ";menu:EditDuplicate", dialogs,
+        world);
+    QCOMPARE(dialogs.messages, QStringList{"The changes to Dagger copy could not be written to the world."});
+    QCOMPARE(listRows(w->recordList()), QString("Club,Dagger,Longsword"));
+    QCOMPARE(world.values("select Name || '=' || Cost from Weapons order by rowid"),
+             QString("Dagger=2,Longsword=15,Club=0"));
+    QCOMPARE(controlValue(w, "fldName"), QString("Dagger"));
+    QCOMPARE(controlValue(w, "fldCost"), QString("13"));
+    QCOMPARE(state(w), QString("sel=Dagger upd=1 add=0 del=1 mod=1"));
 }
 
 // ---- the close question ----------------------------------------------------------------------
