@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#define SQLITE_ENABLE_PREUPDATE_HOOK 1
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -640,6 +641,7 @@ bool Database::openFile(const QString &file, bool readOnly)
     m_conn = conn;
     m_file = info.absoluteFilePath();
     installCaseRule();
+    installRowObserver();
     return true;
 }
 
@@ -799,6 +801,7 @@ bool Database::begin()
         noteError();
         return false;
     }
+    ++m_transactions;
     return true;
 }
 
@@ -1057,6 +1060,17 @@ bool Database::SQLExecute(const QString &sql, const QVariantList &params)
     return runStatement(sql, stmt, params);
 }
 
+bool Database::SQLWrite(const QString &sql, const QVariantList &values, const QVariantList &where, int expectRows)
+{
+    const QVariantList params = values + where;
+    sqlite3_stmt *stmt = prepare(sql);
+    if (!stmt) {
+        noteFailedWrite(sql, failureKey(sql, params, int(values.size())));
+        return false;
+    }
+    return write(sql, stmt, params, expectRows, false, int(values.size()));
+}
+
 bool Database::runStatement(const QString &sql, sqlite3_stmt *stmt, const QVariantList &params)
 {
     // Transaction control belongs to Commit alone.
@@ -1147,7 +1161,9 @@ bool Database::write(const QString &sql, sqlite3_stmt *stmt, const QVariantList 
         afterReadFailure();
         return false;
     }
-    if (!replaying && m_journaling) {
+    if (!replaying && m_opDepth > 0) {
+        m_opEntries.append({sql, params, expectRows});
+    } else if (!replaying && m_journaling) {
         m_entries.append({sql, params, expectRows});
         journalAppend(sql, params, expectRows);
     }
@@ -1223,6 +1239,141 @@ bool Database::replayJournal()
     return true;
 }
 
+// ---- operations ------------------------------------------------------------------------------
+
+namespace {
+const char kSavepoint[] = "SAVEPOINT wendrel_operation";
+const char kRelease[] = "RELEASE wendrel_operation";
+const char kRollbackTo[] = "ROLLBACK TO wendrel_operation";
+} // namespace
+
+bool Database::beginOperation()
+{
+    if (m_opDepth > 0) {
+        ++m_opDepth;
+        return true;
+    }
+    if (!isConnected())
+        return false;
+    if (m_problem == OpenProblem::ReadOnly) {
+        m_lastError = QStringLiteral("the world can only be read");
+        m_lastErrorCode = SQLITE_READONLY;
+        return false;
+    }
+    if (!m_recovered.isEmpty())
+        DiscardRecoverable();
+    if (m_lost && !restoreAfterRollback())
+        return false;
+    if (sqlite3_get_autocommit(m_conn->db) && !begin())
+        return false;
+    if (sqlite3_exec(m_conn->db, kSavepoint, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        noteError();
+        return false;
+    }
+    m_opDepth = 1;
+    m_opEntries.clear();
+    m_opTransaction = m_transactions;
+    return true;
+}
+
+bool Database::endOperation(bool keep)
+{
+    if (m_opDepth == 0)
+        return false;
+    if (--m_opDepth > 0)
+        return true;
+    // A transaction begun since the savepoint (the engine abandoned the one it was in, and the
+    // writes before the operation were put back) holds none of the operation's writes.
+    const bool intact = isConnected() && m_opTransaction == m_transactions && !sqlite3_get_autocommit(m_conn->db);
+    QVector<PendingWrite> writes = std::exchange(m_opEntries, {});
+    if (keep && intact) {
+        if (sqlite3_exec(m_conn->db, kRelease, nullptr, nullptr, nullptr) == SQLITE_OK) {
+            if (m_journaling && !writes.isEmpty()) {
+                QByteArray records;
+                for (const PendingWrite &w : std::as_const(writes))
+                    records += encodeWrite(w.sql, w.params, w.expectRows);
+                m_entries += writes;
+                journalAppendRecords(records);
+            }
+            return true;
+        }
+        noteError();
+    }
+    const QString error = m_lastError;
+    const int code = m_lastErrorCode;
+    if (intact) {
+        sqlite3_exec(m_conn->db, kRollbackTo, nullptr, nullptr, nullptr);
+        sqlite3_exec(m_conn->db, kRelease, nullptr, nullptr, nullptr);
+    }
+    else if (isConnected())
+        restoreAfterRollback(); // back to the writes before the operation, whatever came since
+    if (keep) {
+        m_lastError = error;
+        m_lastErrorCode = code;
+    }
+    return false;
+}
+
+namespace {
+QVariant fromEngine(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
+    default:
+        return QVariant();
+    }
+}
+
+void rowChanged(void *context, sqlite3 *db, int op, const char *schema, const char *table, sqlite3_int64 before,
+                sqlite3_int64 after)
+{
+    auto *observer = static_cast<RowObserver *>(context);
+    if (!observer || !*observer || qstrcmp(schema, "main") != 0)
+        return;
+    RowChange change;
+    change.table = QString::fromUtf8(table);
+    const int count = sqlite3_preupdate_count(db);
+    sqlite3_value *value = nullptr;
+    if (op != SQLITE_INSERT) {
+        change.rowidBefore = before;
+        change.before.reserve(count);
+        for (int i = 0; i < count; ++i)
+            change.before << (sqlite3_preupdate_old(db, i, &value) == SQLITE_OK ? fromEngine(value) : QVariant());
+    }
+    if (op != SQLITE_DELETE) {
+        change.rowidAfter = after;
+        change.after.reserve(count);
+        for (int i = 0; i < count; ++i)
+            change.after << (sqlite3_preupdate_new(db, i, &value) == SQLITE_OK ? fromEngine(value) : QVariant());
+    }
+    change.kind = op == SQLITE_INSERT ? RowChange::Insert : op == SQLITE_DELETE ? RowChange::Delete : RowChange::Update;
+    (*observer)(change);
+}
+} // namespace
+
+void Database::setRowObserver(RowObserver observer)
+{
+    m_rowObserver = std::move(observer);
+    installRowObserver();
+}
+
+void Database::installRowObserver()
+{
+    if (!isConnected())
+        return;
+    if (m_rowObserver)
+        sqlite3_preupdate_hook(m_conn->db, rowChanged, &m_rowObserver);
+    else
+        sqlite3_preupdate_hook(m_conn->db, nullptr, nullptr);
+}
+
 QString Database::journalFile(const QString &databaseFile)
 {
     return databaseFile + QStringLiteral(".pending");
@@ -1267,6 +1418,12 @@ int Database::openJournal(const QString &path)
 
 bool Database::journalAppend(const QString &sql, const QVariantList &params, int expectRows)
 {
+    return journalAppendRecords(encodeWrite(sql, params, expectRows));
+}
+
+// Appends encoded writes that m_entries already holds, in one write to the file.
+bool Database::journalAppendRecords(const QByteArray &records)
+{
     if (m_journalBroken)
         return rewriteJournal(); // the pending writes include this one
     if (m_journalFd < 0) {
@@ -1280,7 +1437,7 @@ bool Database::journalAppend(const QString &sql, const QVariantList &params, int
     // Each record goes to the file in one write, in order; the file then holds every write up
     // to this one even if the program is killed. It reaches the disk itself at most a second
     // later, so that a power cut loses little without a wait on every write.
-    if (!writeAll(m_journalFd, encodeWrite(sql, params, expectRows))) {
+    if (!writeAll(m_journalFd, records)) {
         m_journalBroken = true; // the file keeps the writes before this one
         return false;
     }
@@ -1568,6 +1725,8 @@ void Database::Close()
     m_file.clear();
     m_entries.clear();
     m_recovered.clear();
+    m_opEntries.clear();
+    m_opDepth = 0;
     m_lost = false;
 }
 

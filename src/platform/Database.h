@@ -39,6 +39,22 @@ struct sqlite3_stmt;
 
 namespace platform {
 
+// One row the engine changed: its table, its rowid before and after (equal unless the rowid
+// itself changed; 0 where the row did not exist), and every column's value before and after,
+// with the type the engine stores (integer, real, text, blob or null). An insert has no values
+// before, a delete none after.
+struct RowChange
+{
+    enum Kind { Insert, Update, Delete };
+    Kind kind = Update;
+    QString table;
+    qint64 rowidBefore = 0;
+    qint64 rowidAfter = 0;
+    QVariantList before;
+    QVariantList after;
+};
+using RowObserver = std::function<void(const RowChange &)>;
+
 class Database;
 struct Connection;
 
@@ -187,8 +203,24 @@ public:
     // not be written (a full disk) until it could be written again whole.
     bool journalComplete() const;
 
+    // An operation: the writes between beginOperation and endOperation happen together or not
+    // at all. They reach the pending-changes journal together when the operation is kept, so
+    // that a restore after a crash brings back whole operations. endOperation(false) takes every
+    // write of the operation back; so does a transaction the engine abandoned in its middle
+    // (endOperation then gives false). Operations nest; the outermost decides.
+    bool beginOperation();
+    bool endOperation(bool keep);
+    bool inOperation() const { return m_opDepth > 0; }
+    // Hands every row change the engine makes on this connection to the observer, before the
+    // change is made (it is still to be taken back by a failed operation); null stops it.
+    void setRowObserver(RowObserver observer);
+
     std::unique_ptr<RecordSet> SQLSelect(const QString &sql, const QVariantList &params = {});
     bool SQLExecute(const QString &sql, const QVariantList &params = {});
+    // A write whose parameters are the values written, then those that name the rows written
+    // (a later success of the same write on the same rows supersedes a failure of it); with
+    // expectRows >= 0 exactly that many rows must change.
+    bool SQLWrite(const QString &sql, const QVariantList &values, const QVariantList &where = {}, int expectRows = -1);
     // Runs a select and hands each row to visit without keeping it: for reading whole tables
     // quickly. Gives false when the select fails (the rows seen until then were visited).
     bool ReadRows(const QString &sql, const std::function<void(const RowCells &)> &visit);
@@ -263,6 +295,7 @@ private:
     bool replayJournal();
     // Journal file handling.
     bool journalAppend(const QString &sql, const QVariantList &params, int expectRows);
+    bool journalAppendRecords(const QByteArray &records);
     // Writes the journal anew from the pending writes (after an append failed).
     bool rewriteJournal();
     int openJournal(const QString &path);
@@ -296,6 +329,13 @@ private:
     };
     QVector<PendingWrite> m_entries;   // the writes since the last commit, in order
     QVector<PendingWrite> m_recovered; // found in the journal by Connect, not yet restored
+    QVector<PendingWrite> m_opEntries; // the writes of the open operation, journaled at its end
+    int m_opDepth = 0;
+    bool m_opBroken = false;          // the transaction was restarted inside the operation
+    quint64 m_transactions = 0;       // how many transactions were begun
+    quint64 m_opTransaction = 0;      // the transaction the open operation began in
+    RowObserver m_rowObserver;
+    void installRowObserver();
     qint64 m_recoveredLength = 0;
     friend class RecordSet;
 };

@@ -1,0 +1,153 @@
+#pragma once
+
+// The open world: the only thing that writes it.
+//
+// Every change a user can make is one operation here. An operation happens whole or not at
+// all, binds every value it writes, and gives an Outcome: done, or refused with the message the
+// user reads, and the change set of every row it wrote. Windows never write; they call an
+// operation and show its outcome, and they learn of every change, their own and others', from
+// the `changed` notice that each operation sends with its change set.
+
+#include "platform/Database.h"
+#include "store/ChangeSet.h"
+
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+namespace store {
+
+// A record's values as a window edits them: column and text, in order. Columns the table does
+// not have are left out.
+using Values = QVector<QPair<QString, QString>>;
+
+struct Outcome
+{
+    bool done = false;
+    // Why the operation was refused, in the words the user reads.
+    QString message;
+    // The change report of a rename carried into other records or of a removal of a name: one
+    // line per record rewritten.
+    QStringList report;
+    ChangeSet changes;
+
+    explicit operator bool() const { return done; }
+};
+
+class World : public QObject
+{
+    Q_OBJECT
+public:
+    explicit World(QObject *parent = nullptr);
+    ~World() override;
+    World(const World &) = delete;
+    World &operator=(const World &) = delete;
+
+    // The connection, for reading. Only the world's own modules write through it.
+    platform::Database &database() { return *m_db; }
+    const platform::Database &database() const { return *m_db; }
+    bool isOpen() const { return m_db->isConnected(); }
+    bool isReadOnly() const { return m_db->isReadOnly(); }
+    // The world's name: the folder that holds the database file.
+    QString name() const;
+
+    // ---- records (every table whose rows have a Name) -------------------------------------
+
+    // Stores values into the record called name. When the values rename it (a Name other than
+    // name, beyond letter case), the new name is carried into every record that names it, and
+    // the outcome's report lists them.
+    Outcome updateRecord(const QString &table, const QString &name, const Values &values);
+    // Adds a record holding values (its Name among them).
+    Outcome addRecord(const QString &table, const Values &values);
+    // Adds a copy of every column of the record source, with values put over it (the copy's
+    // Name among them).
+    Outcome duplicateRecord(const QString &table, const QString &source, const Values &values);
+    enum class References { Leave, Remove };
+    // Deletes the record called name (every row of that name); with Remove, also takes the name
+    // out of every record that names it, and the outcome's report lists them.
+    Outcome deleteRecord(const QString &table, const QString &name, References references);
+
+    // ---- the main window ------------------------------------------------------------------
+
+    // Writes the settings (key and value rows of MiscData). Only values that differ from the
+    // stored ones are written, and changed (a key) even when it does not differ, so that an
+    // earlier failed write of it is superseded. A missing key is added.
+    Outcome storeSettings(const Values &settings, const QString &changed = QString());
+    // Puts the alignments in the order of names (the rows' own order): the rows keep their
+    // values and move; names must name every row once.
+    Outcome reorderAlignments(const QStringList &names);
+    // Adds an ability after the last one (its position past every stored position).
+    Outcome addAbility(const QString &name, const Values &values);
+    // Numbers the abilities' positions 1, 2, ... in the order of names.
+    Outcome reorderAbilities(const QStringList &names);
+
+    // ---- grid tables ----------------------------------------------------------------------
+
+    // Stores a grid table's size and cells, adding the table when there is none of that name.
+    Outcome storeTable(const QString &name, int rows, int columns, const QString &data);
+
+    // ---- the recovery journal and saving --------------------------------------------------
+
+    // Puts back the writes an earlier run left in the recovery journal, as one change.
+    Outcome restoreRecovered();
+    // Makes every change since the last save durable (see Database::Commit).
+    platform::Database::CommitResult save();
+
+    // While a hold is alive, notices are kept and sent, in order, when the last hold ends: a
+    // window finishes showing its own change before the other windows hear of it.
+    class NoticeHold
+    {
+    public:
+        explicit NoticeHold(World *world);
+        ~NoticeHold();
+        NoticeHold(const NoticeHold &) = delete;
+        NoticeHold &operator=(const NoticeHold &) = delete;
+
+    private:
+        World *m_world;
+    };
+
+    // The singular name of a table's records in a change's label ("Alignment", "Spell Type").
+    static QString kindOf(const QString &table);
+
+Q_SIGNALS:
+    // A record of table is being renamed to newName, or (removing) its name taken out of the
+    // records that name it: sent inside the operation, before those records are rewritten, so
+    // that a window holding unsaved edits can carry the change into its form once `changed`
+    // arrives.
+    void namesChanging(const QString &table, const QString &oldName, const QString &newName, bool removing);
+    // An operation changed the world.
+    void changed(const store::ChangeSet &changes);
+    // The changes since the last save were made durable.
+    void saved();
+
+private:
+    template<class Body>
+    Outcome perform(const QString &label, const QString &table, const QString &refusal, Body body);
+    void notify(const ChangeSet &changes);
+    void release();
+    QStringList columnsOf(const QString &table);
+    // The rowid of the first record called name, or 0.
+    qint64 rowidOf(const QString &table, const QString &name);
+    // Writes values into the row; false when the engine refused it.
+    bool writeRow(const QString &table, qint64 rowid, const Values &values);
+    bool insertRow(const QString &table, const Values &values);
+
+    std::unique_ptr<platform::Database> m_db;
+    bool m_recording = false;
+    QVector<RowChange> m_rows;
+    QHash<QString, QStringList> m_columns;
+    int m_holds = 0;
+    QVector<ChangeSet> m_held;
+};
+
+} // namespace store
+
+namespace Globals {
+// The open world (owned by the main window), or nullptr when no world is open.
+extern store::World *world;
+} // namespace Globals
