@@ -6,6 +6,8 @@
 
 #include "app/App.h"
 #include "platform/Database.h"
+#include "store/World.h"
+#include "ui/editors/WorldChanges.h"
 #include "platform/Windows.h"
 #include "store/GlobalsUi.h"
 #include "support/TestSupport.h"
@@ -101,7 +103,9 @@ public:
     {
         QVERIFY2(m_world.isValid(), qPrintable(m_world.error()));
         QVERIFY(m_db.Connect(m_world.file()));
+        Globals::world = &m_model;
         Globals::db = &m_db;
+        WorldChanges::follow(&m_model);
         App::setCurrentUser("Tester");
         RecordEditor::clearNamePreference() = [this] { return clearName; };
     }
@@ -109,7 +113,9 @@ public:
     {
         closeAll();
         RecordEditor::clearNamePreference() = [] { return false; };
+        WorldChanges::follow(nullptr);
         Globals::db = nullptr;
+        Globals::world = nullptr;
     }
 
     // Closes every window without questions.
@@ -139,6 +145,7 @@ public:
     }
 
     platform::Database &db() { return m_db; }
+    store::World &model() { return m_model; }
     QString value(const QString &sql) { return m_db.SQLSelect(sql)->value(0); }
     // Column 0 of every row of a select, joined by ",".
     QString values(const QString &sql)
@@ -153,7 +160,8 @@ public:
 
 private:
     testsupport::FixtureWorld m_world;
-    platform::Database m_db;
+    store::World m_model;
+    platform::Database &m_db = m_model.database();
 };
 
 template<class T>

@@ -1,28 +1,38 @@
 #pragma once
 
-// How the windows keep each other current. A window that changes a table announces it with one
-// of the signals below; every open window that shows a list of that table connects the signal
-// to its own list filler when it is built, with a member-function pointer that the compiler
-// checks. A window that is closed (and so deleted) is disconnected by itself.
+// How the windows keep current. The open world sends a change set after every operation; this
+// turns it into one signal per table changed, and every open window that shows a list of that
+// table connects the signal to its own list filler when it is built, with a member-function
+// pointer that the compiler checks. A window that is closed (and so deleted) is disconnected by
+// itself. Windows never send these signals themselves.
 //
 //     connect(&WorldChanges::instance(), &WorldChanges::racesChanged, this, &winLanguages::ShowRaces);
 
+#include "store/ChangeSet.h"
+
+#include <QMetaObject>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
+
+namespace store {
+class World;
+}
 
 class WorldChanges : public QObject
 {
     Q_OBJECT
 public:
     static WorldChanges &instance();
-    // Emits recordsRewritten: after every rename or delete that may have carried names, also
-    // when no stored record named the record (an unsaved form may have).
-    static void announceRewritten(const QStringList &tables) { Q_EMIT instance().recordsRewritten(tables); }
+    // Takes the notices of world (the one now open) from here on; null for none.
+    static void follow(store::World *world);
 
 Q_SIGNALS:
     // The main window changed, reordered, added or deleted abilities or alignments.
     void abilitiesChanged();
     void alignmentsChanged();
+    // The main window's settings (the MiscData rows) changed.
+    void settingsChanged();
     // A record of the table was stored, renamed, added, duplicated or deleted.
     void racesChanged();
     void classesChanged();
@@ -46,11 +56,18 @@ Q_SIGNALS:
     // carry the change into its form.
     void namesChanging(const QString &table, const QString &oldName, const QString &newName, bool removing);
     // A rename or a delete rewrote names stored in records of these tables (after the change
-    // of the table itself was announced).
+    // of the table itself was announced); sent after every rename or removal of a name, also
+    // when no stored record named it (an unsaved form may have).
     void recordsRewritten(const QStringList &tables);
+    // Every change set, after the signals above.
+    void changed(const store::ChangeSet &changes);
 
 private:
     WorldChanges() = default;
+    void dispatch(const store::ChangeSet &changes);
+    QPointer<store::World> m_world;
+    QMetaObject::Connection m_changed;
+    QMetaObject::Connection m_names;
 };
 
 // The signal an editor announces its changes with.

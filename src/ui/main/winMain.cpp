@@ -1,5 +1,8 @@
 #include "ui/main/winMain.h"
 
+#include "store/World.h"
+#include "ui/editors/WorldChanges.h"
+
 #include "app/Editors.h"
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
@@ -352,8 +355,11 @@ bool winMain::init(const QString &folder)
     CarbonDeclares::SetWindowModified(this, false);
 
     Globals::dbFile = QDir(clean).filePath(QStringLiteral("Database.wkdb"));
-    m_db = std::make_unique<platform::Database>();
-    Globals::db = m_db.get();
+    m_world = std::make_unique<store::World>();
+    m_db = &m_world->database();
+    Globals::world = m_world.get();
+    Globals::db = m_db;
+    WorldChanges::follow(m_world.get());
     if (!m_db->Connect(Globals::dbFile)) {
         const platform::Database::OpenProblem problem = m_db->openProblem();
         const QString reason = m_db->lastError();
@@ -387,7 +393,7 @@ bool winMain::init(const QString &folder)
         if (platform::isEnding())
             answer = platform::kCancel;
         if (answer == platform::kYes) {
-            restored = m_db->RestoreRecoverable();
+            restored = bool(m_world->restoreRecovered());
             if (!restored)
                 platform::ErrorBox(QStringLiteral("The changes made to ") + world
                                        + QStringLiteral(" since it was last saved could not be restored."),
@@ -631,11 +637,14 @@ void winMain::releaseWorld()
 {
     if (m_db)
         m_db->Close();
-    if (Globals::db == m_db.get()) {
+    if (Globals::db == m_db) {
+        WorldChanges::follow(nullptr);
+        Globals::world = nullptr;
         Globals::db = nullptr;
         Globals::dbFile.clear();
     }
-    m_db.reset();
+    m_world.reset();
+    m_db = nullptr;
 }
 
 void winMain::changeEvent(QEvent *event)

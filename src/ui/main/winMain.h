@@ -25,6 +25,10 @@ class QListWidget;
 class QPushButton;
 class QTimer;
 
+namespace store {
+class World;
+}
+
 class winMain : public QMainWindow, public MenuTarget
 {
     Q_OBJECT
@@ -164,6 +168,8 @@ private:
     QString worldName() const;
 
     QString m_folder;
-    std::unique_ptr<platform::Database> m_db;
+    // The open world, which owns its connection; m_db is that connection, for reading.
+    std::unique_ptr<store::World> m_world;
+    platform::Database *m_db = nullptr;
     bool m_restoreDeferred = false;
 };
