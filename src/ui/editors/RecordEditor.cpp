@@ -1,5 +1,8 @@
 #include "ui/editors/RecordEditor.h"
 
+#include "store/World.h"
+#include "ui/editors/winUpdatesMade.h"
+
 #include "app/App.h"
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
@@ -857,7 +860,7 @@ QString RecordEditor::missingRecordMessage(const QString &) const
 
 void RecordEditor::ItemShown(platform::RecordSet &) {}
 
-void RecordEditor::StoreFields(platform::RecordSet &) {}
+void RecordEditor::StoreFields(store::Values &) {}
 
 void RecordEditor::ShowItem()
 {
@@ -1067,25 +1070,28 @@ void RecordEditor::UpdateRecord(const QString &oldName)
     Store(true, oldName);
 }
 
+store::Values RecordEditor::formValues()
+{
+    store::Values values;
+    values.reserve(m_bindings.size() + 2);
+    for (const Binding &b : std::as_const(m_bindings))
+        values.append({b.column, b.store()});
+    if (options.writesModifiedAudit) {
+        values.append({QStringLiteral("dateModified"), Globals::makeDate(QDate::currentDate())});
+        values.append({QStringLiteral("ModifiedBy"), App::currentUser()});
+    }
+    StoreFields(values);
+    return values;
+}
+
 bool RecordEditor::Store(bool rename, const QString &oldName)
 {
-    if (!Globals::db)
+    if (!Globals::world)
         return false;
-    auto rs = Globals::db->SQLSelect("select * from " + quoted(m_table) + " where Name=?", {oldName});
-    if (!rs->Edit()) {
-        rs->Close();
-        return false;
-    }
-    for (const Binding &b : std::as_const(m_bindings))
-        rs->Field(b.column).setStringValue(b.store());
-    if (options.writesModifiedAudit) {
-        rs->Field(QStringLiteral("dateModified")).setStringValue(Globals::makeDate(QDate::currentDate()));
-        rs->Field(QStringLiteral("ModifiedBy")).setStringValue(App::currentUser());
-    }
-    StoreFields(*rs);
-    const bool written = rs->Update();
-    rs->Close();
-    if (!written) {
+    // The other windows hear of the change once this one shows it.
+    const store::World::NoticeHold hold(Globals::world);
+    const store::Outcome outcome = Globals::world->updateRecord(m_table, oldName, formValues());
+    if (!outcome) {
         // The form keeps the edits and the mark, so that nothing typed is lost.
         platform::MsgBox("The changes to " + m_name->text() + " could not be written to the world.");
         m_storeRefused = true;
@@ -1099,34 +1105,20 @@ bool RecordEditor::Store(bool rename, const QString &oldName)
     else
         enableNameButtons();
     CarbonDeclares::SetWindowModified(this, false);
-    const QString newName = m_name->text();
-    m_rewritten.clear();
-    const bool renamed = !justAdded && !oldName.isEmpty() && oldName.compare(newName, Qt::CaseInsensitive) != 0;
-    if (renamed)
-        Renamed(oldName, newName);
-    if (!justAdded) {
-        Announce();
-        if (renamed)
-            WorldChanges::announceRewritten(std::exchange(m_rewritten, {}));
-    }
+    if (outcome.changes.namesCarried)
+        Renamed(outcome.report);
     return true;
 }
 
-void RecordEditor::Renamed(const QString &oldName, const QString &newName)
+void RecordEditor::Renamed(const QStringList &report)
 {
-    m_rewritten = Globals::carryRenameEverywhere(m_table, oldName, newName);
+    winUpdatesMade::showLines(report);
 }
 
 void RecordEditor::refreshSelectionButtons()
 {
     for (QWidget *button : std::as_const(m_selectionButtons))
         button->setEnabled(m_list->ListIndex() >= 0);
-}
-
-void RecordEditor::Announce()
-{
-    if (options.announce)
-        Q_EMIT(WorldChanges::instance().*options.announce)();
 }
 
 void RecordEditor::RenameSelectedRow()
@@ -1150,24 +1142,22 @@ void RecordEditor::addClicked()
         m_storeRefused = true;
         return;
     }
-    platform::DatabaseRecord record;
-    record.Column(QStringLiteral("Name"), name);
-    record.Column(QStringLiteral("dateAdded"), Globals::makeDate(QDate::currentDate()));
-    record.Column(QStringLiteral("CreatedBy"), App::currentUser());
-    if (!Globals::db->InsertRecord(m_table, record)) {
+    const store::World::NoticeHold hold(Globals::world);
+    const store::Values added{{QStringLiteral("Name"), name},
+                              {QStringLiteral("dateAdded"), Globals::makeDate(QDate::currentDate())},
+                              {QStringLiteral("CreatedBy"), App::currentUser()}};
+    if (!Globals::world->addRecord(m_table, added + formValues())) {
         platform::MsgBox(name + " could not be added to the world.");
         m_storeRefused = true;
         return;
     }
     m_list->setListIndex(-1);
-    justAdded = true;
-    const bool stored = Store(false, name);
-    justAdded = false;
-    if (!stored) {
-        // Leave no half-written record behind: the name is new, so it names only this one.
-        Globals::db->SQLExecute("delete from " + quoted(m_table) + " where Name=?", {name});
-        return;
-    }
+    BeforeReread();
+    if (options.rereadAfterStore)
+        ShowItem();
+    else
+        enableNameButtons();
+    CarbonDeclares::SetWindowModified(this, false);
     switch (options.afterAdd) {
     case Options::AfterAdd::SelectAdded:
         ShowList();
@@ -1185,7 +1175,6 @@ void RecordEditor::addClicked()
         m_name->clear();
         m_list->setListIndex(-1);
     }
-    Announce();
 }
 
 void RecordEditor::deleteClicked()
@@ -1197,7 +1186,11 @@ void RecordEditor::deleteClicked()
         Globals::askDelete(m_table, name, "Are you sure you wish to delete " + name + "?");
     if (answer == Globals::DeleteAnswer::Cancel)
         return;
-    if (!Globals::db->SQLExecute("delete from " + quoted(m_table) + " where Name=?", {name})) {
+    const store::World::NoticeHold hold(Globals::world);
+    const store::Outcome outcome = Globals::world->deleteRecord(
+        m_table, name,
+        answer == Globals::DeleteAnswer::DeleteAndRemove ? store::World::References::Remove : store::World::References::Leave);
+    if (!outcome) {
         platform::MsgBox(name + " could not be deleted from the world.");
         return;
     }
@@ -1208,9 +1201,7 @@ void RecordEditor::deleteClicked()
     if (!m_name->text().isEmpty() && !listHasName(m_name->text()))
         m_add->setEnabled(true);
     CarbonDeclares::SetWindowModified(this, false);
-    const QStringList rewritten = Globals::removeReferences(answer, m_table, name);
-    Announce();
-    WorldChanges::announceRewritten(rewritten);
+    winUpdatesMade::showLines(outcome.report);
 }
 
 void RecordEditor::otherNamesChanging(const QString &table, const QString &oldName, const QString &newName,
@@ -1219,6 +1210,7 @@ void RecordEditor::otherNamesChanging(const QString &table, const QString &oldNa
     // Only a record with unsaved edits needs this: one without is shown again from the rows
     // once they are rewritten. The new form values are put in after the other windows have
     // refilled their lists (otherRecordsRewritten), so that a renamed row is there to check.
+    m_carriedIntoForm.clear(); // from a change the world refused, if any
     if (m_list->ListIndex() < 0 || !CarbonDeclares::GetWindowModified(this))
         return;
     for (const WorldReferences::Reference &ref : WorldReferences::referencesTo(table)) {
@@ -1281,39 +1273,22 @@ void RecordEditor::Duplicate()
     // The copy is named after the name on show (the record's, or the one typed over it).
     const QString source = m_list->Text();
     const QString copy = Globals::copyName(m_duplicateTable, edited ? m_name->text().trimmed() : source);
-    if (!Globals::CopyRecord(m_duplicateTable, source, copy))
+    store::Values values{{QStringLiteral("Name"), copy},
+                         {QStringLiteral("createdBy"), App::currentUser()},
+                         {QStringLiteral("dateAdded"), Globals::makeDate(QDate::currentDate())}};
+    // An edited form goes into the copy as the user sees it; the record keeps what it stored.
+    if (edited) {
+        store::Values form = formValues();
+        form.removeIf([](const auto &v) { return v.first.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0; });
+        values = values + form;
+    }
+    const store::World::NoticeHold hold(Globals::world);
+    if (!Globals::world->duplicateRecord(m_duplicateTable, source, values)) {
+        platform::MsgBox(copy + " could not be added to the world.");
         return;
-    if (edited && !storeFormAsCopy(copy))
-        return;
+    }
     m_list->AddRow(copy);
     m_list->setListIndex(m_list->ListCount() - 1);
-    Announce();
-}
-
-// Writes the form, as edited, into the copy just made; the record keeps what it stored. A copy
-// that cannot take the form is removed again and the form keeps the edits.
-bool RecordEditor::storeFormAsCopy(const QString &copy)
-{
-    const int row = m_list->ListIndex();
-    const QString typed = m_name->text();
-    auto setName = [this](const QString &text) {
-        const QSignalBlocker quiet(m_name);
-        m_name->setText(text);
-    };
-    // With no row selected the store shows nothing afterwards; the copy is selected after.
-    m_list->restoreListIndex(-1);
-    setName(copy);
-    justAdded = true;
-    const bool stored = Store(false, copy);
-    justAdded = false;
-    if (!stored) {
-        Globals::db->SQLExecute("delete from " + quoted(m_table) + " where Name=?", {copy});
-        setName(typed);
-        m_list->restoreListIndex(row);
-        enableNameButtons();
-        refreshSelectionButtons();
-    }
-    return stored;
 }
 
 // ---- menus ---------------------------------------------------------------------------------

@@ -16,10 +16,11 @@
 // a refill of the record list that leaves nothing selected.
 //
 // Form controls go into the form on the right, or into the group box or tab page opened last
-// (beginGroup, beginPage ... endGroup). An editor announces its changes to the other windows
-// with options.announce (see WorldChanges.h) and listens to theirs the same way.
+// (beginGroup, beginPage ... endGroup). An editor writes through the open world (store/World.h)
+// and hears of every change, its own and the other windows', from WorldChanges.
 
 #include "app/MenuTarget.h"
+#include "store/World.h"
 #include "ui/editors/WorldChanges.h"
 
 #include <QString>
@@ -83,7 +84,7 @@ public:
     // asked again for the same move.
     bool dontCheckModified = false;
     // True while Add stores the record it has just inserted.
-    bool justAdded = false;
+
 
     // Menu commands: FileClose, FileSave (pushes Update), FileAdd (pushes Add), EditDuplicate.
     QStringList menuHandlers() const override;
@@ -121,9 +122,6 @@ public:
 
         // Characters a name may not hold ("|" separates the elements of stored lists).
         QString forbiddenNameCharacters = QStringLiteral("|");
-
-        // Announced to the other windows after every store, Add, Duplicate and Delete.
-        ChangeSignal announce = nullptr;
     };
 
 public Q_SLOTS:
@@ -239,13 +237,13 @@ protected:
     virtual QString missingRecordMessage(const QString &name) const;
     // After the bound controls have been set from the record (which may have no row).
     virtual void ItemShown(platform::RecordSet &record);
-    // While the record is being written, after the bound columns.
-    virtual void StoreFields(platform::RecordSet &record);
+    // The values a store writes, after the bound columns: an editor adds its own.
+    virtual void StoreFields(store::Values &values);
     // After a store, before the record is shown again.
     virtual void BeforeReread() {}
-    // After a store that gave the record a new name (not only a new letter case). Carries the
-    // new name into every record that names this one and shows the change report.
-    virtual void Renamed(const QString &oldName, const QString &newName);
+    // After a store that gave the record a new name (not only a new letter case), which the
+    // world carried into every record that names this one: shows the change report.
+    virtual void Renamed(const QStringList &report);
     // The Update button's store, with the name the record has before it.
     virtual void UpdateRecord(const QString &oldName);
     // The selection of the record list changed.
@@ -275,8 +273,8 @@ protected:
     // True when a row of the record list has the name (letter case ignored).
     bool listHasName(const QString &name) const;
     bool recordExists(const QString &name) const;
-    // Tells the other windows that this table changed (options.announce).
-    void Announce();
+    // The form's values as a store writes them.
+    store::Values formValues();
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -306,7 +304,6 @@ private:
     void trimName();
     bool acceptName(const QString &name, const QString &except);
     void recordVanished(const QString &name);
-    bool storeFormAsCopy(const QString &copy);
     void removeSelectedRow();
     QWidget *addFormRow(const QString &caption, QWidget *control, QWidget *beside);
     QComboBox *makeChoice(const QString &column, const QString &objectName, const QString &caption, bool editable,
@@ -323,8 +320,6 @@ private:
     QString m_duplicateTable;
     bool m_opened = false;
     bool m_storeRefused = false;
-    // The tables a rename carried into, announced after the store.
-    QStringList m_rewritten;
     // Form values (binding index, new value) that another window's rename or delete changes in
     // the unsaved record on display, put in once the other windows are current.
     QVector<QPair<int, QString>> m_carriedIntoForm;

@@ -8,7 +8,6 @@ winArmor::winArmor(QWidget *parent)
 {
     setObjectName(QStringLiteral("winArmor"));
     // The Classes editor lists them among its proficiencies.
-    options.announce = &WorldChanges::armorChanged;
     options.rereadAfterStore = false;
 
     const QStringList categories{"Light", "Medium", "Heavy", "Shield"};

@@ -73,7 +73,6 @@ winClasses::winClasses(QWidget *parent)
     options.selectionQuestion = Options::SelectionQuestion::Always;
     options.recordKind = QStringLiteral("class");
     options.afterAdd = Options::AfterAdd::AppendUnselected;
-    options.announce = &WorldChanges::classesChanged;
 
     lstClasses = makePlainRecordList(QStringLiteral("lstClasses"));
     fldClassName = makeNameField(QStringLiteral("fldClassName"));
@@ -370,7 +369,7 @@ void winClasses::ShowClass()
 
 bool winClasses::UpdateClass(const QString &name)
 {
-    return Store(!justAdded, name);
+    return Store(true, name);
 }
 
 // ---- Copy and Show Table -----------------------------------------------------------------------

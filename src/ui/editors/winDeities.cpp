@@ -17,7 +17,6 @@ winDeities::winDeities(QWidget *parent)
     setObjectName(QStringLiteral("winDeities"));
     options.selectionAlwaysShows = true;
     options.rereadAfterStore = false;
-    options.announce = &WorldChanges::deitiesChanged;
 
     lstDeities = makeRecordList("lstDeities");
 

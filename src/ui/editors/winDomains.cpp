@@ -18,7 +18,6 @@ winDomains::winDomains(QWidget *parent)
     setObjectName(QStringLiteral("winDomains"));
     options.selectionAlwaysShows = true;
     // The Spells editor's domain list follows the domains.
-    options.announce = &WorldChanges::domainsChanged;
 
     popSpellTypes = makeListFilter("popSpellTypes", "Show", {DomainSpells::allSpellTypes()});
     lstDomains = makeRecordList("lstDomains");
@@ -118,7 +117,7 @@ void winDomains::ItemShown(platform::RecordSet &record)
 
 // The spells the filter hides are not rows of the list; they keep the place the stored list
 // gave them, so that a store writes the same list whatever the filter shows.
-void winDomains::StoreFields(platform::RecordSet &record)
+void winDomains::StoreFields(store::Values &values)
 {
     QStringList all;
     for (auto rs = Globals::db->SQLSelect(QStringLiteral("select Name from spells order by Name")); !rs->isEOF();
@@ -131,7 +130,7 @@ void winDomains::StoreFields(platform::RecordSet &record)
         if (lstSpells->CellCheck(r, 0))
             checked << rows.constLast();
     }
-    record.Field(QStringLiteral("Spells")).setStringValue(DomainSpells::storedSpells(all, rows, checked, m_shownSpells));
+    values.append({QStringLiteral("Spells"), DomainSpells::storedSpells(all, rows, checked, m_shownSpells)});
 }
 
 void winDomains::UpdateDomain(bool rename, const QString &oldName)

@@ -34,7 +34,7 @@ protected:
     void ShowList() override { ShowDomains(); }
     void FillLists() override;
     void ItemShown(platform::RecordSet &record) override;
-    void StoreFields(platform::RecordSet &record) override;
+    void StoreFields(store::Values &values) override;
     void UpdateRecord(const QString &oldName) override { UpdateDomain(true, oldName); }
 
 private:

@@ -8,7 +8,6 @@ winEquipment::winEquipment(QWidget *parent)
                       parent)
 {
     setObjectName(QStringLiteral("winEquipment"));
-    options.announce = &WorldChanges::equipmentChanged;
 
     showCategories = categoryFilter("showCategories", "All Categories");
     lstEquipment = makeRecordList("lstEquipment");

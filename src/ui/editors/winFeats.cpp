@@ -30,7 +30,6 @@ winFeats::winFeats(QWidget *parent)
     : RecordEditor(QStringLiteral("Feats"), QStringLiteral("Feats"), QStringLiteral("feats"), parent)
 {
     setObjectName(QStringLiteral("winFeats"));
-    options.announce = &WorldChanges::featsChanged;
 
     lstFeats = makeRecordList("lstFeats");
 

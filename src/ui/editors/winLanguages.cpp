@@ -9,7 +9,6 @@ winLanguages::winLanguages(QWidget *parent)
 {
     setObjectName(QStringLiteral("winLanguages"));
     // The Races editor lists the languages in its automatic-language combo box.
-    options.announce = &WorldChanges::languagesChanged;
 
     lstLanguages = makeRecordList("lstLanguages");
     fldName = makeNameField("fldName");

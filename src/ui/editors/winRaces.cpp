@@ -29,7 +29,6 @@ winRaces::winRaces(QWidget *parent)
     options.afterAdd = Options::AfterAdd::RefillUnselected;
     // "=" joins a race to its age modifier in the classes' ageModifier lists.
     options.forbiddenNameCharacters = QStringLiteral("|=");
-    options.announce = &WorldChanges::racesChanged;
 
     lstRaces = makePlainRecordList(QStringLiteral("lstRaces"));
     fldRaceName = makeNameField(QStringLiteral("fldRaceName"));
@@ -172,12 +171,11 @@ void winRaces::ShowRacesFavoredClass()
     Globals::FillPopup(favoredClass, QStringLiteral("select name from Classes order by name"), {QStringLiteral("Any")}, 0);
 }
 
-void winRaces::StoreFields(platform::RecordSet &record)
+void winRaces::StoreFields(store::Values &values)
 {
     // Races keep the date of their last update in the system's short date form.
-    record.Field(QStringLiteral("dateModified"))
-        .setStringValue(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
-    record.Field(QStringLiteral("ModifiedBy")).setStringValue(App::currentUser());
+    values.append({QStringLiteral("dateModified"), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)});
+    values.append({QStringLiteral("ModifiedBy"), App::currentUser()});
 }
 
 void winRaces::UpdateRace(const QString &newName, const QString &oldName)

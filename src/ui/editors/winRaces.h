@@ -72,7 +72,7 @@ public Q_SLOTS:
 protected:
     void ShowList() override { ShowRacesList(); }
     void FillLists() override;
-    void StoreFields(platform::RecordSet &record) override;
+    void StoreFields(store::Values &values) override;
     void UpdateRecord(const QString &oldName) override;
 
 private:

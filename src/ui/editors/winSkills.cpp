@@ -17,7 +17,6 @@ winSkills::winSkills(QWidget *parent)
 {
     setObjectName(QStringLiteral("winSkills"));
     // The Classes editor's skill list follows the skills.
-    options.announce = &WorldChanges::skillsChanged;
 
     lstSkills = makeRecordList("lstSkills");
 

@@ -1,5 +1,8 @@
 #include "ui/editors/winSpells.h"
 
+#include "store/World.h"
+#include "ui/editors/winUpdatesMade.h"
+
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
@@ -24,7 +27,6 @@ winSpells::winSpells(QWidget *parent)
 {
     setObjectName(QStringLiteral("winSpells"));
     // The Domains editor lists the spells.
-    options.announce = &WorldChanges::spellsChanged;
 
     lstSpells = makeRecordList("lstSpells");
     fldName = makeNameField("fldName");
@@ -99,8 +101,7 @@ winSpells::winSpells(QWidget *parent)
                     Globals::nameBreaksTypeLevels,
                     lstSpellTypes,
                     0,
-                    fldSpellType,
-                    &WorldChanges::spellTypesChanged};
+                    fldSpellType};
     m_schools = {QStringLiteral("Schools"),
                  QStringLiteral("school"),
                  QStringLiteral("This will add a school to your list of schools.  Is this what you want to do?"),
@@ -108,8 +109,7 @@ winSpells::winSpells(QWidget *parent)
                  Globals::nameBreaksLists,
                  lstSchools,
                  1,
-                 fldSchool,
-                 &WorldChanges::schoolsChanged};
+                 fldSchool};
     connect(butAddSpellType, &QPushButton::clicked, this, &winSpells::butAddSpellType_Action);
     connect(butDeleteSpellType, &QPushButton::clicked, this, &winSpells::butDeleteSpellType_Action);
     connect(butAddSchool, &QPushButton::clicked, this, &winSpells::butAddSchool_Action);
@@ -214,9 +214,7 @@ void winSpells::addName(const NameTable &names)
     rs->Close();
     if (platform::MsgBox(names.addQuestion, platform::kYesNo) != platform::kYes)
         return;
-    platform::DatabaseRecord record;
-    record.Column(QStringLiteral("Name"), name);
-    if (!Globals::db->InsertRecord(names.table, record)) {
+    if (!Globals::world->addRecord(names.table, {{QStringLiteral("Name"), name}})) {
         platform::MsgBox("The " + names.kind + " " + name + " could not be added to the world.");
         return;
     }
@@ -226,7 +224,6 @@ void winSpells::addName(const NameTable &names)
     cells << name;
     names.list->AddRow(cells);
     names.field->clear();
-    Q_EMIT (WorldChanges::instance().*names.announce)();
 }
 
 void winSpells::deleteName(const NameTable &names)
@@ -239,8 +236,11 @@ void winSpells::deleteName(const NameTable &names)
         names.table, name, "This will remove " + name + " from the list, not just from this spell. Do you wish to do this?");
     if (answer == Globals::DeleteAnswer::Cancel)
         return;
-    const QString table = platform::Database::quoteIdentifier(names.table);
-    if (!Globals::db->SQLExecute("delete from " + table + " where Name=?", {name})) {
+    const store::World::NoticeHold hold(Globals::world);
+    const store::Outcome outcome = Globals::world->deleteRecord(
+        names.table, name,
+        answer == Globals::DeleteAnswer::DeleteAndRemove ? store::World::References::Remove : store::World::References::Leave);
+    if (!outcome) {
         platform::MsgBox("The " + names.kind + " " + name + " could not be removed from the world.");
         return;
     }
@@ -248,12 +248,12 @@ void winSpells::deleteName(const NameTable &names)
     for (int r = names.list->ListCount() - 1; r >= 0; --r) {
         const QString rowName = names.list->Cell(r, names.nameColumn);
         if (rowName.compare(name, Qt::CaseInsensitive) == 0
-            && Globals::db->SQLSelect("select Name from " + table + " where Name=?", {rowName})->isEOF())
+            && Globals::db->SQLSelect("select Name from " + platform::Database::quoteIdentifier(names.table) + " where Name=?",
+                                      {rowName})
+                   ->isEOF())
             names.list->RemoveRow(r);
     }
-    const QStringList rewritten = Globals::removeReferences(answer, names.table, name);
-    Q_EMIT (WorldChanges::instance().*names.announce)();
-    WorldChanges::announceRewritten(rewritten);
+    winUpdatesMade::showLines(outcome.report);
 }
 
 void winSpells::butAddSpellType_Action()

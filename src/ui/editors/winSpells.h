@@ -69,7 +69,6 @@ private:
         ListBox *list;
         int nameColumn;
         QLineEdit *field;
-        ChangeSignal announce; // told to the other windows after an add or a delete
     };
     void addName(const NameTable &names);
     void deleteName(const NameTable &names);

@@ -8,7 +8,6 @@ winWeapons::winWeapons(QWidget *parent)
 {
     setObjectName(QStringLiteral("winWeapons"));
     // The Classes editor lists them among its proficiencies.
-    options.announce = &WorldChanges::weaponsChanged;
 
     showCategories = categoryFilter("showCategories", "All Types");
     lstWeapons = makeRecordList("lstWeapons");

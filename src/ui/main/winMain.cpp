@@ -459,45 +459,14 @@ bool winMain::storeSettings(const QString &changed)
     QString bonusSpells;
     for (int i = 0; i < 10; ++i)
         bonusSpells += spellStart[i]->currentText() + QLatin1Char(',') + spellInc[i]->currentText() + QLatin1Char('|');
-    const QList<std::pair<QString, QString>> settings{
+    const store::Values settings{
         {QStringLiteral("version"), text(fldVersion->text())},
         {QStringLiteral("abilityBonusLevel"), text(fldAbilityBonusLevel->text())},
         {QStringLiteral("abilityBonusValue"), text(fldAbilityBonusValue->text())},
         {QStringLiteral("abilityModifier"), popAbilStart->currentText() + QLatin1Char(',') + popAbilIncrease->currentText()
                                                 + QLatin1Char(',') + popAbilEvery->currentText()},
         {QStringLiteral("bonusSpells"), text(bonusSpells)}};
-    QVector<bool> found(settings.size(), false);
-    bool stored = true;
-    auto rs = m_db->SQLSelect(QStringLiteral("select * from MiscData"));
-    for (; !rs->isEOF(); rs->MoveNext()) {
-        const QString key = rs->Field(QStringLiteral("key")).StringValue();
-        // Rows of other keys are left as they are.
-        int i = 0;
-        while (i < settings.size() && settings[i].first.compare(key, Qt::CaseInsensitive) != 0)
-            ++i;
-        if (i == settings.size())
-            continue;
-        found[i] = true;
-        // Only what differs from the row is written (at a save, what failed to be written
-        // before). The setting just changed is written even when it is back to the stored
-        // value, so that an earlier failed write of it is superseded.
-        if (rs->Field(QStringLiteral("value")).StringValue() == settings[i].second
-            && settings[i].first.compare(changed, Qt::CaseInsensitive) != 0)
-            continue;
-        rs->Edit();
-        rs->Field(QStringLiteral("value")).setStringValue(settings[i].second);
-        stored = rs->Update() && stored;
-    }
-    rs->Close();
-    // A world without some settings rows (a new empty world) gets them, so that its settings
-    // are stored like any other world's.
-    for (int i = 0; i < settings.size(); ++i) {
-        if (!found[i])
-            stored = m_db->SQLExecute(QStringLiteral("insert into MiscData (\"key\", \"value\") values (?, ?)"),
-                                      {settings[i].first, settings[i].second})
-                && stored;
-    }
-    return stored;
+    return bool(m_world->storeSettings(settings, changed));
 }
 
 platform::Database::CommitResult winMain::SaveWorld(bool report)
@@ -512,7 +481,7 @@ platform::Database::CommitResult winMain::SaveWorld(bool report)
         return Result::ReadOnly;
     }
     storeSettings();
-    const Result result = m_db->Commit();
+    const Result result = m_world->save();
     if (result == Result::Ok) {
         CarbonDeclares::SetWindowModified(this, false);
         return result;

@@ -11,6 +11,7 @@
 
 #include "app/MenuTarget.h"
 #include "platform/Database.h"
+#include "store/World.h"
 
 #include <QMainWindow>
 #include <QVector>
@@ -24,10 +25,6 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTimer;
-
-namespace store {
-class World;
-}
 
 class winMain : public QMainWindow, public MenuTarget
 {
@@ -63,11 +60,8 @@ public:
     // report is true, a message says what happened.
     platform::Database::CommitResult SaveWorld(bool report = true);
 
-    // Refresh the alignment and ability lists of the open editors that show them.
-    void UpdateOtherAlignments();
-    void UpdateOtherAbilities();
-    // Writes the ability form into the row of the ability named oldName.
-    bool UpdateAbility(const QString &oldName);
+    // The ability form's values as the world stores them.
+    store::Values abilityValues() const;
     // The world's ability names in the order of the open main window's lstAbilities; without
     // a main window (an editor opened on its own), the table Abilities in the same order.
     static QStringList abilityNames();
@@ -150,14 +144,10 @@ private:
     bool lstAbilities_DragReorderRows();
     void abilitiesTimer_Action();
     bool refuseName(const QString &name);
-    // The world renamed the list's row: the list and the mark follow, the new name is carried
-    // into every record that names the old one, and the other windows are told.
-    void rowRenamed(ListBox *list, int row, const QString &table, const QString &oldName, const QString &name,
-                    void (winMain::*updateOthers)());
     // Deletes the list's selected row from the table after the delete question (note: shown
-    // with the question when other records name the row), then as rowRenamed.
-    void deleteSelectedRow(ListBox *list, const QString &table, const QString &question, const QString &note,
-                           void (winMain::*updateOthers)());
+    // with the question when other records name the row). A delete the world refuses is said
+    // and leaves the list as it was.
+    void deleteSelectedRow(ListBox *list, const QString &table, const QString &question, const QString &note);
 
     // Closing: every editor window first, then the world.
     bool closeEditorWindows();

@@ -3,6 +3,9 @@
 
 #include "ui/main/winMain.h"
 
+#include "store/World.h"
+#include "ui/editors/winUpdatesMade.h"
+
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
 #include "store/GlobalsUi.h"
@@ -18,14 +21,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
-
-QString quoted(const QString &text)
-{
-    return QLatin1Char('\'') + Globals::AddSlashes(text) + QLatin1Char('\'');
-}
-
-} // namespace
 
 void winMain::setupLists()
 {
@@ -101,16 +96,6 @@ bool winMain::refuseName(const QString &name)
 
 // The Classes and Deities editors refresh their alignment lists, the Races and Deities editors
 // their ability rows: each connects its own filler to these announcements.
-void winMain::UpdateOtherAlignments()
-{
-    Q_EMIT WorldChanges::instance().alignmentsChanged();
-}
-
-void winMain::UpdateOtherAbilities()
-{
-    Q_EMIT WorldChanges::instance().abilitiesChanged();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Alignments
 
@@ -148,26 +133,19 @@ void winMain::renameAlignment_Action()
     }
     if (refuseName(name) || Globals::refuseReadOnly(oldName, QStringLiteral("renamed")))
         return;
-    if (!m_db->SQLExecute(QStringLiteral("update Alignments set Name=? where Name=?"), {name, oldName})) {
+    const store::World::NoticeHold hold(m_world.get());
+    const store::Outcome outcome = m_world->updateRecord(QStringLiteral("Alignments"), oldName, {{QStringLiteral("Name"), name}});
+    if (!outcome) {
         platform::MsgBox(QStringLiteral("The changes to ") + oldName + QStringLiteral(" could not be written to the world."));
         return;
     }
     fldAlignment->clear();
-    rowRenamed(lstAlignments, row, QStringLiteral("Alignments"), oldName, name, &winMain::UpdateOtherAlignments);
-}
-
-void winMain::rowRenamed(ListBox *list, int row, const QString &table, const QString &oldName, const QString &name,
-                         void (winMain::*updateOthers)())
-{
-    list->setCell(row, 0, name);
+    lstAlignments->setCell(row, 0, name);
     CarbonDeclares::SetWindowModified(this, true);
-    const QStringList rewritten = Globals::carryRenameEverywhere(table, oldName, name);
-    (this->*updateOthers)();
-    WorldChanges::announceRewritten(rewritten);
+    winUpdatesMade::showLines(outcome.report);
 }
 
-void winMain::deleteSelectedRow(ListBox *list, const QString &table, const QString &question, const QString &note,
-                                void (winMain::*updateOthers)())
+void winMain::deleteSelectedRow(ListBox *list, const QString &table, const QString &question, const QString &note)
 {
     const int row = list->ListIndex();
     if (row < 0 || !hasWorld())
@@ -176,15 +154,17 @@ void winMain::deleteSelectedRow(ListBox *list, const QString &table, const QStri
     const Globals::DeleteAnswer answer = Globals::askDelete(table, name, question, note);
     if (answer == Globals::DeleteAnswer::Cancel)
         return;
-    if (!m_db->SQLExecute("delete from " + platform::Database::quoteIdentifier(table) + " where Name=?", {name})) {
+    const store::World::NoticeHold hold(m_world.get());
+    const store::Outcome outcome = m_world->deleteRecord(
+        table, name,
+        answer == Globals::DeleteAnswer::DeleteAndRemove ? store::World::References::Remove : store::World::References::Leave);
+    if (!outcome) {
         platform::MsgBox(name + QStringLiteral(" could not be deleted from the world."));
         return;
     }
     list->RemoveRow(row);
     CarbonDeclares::SetWindowModified(this, true);
-    const QStringList rewritten = Globals::removeReferences(answer, table, name);
-    (this->*updateOthers)();
-    WorldChanges::announceRewritten(rewritten);
+    winUpdatesMade::showLines(outcome.report);
 }
 
 void winMain::addAlignment_Action()
@@ -201,17 +181,20 @@ void winMain::addAlignment_Action()
     }
     if (matched || refuseName(text))
         return;
+    const store::World::NoticeHold hold(m_world.get());
+    if (!m_world->addRecord(QStringLiteral("Alignments"), {{QStringLiteral("Name"), text}})) {
+        platform::MsgBox(text + QStringLiteral(" could not be added to the world."));
+        return;
+    }
     lstAlignments->AddRow(text);
     CarbonDeclares::SetWindowModified(this, true);
-    m_db->SQLExecute(QStringLiteral("insert into Alignments (name) values (") + quoted(text) + QLatin1Char(')'));
-    UpdateOtherAlignments();
 }
 
 void winMain::deleteAlignment_Action()
 {
     const QString name = lstAlignments->Text();
     deleteSelectedRow(lstAlignments, QStringLiteral("Alignments"), QStringLiteral("Delete ") + name + QStringLiteral("? Are you sure?"),
-                      QString(), &winMain::UpdateOtherAlignments);
+                      QString());
 }
 
 bool winMain::lstAlignments_DragReorderRows()
@@ -226,12 +209,17 @@ void winMain::alignmentTimer_Action()
     alignmentTimer->stop();
     if (!hasWorld())
         return;
-    m_db->SQLExecute(QStringLiteral("delete from Alignments"));
+    QStringList names;
     for (int r = 0; r < lstAlignments->ListCount(); ++r)
-        m_db->SQLExecute(QStringLiteral("insert into Alignments (name) values (") + quoted(lstAlignments->List(r))
-                         + QLatin1Char(')'));
+        names << lstAlignments->List(r);
+    const store::Outcome outcome = m_world->reorderAlignments(names);
+    if (!outcome) {
+        // The list shows the order the world keeps.
+        platform::MsgBox(outcome.message);
+        loadAlignments();
+        return;
+    }
     CarbonDeclares::SetWindowModified(this, true);
-    UpdateOtherAlignments();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -271,7 +259,7 @@ void winMain::lstAbilities_Change()
         butAbilUpdate->setEnabled(false);
         return;
     }
-    auto rs = m_db->SQLSelect(QStringLiteral("select * from Abilities where Name=") + quoted(lstAbilities->Text()));
+    auto rs = m_db->SQLSelect(QStringLiteral("select * from Abilities where Name=?"), {lstAbilities->Text()});
     fldAbilName->setText(rs->Field(QStringLiteral("Name")).StringValue());
     fldDescription->setText(rs->Field(QStringLiteral("Description")).StringValue());
     lstAppliesTo->clearSelection();
@@ -293,19 +281,16 @@ void winMain::fldAbilName_TextChange()
     butAbilUpdate->setEnabled(named && lstAbilities->ListIndex() >= 0);
 }
 
-bool winMain::UpdateAbility(const QString &oldName)
+store::Values winMain::abilityValues() const
 {
-    if (!hasWorld())
-        return false;
     QString applies;
     for (int r = 0; r < lstAppliesTo->count(); ++r) {
         if (lstAppliesTo->item(r)->isSelected())
             applies += lstAppliesTo->item(r)->text() + QLatin1Char('|');
     }
-    return m_db->SQLExecute(QStringLiteral("update Abilities set Name=") + quoted(fldAbilName->text().trimmed())
-                            + QStringLiteral(", Description=") + quoted(fldDescription->text())
-                            + QStringLiteral(", ApplyTo=") + quoted(applies) + QStringLiteral(" where Name=")
-                            + quoted(oldName));
+    return {{QStringLiteral("Name"), fldAbilName->text().trimmed()},
+            {QStringLiteral("Description"), fldDescription->text()},
+            {QStringLiteral("ApplyTo"), applies}};
 }
 
 void winMain::butAbilUpdate_Action()
@@ -325,11 +310,15 @@ void winMain::butAbilUpdate_Action()
     const QString oldName = lstAbilities->Text();
     if (oldName.compare(name, Qt::CaseInsensitive) != 0 && Globals::refuseReadOnly(oldName, QStringLiteral("renamed")))
         return;
-    if (!UpdateAbility(oldName)) {
+    const store::World::NoticeHold hold(m_world.get());
+    const store::Outcome outcome = m_world->updateRecord(QStringLiteral("Abilities"), oldName, abilityValues());
+    if (!outcome) {
         platform::MsgBox(QStringLiteral("The changes to ") + name + QStringLiteral(" could not be written to the world."));
         return;
     }
-    rowRenamed(lstAbilities, row, QStringLiteral("Abilities"), oldName, name, &winMain::UpdateOtherAbilities);
+    lstAbilities->setCell(row, 0, name);
+    CarbonDeclares::SetWindowModified(this, true);
+    winUpdatesMade::showLines(outcome.report);
 }
 
 void winMain::butAddAbil_Action()
@@ -345,19 +334,14 @@ void winMain::butAddAbil_Action()
     }
     if (refuseName(name))
         return;
+    const store::World::NoticeHold hold(m_world.get());
+    const store::Outcome outcome = m_world->addAbility(name, abilityValues());
+    if (!outcome) {
+        platform::MsgBox(outcome.message);
+        return;
+    }
     lstAbilities->AddRow(name);
-    // The new ability goes last: its position is the number of rows, or past the highest stored
-    // position when a delete has left gaps, so that it never shares a position.
-    int position = lstAbilities->ListCount();
-    auto rs = m_db->SQLSelect(QStringLiteral("select max(cast(Position as integer)) from Abilities"));
-    if (!rs->isEOF())
-        position = qMax(position, rs->value(0).toInt() + 1);
-    rs->Close();
-    m_db->SQLExecute(QStringLiteral("insert into abilities (Name,Position) values (") + quoted(name)
-                     + QStringLiteral(",'") + QString::number(position) + QStringLiteral("')"));
-    UpdateAbility(name);
     CarbonDeclares::SetWindowModified(this, true);
-    UpdateOtherAbilities();
 }
 
 void winMain::butAbilDelete_Action()
@@ -365,7 +349,7 @@ void winMain::butAbilDelete_Action()
     const QString warning = QStringLiteral("Deleiting an ability WILL make racial, deity, and class ability "
                                            "requirements and modifiers inaccurate.");
     deleteSelectedRow(lstAbilities, QStringLiteral("Abilities"), warning + QStringLiteral(" Are you sure you wish to do this?"),
-                      warning, &winMain::UpdateOtherAbilities);
+                      warning);
 }
 
 bool winMain::lstAbilities_DragReorderRows()
@@ -384,9 +368,14 @@ void winMain::abilitiesTimer_Action()
     abilitiesTimer->stop();
     if (!hasWorld())
         return;
+    QStringList names;
     for (int i = 0; i < lstAbilities->ListCount(); ++i)
-        m_db->SQLExecute(QStringLiteral("update Abilities set position=") + QString::number(i + 1)
-                         + QStringLiteral(" where name=") + quoted(lstAbilities->List(i)));
+        names << lstAbilities->List(i);
+    const store::Outcome outcome = m_world->reorderAbilities(names);
+    if (!outcome) {
+        platform::MsgBox(outcome.message);
+        loadAbilities();
+        return;
+    }
     CarbonDeclares::SetWindowModified(this, true);
-    UpdateOtherAbilities();
 }
