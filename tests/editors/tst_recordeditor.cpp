@@ -76,7 +76,6 @@ public:
         options.recordKind = "deity";
         options.afterAdd = afterAdd;
         options.forbiddenNameCharacters = "|=";
-        options.announce = &WorldChanges::deitiesChanged;
         lstPairs = checkValueList("Classes", "alignments", "lstPairs", "Classes", {"", "Class", "Lvl"});
         auto *tabs = makeTabs("tabPanel");
         pgMagic = beginPage(tabs, "pgMagic", "Magic");
@@ -107,7 +106,7 @@ protected:
         for (const QString &c : {"Cleric", "Fighter", "Half-Fighter"})
             lstPairs->AddRow(QStringList{QString(), c, QString()});
     }
-    void StoreFields(platform::RecordSet &) override { justAddedSeen << justAdded; }
+    void StoreFields(store::Values &) override { justAddedSeen << justAdded; }
     void Renamed(const QString &oldName, const QString &newName) override { renames << oldName + ">" + newName; }
 };
 

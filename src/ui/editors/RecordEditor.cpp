@@ -1105,14 +1105,16 @@ bool RecordEditor::Store(bool rename, const QString &oldName)
     else
         enableNameButtons();
     CarbonDeclares::SetWindowModified(this, false);
-    if (outcome.changes.namesCarried)
-        Renamed(outcome.report);
+    if (outcome.changes.namesCarried) {
+        carriedReport = outcome.report;
+        Renamed(oldName, m_name->text());
+    }
     return true;
 }
 
-void RecordEditor::Renamed(const QStringList &report)
+void RecordEditor::Renamed(const QString &, const QString &)
 {
-    winUpdatesMade::showLines(report);
+    winUpdatesMade::showLines(carriedReport);
 }
 
 void RecordEditor::refreshSelectionButtons()
@@ -1146,7 +1148,10 @@ void RecordEditor::addClicked()
     const store::Values added{{QStringLiteral("Name"), name},
                               {QStringLiteral("dateAdded"), Globals::makeDate(QDate::currentDate())},
                               {QStringLiteral("CreatedBy"), App::currentUser()}};
-    if (!Globals::world->addRecord(m_table, added + formValues())) {
+    justAdded = true;
+    const store::Values values = added + formValues();
+    justAdded = false;
+    if (!Globals::world->addRecord(m_table, values)) {
         platform::MsgBox(name + " could not be added to the world.");
         m_storeRefused = true;
         return;

@@ -242,8 +242,9 @@ protected:
     // After a store, before the record is shown again.
     virtual void BeforeReread() {}
     // After a store that gave the record a new name (not only a new letter case), which the
-    // world carried into every record that names this one: shows the change report.
-    virtual void Renamed(const QStringList &report);
+    // world carried into every record that names this one: shows the change report
+    // (carriedReport).
+    virtual void Renamed(const QString &oldName, const QString &newName);
     // The Update button's store, with the name the record has before it.
     virtual void UpdateRecord(const QString &oldName);
     // The selection of the record list changed.
@@ -275,6 +276,10 @@ protected:
     bool recordExists(const QString &name) const;
     // The form's values as a store writes them.
     store::Values formValues();
+    // True while Add gathers the values of a new record.
+    bool justAdded = false;
+    // The change report of the last store's rename.
+    QStringList carriedReport;
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
