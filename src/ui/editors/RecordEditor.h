@@ -83,8 +83,8 @@ public:
     // Set while the selection moves on after the save question, so that the question is not
     // asked again for the same move.
     bool dontCheckModified = false;
-    // True while Add stores the record it has just inserted.
-
+    // True while Add gathers the values of a new record.
+    bool justAdded = false;
 
     // Menu commands: FileClose, FileSave (pushes Update), FileAdd (pushes Add), EditDuplicate.
     QStringList menuHandlers() const override;
@@ -276,8 +276,6 @@ protected:
     bool recordExists(const QString &name) const;
     // The form's values as a store writes them.
     store::Values formValues();
-    // True while Add gathers the values of a new record.
-    bool justAdded = false;
     // The change report of the last store's rename.
     QStringList carriedReport;
 
