@@ -1060,6 +1060,11 @@ bool Database::SQLExecute(const QString &sql, const QVariantList &params)
     return runStatement(sql, stmt, params);
 }
 
+qint64 Database::lastInsertRowid() const
+{
+    return isConnected() ? sqlite3_last_insert_rowid(m_conn->db) : 0;
+}
+
 bool Database::SQLWrite(const QString &sql, const QVariantList &values, const QVariantList &where, int expectRows)
 {
     const QVariantList params = values + where;

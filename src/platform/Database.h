@@ -217,6 +217,8 @@ public:
 
     std::unique_ptr<RecordSet> SQLSelect(const QString &sql, const QVariantList &params = {});
     bool SQLExecute(const QString &sql, const QVariantList &params = {});
+    // The rowid of the row the last successful insert made.
+    qint64 lastInsertRowid() const;
     // A write whose parameters are the values written, then those that name the rows written
     // (a later success of the same write on the same rows supersedes a failure of it); with
     // expectRows >= 0 exactly that many rows must change.

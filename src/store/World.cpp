@@ -70,9 +70,10 @@ template<class Body>
 Outcome World::perform(const QString &label, const QString &table, const QString &refusal, Body body)
 {
     Outcome out;
-    out.message = refusal;
-    if (!m_db->isConnected() || !m_db->beginOperation())
+    if (!m_db->isConnected() || !m_db->beginOperation()) {
+        out.message = refusal;
         return out;
+    }
     m_rows.clear();
     m_recording = true;
     bool ok = body(out);
@@ -80,6 +81,8 @@ Outcome World::perform(const QString &label, const QString &table, const QString
     m_recording = false;
     QVector<RowChange> rows = std::exchange(m_rows, {});
     if (!ok) {
+        if (out.message.isEmpty())
+            out.message = refusal;
         out.report.clear();
         out.changes = ChangeSet();
         return out;
@@ -246,19 +249,22 @@ Outcome World::updateRecord(const QString &table, const QString &name, const Val
                    });
 }
 
-Outcome World::addRecord(const QString &table, const Values &values)
+Outcome World::addRecord(const QString &table, const Values &created, const Values &values)
 {
-    const QString name = nameIn(values);
+    const QString name = nameIn(created);
     return perform(QStringLiteral("Add ") + kindOf(table) + QLatin1Char(' ') + name, table,
-                   name + QStringLiteral(" could not be added to the world."),
-                   [&](Outcome &) { return insertRow(table, values); });
+                   name + QStringLiteral(" could not be added to the world."), [&](Outcome &out) {
+                       if (!insertRow(table, created))
+                           return false;
+                       return storeInto(table, m_db->lastInsertRowid(), name, values, out);
+                   });
 }
 
-Outcome World::duplicateRecord(const QString &table, const QString &source, const Values &values)
+Outcome World::duplicateRecord(const QString &table, const QString &source, const Values &created, const Values &values)
 {
-    const QString copy = nameIn(values);
+    const QString copy = nameIn(created);
     return perform(QStringLiteral("Duplicate ") + kindOf(table) + QLatin1Char(' ') + source, table,
-                   copy + QStringLiteral(" could not be added to the world."), [&](Outcome &) {
+                   copy + QStringLiteral(" could not be added to the world."), [&](Outcome &out) {
                        auto rs = m_db->SQLSelect("select * from " + quoted(table) + " where Name=? limit 1", {source});
                        if (rs->isEOF())
                            return false;
@@ -266,8 +272,20 @@ Outcome World::duplicateRecord(const QString &table, const QString &source, cons
                        for (const QString &column : columnsOf(table))
                            all.append({column, rs->value(column)});
                        rs->Close();
-                       return insertRow(table, all + values);
+                       if (!insertRow(table, all + created))
+                           return false;
+                       return storeInto(table, m_db->lastInsertRowid(), copy, values, out);
                    });
+}
+
+// The second step of an add: the new row takes values; a refusal says the changes were not
+// written.
+bool World::storeInto(const QString &table, qint64 rowid, const QString &name, const Values &values, Outcome &out)
+{
+    if (values.isEmpty() || writeRow(table, rowid, values))
+        return true;
+    out.message = QStringLiteral("The changes to ") + name + QStringLiteral(" could not be written to the world.");
+    return false;
 }
 
 Outcome World::deleteRecord(const QString &table, const QString &name, References references)

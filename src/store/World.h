@@ -61,11 +61,14 @@ public:
     // name, beyond letter case), the new name is carried into every record that names it, and
     // the outcome's report lists them.
     Outcome updateRecord(const QString &table, const QString &name, const Values &values);
-    // Adds a record holding values (its Name among them).
-    Outcome addRecord(const QString &table, const Values &values);
-    // Adds a copy of every column of the record source, with values put over it (the copy's
-    // Name among them).
-    Outcome duplicateRecord(const QString &table, const QString &source, const Values &values);
+    // Adds a record made with the values of created (its Name among them), then stores values
+    // into it: a record the world refuses to make is "could not be added", one it refuses to
+    // take the values into is "changes could not be written", and neither leaves a row.
+    Outcome addRecord(const QString &table, const Values &created, const Values &values = {});
+    // Adds a copy of every column of the record source with the values of created put over it
+    // (the copy's Name among them), then stores values into the copy, refused as addRecord is.
+    Outcome duplicateRecord(const QString &table, const QString &source, const Values &created,
+                            const Values &values = {});
     enum class References { Leave, Remove };
     // Deletes the record called name (every row of that name); with Remove, also takes the name
     // out of every record that names it, and the outcome's report lists them.
@@ -136,6 +139,7 @@ private:
     // Writes values into the row; false when the engine refused it.
     bool writeRow(const QString &table, qint64 rowid, const Values &values);
     bool insertRow(const QString &table, const Values &values);
+    bool storeInto(const QString &table, qint64 rowid, const QString &name, const Values &values, Outcome &out);
 
     std::unique_ptr<platform::Database> m_db;
     bool m_recording = false;

@@ -1149,10 +1149,11 @@ void RecordEditor::addClicked()
                               {QStringLiteral("dateAdded"), Globals::makeDate(QDate::currentDate())},
                               {QStringLiteral("CreatedBy"), App::currentUser()}};
     justAdded = true;
-    const store::Values values = added + formValues();
+    const store::Values values = formValues();
     justAdded = false;
-    if (!Globals::world->addRecord(m_table, values)) {
-        platform::MsgBox(name + " could not be added to the world.");
+    const store::Outcome outcome = Globals::world->addRecord(m_table, added, values);
+    if (!outcome) {
+        platform::MsgBox(outcome.message);
         m_storeRefused = true;
         return;
     }
@@ -1278,18 +1279,19 @@ void RecordEditor::Duplicate()
     // The copy is named after the name on show (the record's, or the one typed over it).
     const QString source = m_list->Text();
     const QString copy = Globals::copyName(m_duplicateTable, edited ? m_name->text().trimmed() : source);
-    store::Values values{{QStringLiteral("Name"), copy},
-                         {QStringLiteral("createdBy"), App::currentUser()},
-                         {QStringLiteral("dateAdded"), Globals::makeDate(QDate::currentDate())}};
+    const store::Values created{{QStringLiteral("Name"), copy},
+                                {QStringLiteral("createdBy"), App::currentUser()},
+                                {QStringLiteral("dateAdded"), Globals::makeDate(QDate::currentDate())}};
     // An edited form goes into the copy as the user sees it; the record keeps what it stored.
+    store::Values form;
     if (edited) {
-        store::Values form = formValues();
+        form = formValues();
         form.removeIf([](const auto &v) { return v.first.compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0; });
-        values = values + form;
     }
     const store::World::NoticeHold hold(Globals::world);
-    if (!Globals::world->duplicateRecord(m_duplicateTable, source, values)) {
-        platform::MsgBox(copy + " could not be added to the world.");
+    const store::Outcome outcome = Globals::world->duplicateRecord(m_duplicateTable, source, created, form);
+    if (!outcome) {
+        platform::MsgBox(outcome.message);
         return;
     }
     m_list->AddRow(copy);
