@@ -1294,6 +1294,9 @@ void RecordEditor::Duplicate()
         platform::MsgBox(outcome.message);
         return;
     }
+    // The edits now live in the copy, which is selected next without a question.
+    if (edited)
+        CarbonDeclares::SetWindowModified(this, false);
     m_list->AddRow(copy);
     m_list->setListIndex(m_list->ListCount() - 1);
 }
