@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QStringList>
+#include <QTimer>
 
 namespace {
 
@@ -54,7 +55,6 @@ int main(int argc, char **argv)
     // The desktop entry and the icon installed with the program carry the application's
     // identifier; a staged folder has no installed icon and uses the drawn one.
     QGuiApplication::setDesktopFileName(QLatin1String(platform::kAppId));
-    QApplication::setWindowIcon(applicationIcon());
     QApplication::setStyle(ToolbarIcons::applicationStyle());
 
     // Property-list errors of a document in debug mode are shown in a message box.
@@ -64,6 +64,10 @@ int main(int argc, char **argv)
     watchTerminationSignals(&app);
     // The open event, at once: waiting for the event loop's first round would keep the main
     // window from the screen while the toolkit settles its start-up events.
+    // The icon follows once the first window is on the screen (or a question at the opening
+    // runs its own event loop): every size of it is drawn or read when it is set, which would
+    // hold the window back.
+    QTimer::singleShot(0, &qapp, [] { QApplication::setWindowIcon(applicationIcon()); });
     app.Open();
     return qapp.exec();
 }

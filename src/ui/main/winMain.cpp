@@ -159,7 +159,7 @@ winMain::winMain(QWidget *parent)
     setupLists();
     connect(butSaveChanges, &QPushButton::clicked, this, [this] { SaveWorld(); });
 
-    setWindowIcon(ToolbarIcons::icon(QStringLiteral("App")));
+    // The window takes the application's icon.
     resize(1100, 700);
 }
 
