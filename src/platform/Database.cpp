@@ -34,74 +34,8 @@ int bindValues(sqlite3_stmt *stmt, const QVariantList &params)
     }
     return SQLITE_OK;
 }
+
 } // namespace
-
-
-// Statements address rows by quoted names ("... where Name='Elf'"), so their text differs from
-// call to call and each would be parsed anew. The quoted texts after the top-level WHERE are
-// lifted out as bound parameters, so that the statement is parsed once and kept; the result is
-// the same, since a bound text compares exactly as the quoted one. Gives false when there is
-// nothing to lift.
-bool liftWhereLiterals(const QString &sql, QString *out, QVariantList *params)
-{
-    const int n = sql.size();
-    bool afterWhere = false;
-    bool lifted = false;
-    QString text;
-    text.reserve(n);
-    for (int i = 0; i < n;) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') && afterWhere) {
-            QString value;
-            int j = i + 1;
-            for (; j < n; ++j) {
-                if (sql.at(j) == QLatin1Char('\'')) {
-                    if (j + 1 < n && sql.at(j + 1) == QLatin1Char('\'')) {
-                        value += QLatin1Char('\'');
-                        ++j;
-                        continue;
-                    }
-                    break;
-                }
-                value += sql.at(j);
-            }
-            if (j >= n)
-                return false; // unterminated: leave the statement to fail as written
-            *params << value;
-            text += QLatin1Char('?');
-            lifted = true;
-            i = j + 1;
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            int j = sql.indexOf(close, i + 1);
-            while (j >= 0 && close != QLatin1Char(']') && j + 1 < n && sql.at(j + 1) == close)
-                j = sql.indexOf(close, j + 2);
-            if (j < 0)
-                return false;
-            text += sql.mid(i, j - i + 1);
-            i = j + 1;
-            continue;
-        }
-        if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-'))
-            return false; // comments: leave the statement as written
-        if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*'))
-            return false;
-        if (!afterWhere && (c == QLatin1Char('w') || c == QLatin1Char('W')) && i + 5 <= n
-            && sql.mid(i, 5).compare(QLatin1String("where"), Qt::CaseInsensitive) == 0
-            && (i == 0 || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char('_')))
-            && (i + 5 == n || !(sql.at(i + 5).isLetterOrNumber() || sql.at(i + 5) == QLatin1Char('_')))) {
-            afterWhere = true;
-        }
-        text += c;
-        ++i;
-    }
-    if (!lifted)
-        return false;
-    *out = text;
-    return true;
-}
 
 // ---------------------------------------------------------------------------------------------
 
@@ -393,20 +327,13 @@ bool Database::bind(sqlite3_stmt *stmt, const QVariantList &params)
 
 bool Database::SQLExecute(const QString &sql, const QVariantList &params)
 {
-    sqlite3_stmt *stmt = nullptr;
-    QString liftedSql;
-    QVariantList lifted;
-    if (params.isEmpty() && liftWhereLiterals(sql, &liftedSql, &lifted)) {
-        const QString savedError = m_lastError;
-        const int savedCode = m_lastErrorCode;
-        stmt = prepare(liftedSql);
-        if (stmt) {
-            return runStatement(liftedSql, stmt, lifted);
-        }
-        m_lastError = savedError;
-        m_lastErrorCode = savedCode;
+    if (params.isEmpty()) {
+        bool ran = false;
+        const bool ok = executeLifted(sql, &ran);
+        if (ran)
+            return ok;
     }
-    stmt = prepare(sql);
+    sqlite3_stmt *stmt = prepare(sql);
     if (!stmt) {
         noteFailedWrite(sql, failureKey(sql, params, 0));
         return false;

@@ -185,6 +185,10 @@ public:
 private:
     sqlite3_stmt *prepare(const QString &sql);
     std::unique_ptr<RecordSet> runSelect(const QString &sql, const QVariantList &params, bool *prepared);
+    // The rewriting of callers' SQL text (RecordSet.cpp), to go once no caller pastes values.
+    std::unique_ptr<RecordSet> selectLifted(const QString &sql);
+    bool executeLifted(const QString &sql, bool *ran);
+    sqlite3_stmt *prepareWithRowid(const QString &sql, QString *text);
     bool runStatement(const QString &sql, sqlite3_stmt *stmt, const QVariantList &params);
     // Runs one write (not journaled when replaying); expectRows >= 0 requires that many
     // changed rows. The first valueCount parameters are the values written; the others name

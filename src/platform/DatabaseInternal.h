@@ -37,9 +37,6 @@ inline QString toQString(const unsigned char *text, int bytes)
 // One write as a record of the pending-changes journal (PendingJournal.cpp).
 QByteArray encodeWrite(const QString &sql, const QVariantList &params, int expectRows);
 
-// Lifts the quoted texts after a statement's WHERE out as bound parameters (Database.cpp).
-bool liftWhereLiterals(const QString &sql, QString *out, QVariantList *params);
-
 // The open handle, shared with the record sets so that a record set outliving its connection
 // (or a connection that has been replaced) can do no harm: it sees an empty handle.
 struct Connection

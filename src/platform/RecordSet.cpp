@@ -8,11 +8,6 @@
 
 namespace platform {
 
-namespace {
-const char kRowidColumn[] = "__wendrel_rowid__";
-
-} // namespace
-
 QString DatabaseField::StringValue() const
 {
     if (!m_set || m_column < 0)
@@ -73,15 +68,6 @@ QString RecordSet::value(int column) const
     if (isEOF() || column < 0 || column >= m_shape->names.size())
         return QString();
     return m_rows[m_row].value(column);
-}
-
-bool RecordSet::Edit()
-{
-    if (isEOF() || m_shape->table.isEmpty() || m_rowids.size() != m_rows.size() || m_connection.expired())
-        return false;
-    m_editing = true;
-    m_pending.clear();
-    return true;
 }
 
 bool RecordSet::Update()
@@ -178,12 +164,8 @@ bool Database::ReadRows(const QString &sql, const std::function<void(const RowCe
 
 std::unique_ptr<RecordSet> Database::SQLSelect(const QString &sql, const QVariantList &params)
 {
-    QString liftedSql;
-    QVariantList lifted;
-    if (params.isEmpty() && liftWhereLiterals(sql, &liftedSql, &lifted)) {
-        bool prepared = false;
-        auto set = runSelect(liftedSql, lifted, &prepared);
-        if (prepared)
+    if (params.isEmpty()) {
+        if (auto set = selectLifted(sql))
             return set;
     }
     return runSelect(sql, params, nullptr);
@@ -218,35 +200,8 @@ std::unique_ptr<RecordSet> Database::runSelect(const QString &sql, const QVarian
     }
     if (!stmt) {
         QString text = sql;
-        // Ask for the rowid too, so that Edit/Update can address exactly the current row.
-        // Selects that have no single rowid (joins, compounds, views, distinct) fail to prepare
-        // this way and run as written; their rows cannot be edited.
-        static const QRegularExpression head(QStringLiteral("^\\s*select\\s+(?!distinct\\b|all\\b)"),
-                                             QRegularExpression::CaseInsensitiveOption);
-        const QRegularExpressionMatch m = head.match(sql);
-        if (m.hasMatch()) {
-            const QString rewritten = sql.left(m.capturedEnd()) + "rowid as " + kRowidColumn + ", "
-                + sql.mid(m.capturedEnd());
-            const QString savedError = m_lastError;
-            const int savedCode = m_lastErrorCode;
-            stmt = prepare(rewritten);
-            // Editable only when every column comes straight from the rowid's table (not an
-            // aggregate or an expression).
-            bool plain = stmt && sqlite3_column_table_name(stmt, 0);
-            for (int c = 1; plain && c < sqlite3_column_count(stmt); ++c) {
-                const char *table = sqlite3_column_table_name(stmt, c);
-                plain = table && sqlite3_column_origin_name(stmt, c)
-                    && qstricmp(table, sqlite3_column_table_name(stmt, 0)) == 0;
-            }
-            if (plain) {
-                withRowid = true;
-                text = rewritten;
-            } else {
-                stmt = nullptr;
-                m_lastError = savedError;
-                m_lastErrorCode = savedCode;
-            }
-        }
+        stmt = prepareWithRowid(sql, &text);
+        withRowid = stmt != nullptr;
         if (!stmt)
             stmt = prepare(sql);
         if (!stmt)
@@ -329,5 +284,167 @@ std::unique_ptr<RecordSet> Database::FieldSchema(const QString &table)
         set->m_rows.append({rs->value(0), rs->value(1)});
     return set;
 }
+
+// =============================================================================================
+// Rewriting of callers' SQL text, and row editing through a record set.
+//
+// These serve callers that paste values into their SQL text and that edit rows through
+// RecordSet::Edit/Update. Once no caller does, this block goes whole, with the calls to
+// selectLifted, executeLifted and prepareWithRowid, their declarations and the record set's
+// editing members.
+// =============================================================================================
+
+namespace {
+const char kRowidColumn[] = "__wendrel_rowid__";
+
+// Statements address rows by quoted names ("... where Name='Elf'"), so their text differs from
+// call to call and each would be parsed anew. The quoted texts after the top-level WHERE are
+// lifted out as bound parameters, so that the statement is parsed once and kept; the result is
+// the same, since a bound text compares exactly as the quoted one. Gives false when there is
+// nothing to lift.
+bool liftWhereLiterals(const QString &sql, QString *out, QVariantList *params)
+{
+    const int n = sql.size();
+    bool afterWhere = false;
+    bool lifted = false;
+    QString text;
+    text.reserve(n);
+    for (int i = 0; i < n;) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\'') && afterWhere) {
+            QString value;
+            int j = i + 1;
+            for (; j < n; ++j) {
+                if (sql.at(j) == QLatin1Char('\'')) {
+                    if (j + 1 < n && sql.at(j + 1) == QLatin1Char('\'')) {
+                        value += QLatin1Char('\'');
+                        ++j;
+                        continue;
+                    }
+                    break;
+                }
+                value += sql.at(j);
+            }
+            if (j >= n)
+                return false; // unterminated: leave the statement to fail as written
+            *params << value;
+            text += QLatin1Char('?');
+            lifted = true;
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            int j = sql.indexOf(close, i + 1);
+            while (j >= 0 && close != QLatin1Char(']') && j + 1 < n && sql.at(j + 1) == close)
+                j = sql.indexOf(close, j + 2);
+            if (j < 0)
+                return false;
+            text += sql.mid(i, j - i + 1);
+            i = j + 1;
+            continue;
+        }
+        if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-'))
+            return false; // comments: leave the statement as written
+        if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*'))
+            return false;
+        if (!afterWhere && (c == QLatin1Char('w') || c == QLatin1Char('W')) && i + 5 <= n
+            && sql.mid(i, 5).compare(QLatin1String("where"), Qt::CaseInsensitive) == 0
+            && (i == 0 || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char('_')))
+            && (i + 5 == n || !(sql.at(i + 5).isLetterOrNumber() || sql.at(i + 5) == QLatin1Char('_')))) {
+            afterWhere = true;
+        }
+        text += c;
+        ++i;
+    }
+    if (!lifted)
+        return false;
+    *out = text;
+    return true;
+}
+
+} // namespace
+
+// SQLSelect with the literals after WHERE lifted out: null when there is nothing to lift or the
+// lifted text does not prepare (the select then runs as written).
+std::unique_ptr<RecordSet> Database::selectLifted(const QString &sql)
+{
+    QString liftedSql;
+    QVariantList lifted;
+    if (!liftWhereLiterals(sql, &liftedSql, &lifted))
+        return nullptr;
+    bool prepared = false;
+    auto set = runSelect(liftedSql, lifted, &prepared);
+    if (prepared)
+        return set;
+    return nullptr;
+}
+
+// SQLExecute with the literals after WHERE lifted out; *ran tells whether it ran (otherwise the
+// statement runs as written, with the error as it was before).
+bool Database::executeLifted(const QString &sql, bool *ran)
+{
+    QString liftedSql;
+    QVariantList lifted;
+    if (!liftWhereLiterals(sql, &liftedSql, &lifted))
+        return false;
+    const QString savedError = m_lastError;
+    const int savedCode = m_lastErrorCode;
+    sqlite3_stmt *stmt = prepare(liftedSql);
+    if (stmt) {
+        *ran = true;
+        return runStatement(liftedSql, stmt, lifted);
+    }
+    m_lastError = savedError;
+    m_lastErrorCode = savedCode;
+    return false;
+}
+
+// The select as given, asking for the rowid too (in *text), prepared; null when the select has no
+// single rowid, with the error as it was before.
+sqlite3_stmt *Database::prepareWithRowid(const QString &sql, QString *text)
+{
+    sqlite3_stmt *stmt = nullptr;
+    // Ask for the rowid too, so that Edit/Update can address exactly the current row.
+    // Selects that have no single rowid (joins, compounds, views, distinct) fail to prepare
+    // this way and run as written; their rows cannot be edited.
+    static const QRegularExpression head(QStringLiteral("^\\s*select\\s+(?!distinct\\b|all\\b)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = head.match(sql);
+    if (m.hasMatch()) {
+        const QString rewritten = sql.left(m.capturedEnd()) + "rowid as " + kRowidColumn + ", "
+            + sql.mid(m.capturedEnd());
+        const QString savedError = m_lastError;
+        const int savedCode = m_lastErrorCode;
+        stmt = prepare(rewritten);
+        // Editable only when every column comes straight from the rowid's table (not an
+        // aggregate or an expression).
+        bool plain = stmt && sqlite3_column_table_name(stmt, 0);
+        for (int c = 1; plain && c < sqlite3_column_count(stmt); ++c) {
+            const char *table = sqlite3_column_table_name(stmt, c);
+            plain = table && sqlite3_column_origin_name(stmt, c)
+                && qstricmp(table, sqlite3_column_table_name(stmt, 0)) == 0;
+        }
+        if (plain) {
+            *text = rewritten;
+        } else {
+            stmt = nullptr;
+            m_lastError = savedError;
+            m_lastErrorCode = savedCode;
+        }
+    }
+    return stmt;
+}
+
+bool RecordSet::Edit()
+{
+    if (isEOF() || m_shape->table.isEmpty() || m_rowids.size() != m_rows.size() || m_connection.expired())
+        return false;
+    m_editing = true;
+    m_pending.clear();
+    return true;
+}
+
+// ---- end of the rewriting block --------------------------------------------------------------
 
 } // namespace platform

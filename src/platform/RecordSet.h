@@ -63,7 +63,8 @@ public:
     DatabaseField Field(const QString &name);
     QString value(const QString &name) const;
     QString value(int column) const;
-    // Row update: Edit, assign fields, Update writes exactly the current row.
+    // Row update: Edit, assign fields, Update writes exactly the current row. (Goes with the
+    // rewriting block of RecordSet.cpp.)
     bool Edit();
     bool Update();
     void Close();
