@@ -20,6 +20,10 @@
 // Failures never throw: they are reported through the owning document's
 // `error` / `errorMessage` (SetError).
 //
+// The node itself is in plistDict.cpp, its typed values and lists in
+// plistValues.cpp, the key cursor and paths in plistKeyCursor.cpp and the XML
+// writer in plistXmlWriter.cpp.
+//
 // The control, window, colour and clipboard operations are declared here but
 // defined in the widget library (src/plist/gui/), so the core library needs
 // nothing beyond QtCore.
@@ -295,7 +299,7 @@ public:
     static QString ControlKey(const QString &objectName);
 
 private:
-    friend class plistReader;
+    friend class plistTreeBuilder;
     friend class plistBinaryReader;
     friend class plist;
 
