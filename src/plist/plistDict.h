@@ -25,7 +25,7 @@
 // writer in plistXmlWriter.cpp.
 //
 // The control, window, colour and clipboard operations are declared here but
-// defined in the widget library (src/plist/gui/), so the core library needs
+// defined in the widget library (src/ui/plist/), so the core library needs
 // nothing beyond QtCore.
 
 #include "plist/plistMap.h"
@@ -239,7 +239,7 @@ public:
     void GetList(const QString &key, QStringList &items, bool flag = false);
     void AppendList(const QStringList &items, int first, int last);
 
-    // Widget library (src/plist/gui/plistControls.cpp).
+    // Widget library (src/ui/plist/plistControls.cpp).
     void SetColor(const QString &key, const QColor &colour);
     QColor GetColor(const QString &key, const QColor &defaultValue);
     QColor GetColor(const QString &key);
