@@ -167,7 +167,6 @@ void likeNames(sqlite3_context *context, int argc, sqlite3_value **argv)
     sqlite3_result_int(context, match ? 1 : 0);
 }
 
-
 } // namespace
 
 void Database::installCaseRule()
@@ -192,6 +191,5 @@ void Database::installCaseRule()
     if (!indexed)
         sqlite3_create_collation(db, "NOCASE", SQLITE_UTF8, nullptr, compareNames);
 }
-
 
 } // namespace platform

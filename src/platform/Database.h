@@ -69,8 +69,6 @@ private:
     QVector<QPair<QString, QString>> m_columns;
 };
 
-
-
 class Database
 {
 public:

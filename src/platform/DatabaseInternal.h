@@ -106,5 +106,4 @@ struct Connection
     }
 };
 
-
 } // namespace platform

@@ -113,7 +113,6 @@ bool writeAll(int fd, const QByteArray &data)
 
 } // namespace
 
-
 QString Database::journalFile(const QString &databaseFile)
 {
     return databaseFile + QStringLiteral(".pending");

@@ -132,7 +132,6 @@ void RecordSet::Close()
     m_connection.reset();
 }
 
-
 QByteArrayView RowCells::utf8(int column) const
 {
     const unsigned char *text = sqlite3_column_text(m_stmt, column);

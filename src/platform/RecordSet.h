@@ -100,5 +100,4 @@ private:
     sqlite3_stmt *m_stmt;
 };
 
-
 } // namespace platform
