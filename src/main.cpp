@@ -2,8 +2,8 @@
 #include "app/CommandLine.h"
 #include "app/Termination.h"
 #include "platform/Paths.h"
-#include "plist/gui/plistControls.h"
 #include "ui/main/ToolbarIcons.h"
+#include "ui/plist/plistControls.h"
 
 #include <QApplication>
 #include <QDir>

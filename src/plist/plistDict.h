@@ -20,8 +20,12 @@
 // Failures never throw: they are reported through the owning document's
 // `error` / `errorMessage` (SetError).
 //
+// The node itself is in plistDict.cpp, its typed values and lists in
+// plistValues.cpp, the key cursor and paths in plistKeyCursor.cpp and the XML
+// writer in plistXmlWriter.cpp.
+//
 // The control, window, colour and clipboard operations are declared here but
-// defined in the widget library (src/plist/gui/), so the core library needs
+// defined in the widget library (src/ui/plist/), so the core library needs
 // nothing beyond QtCore.
 
 #include "plist/plistMap.h"
@@ -235,7 +239,7 @@ public:
     void GetList(const QString &key, QStringList &items, bool flag = false);
     void AppendList(const QStringList &items, int first, int last);
 
-    // Widget library (src/plist/gui/plistControls.cpp).
+    // Widget library (src/ui/plist/plistControls.cpp).
     void SetColor(const QString &key, const QColor &colour);
     QColor GetColor(const QString &key, const QColor &defaultValue);
     QColor GetColor(const QString &key);
@@ -295,7 +299,7 @@ public:
     static QString ControlKey(const QString &objectName);
 
 private:
-    friend class plistReader;
+    friend class plistTreeBuilder;
     friend class plistBinaryReader;
     friend class plist;
 

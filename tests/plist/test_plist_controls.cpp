@@ -3,7 +3,7 @@
 
 #include "plistTestUtil.h"
 
-#include "plist/gui/plistControls.h"
+#include "ui/plist/plistControls.h"
 #include "plist/plistDocument.h"
 #include "support/TestSupport.h"
 

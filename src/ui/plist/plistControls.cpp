@@ -1,4 +1,4 @@
-#include "plist/gui/plistControls.h"
+#include "ui/plist/plistControls.h"
 
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
