@@ -88,7 +88,7 @@ Outcome World::perform(const QString &label, const QString &table, const QString
     out.message.clear();
     out.changes.label = label;
     out.changes.table = table;
-    out.changes.rows = std::move(rows);
+    out.changes.rows = ChangeSet::net(rows);
     for (const RowChange &r : std::as_const(out.changes.rows)) {
         if (!out.changes.columns.contains(r.table))
             out.changes.columns.insert(r.table, columnsOf(r.table));
@@ -275,6 +275,8 @@ Outcome World::deleteRecord(const QString &table, const QString &name, Reference
     // The label counts the references once they are known; it is set after the body.
     QString label = QStringLiteral("Delete ") + kindOf(table) + QLatin1Char(' ') + name;
     Outcome out = perform(label, table, name + QStringLiteral(" could not be deleted from the world."), [&](Outcome &o) {
+        if (rowidOf(table, name) == 0)
+            return false; // no such record: nothing is deleted, and saying so is no success
         if (!m_db->SQLWrite("delete from " + quoted(table) + " where Name=?", {}, {name}))
             return false;
         if (references == References::Leave)
