@@ -394,9 +394,32 @@ Outcome World::reorderAbilities(const QStringList &names)
 {
     return perform(QStringLiteral("Reorder Abilities"), QStringLiteral("Abilities"),
                    QStringLiteral("The new order of the abilities could not be written to the world."), [&](Outcome &) {
+                       // names must name every row once; each name takes the next untaken row of
+                       // that name, and only positions that change are written.
+                       QVector<qint64> rowids;
+                       QStringList stored;
+                       QStringList positions;
+                       auto rs = m_db->SQLSelect(QStringLiteral("select rowid, Name, Position from Abilities"));
+                       for (; !rs->isEOF(); rs->MoveNext()) {
+                           rowids << rs->value(0).toLongLong();
+                           stored << rs->value(1);
+                           positions << rs->value(2);
+                       }
+                       rs->Close();
+                       if (stored.size() != names.size())
+                           return false;
+                       QVector<bool> taken(stored.size(), false);
                        for (int i = 0; i < names.size(); ++i) {
-                           if (!m_db->SQLWrite(QStringLiteral("update Abilities set Position=? where Name=?"),
-                                               {qlonglong(i + 1)}, {names[i]}))
+                           int j = 0;
+                           while (j < stored.size() && (taken[j] || stored[j].compare(names[i], Qt::CaseInsensitive) != 0))
+                               ++j;
+                           if (j == stored.size())
+                               return false;
+                           taken[j] = true;
+                           if (positions[j] == QString::number(i + 1))
+                               continue;
+                           if (!m_db->SQLWrite(QStringLiteral("update Abilities set Position=? where rowid=?"),
+                                               {qlonglong(i + 1)}, {rowids[j]}, 1))
                                return false;
                        }
                        return true;
@@ -437,7 +460,7 @@ Outcome World::restoreRecovered()
     out.done = true;
     out.message.clear();
     out.changes.label = QStringLiteral("Restore Unsaved Changes");
-    out.changes.rows = std::move(rows);
+    out.changes.rows = ChangeSet::net(rows);
     for (const RowChange &r : std::as_const(out.changes.rows)) {
         if (!out.changes.columns.contains(r.table))
             out.changes.columns.insert(r.table, columnsOf(r.table));
