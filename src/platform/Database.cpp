@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #define SQLITE_ENABLE_PREUPDATE_HOOK 1
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <fcntl.h>
 #include <unistd.h>
@@ -294,30 +296,66 @@ quint64 checksum(const char *data, qint64 size)
     return h;
 }
 
+// Appends v as the bytes big-endian.
+void putBigEndian(QByteArray &out, quint64 v, int bytes)
+{
+    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+        out += char((v >> shift) & 0xff);
+}
+
+// Appends a text as QDataStream writes it: its length in bytes, then UTF-16 big-endian; a null
+// text as the length 0xffffffff.
+void putText(QByteArray &out, const QString &text)
+{
+    if (text.isNull()) {
+        putBigEndian(out, 0xffffffffu, 4);
+        return;
+    }
+    putBigEndian(out, quint32(text.size() * 2), 4);
+    const qsizetype at = out.size();
+    out.resize(at + text.size() * 2);
+    char *p = out.data() + at;
+    for (const QChar c : text) {
+        *p++ = char(c.unicode() >> 8);
+        *p++ = char(c.unicode() & 0xff);
+    }
+}
+
+// A record of the journal: its length and checksum (little-endian), then the payload as a
+// QDataStream of version 6.0 writes it (big-endian), which decodeWrite reads. The payload is put
+// together here rather than through a stream: a record is written for every operation.
 QByteArray encodeWrite(const QString &sql, const QVariantList &params, int expectRows)
 {
-    QByteArray payload;
-    {
-        QDataStream out(&payload, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_6_0);
-        out << sql << qint32(expectRows) << qint32(params.size());
-        for (const QVariant &p : params) {
-            if (p.isNull()) {
-                out << quint8(0);
-            } else if (p.typeId() == QMetaType::Int || p.typeId() == QMetaType::LongLong) {
-                out << quint8(1) << qint64(p.toLongLong());
-            } else if (p.typeId() == QMetaType::Double) {
-                out << quint8(2) << p.toDouble();
-            } else {
-                out << quint8(3) << p.toString();
-            }
+    QByteArray record;
+    record.reserve(64 + 2 * sql.size() + 24 * params.size());
+    record.resize(12); // length and checksum, below
+    putText(record, sql);
+    putBigEndian(record, quint32(qint32(expectRows)), 4);
+    putBigEndian(record, quint32(params.size()), 4);
+    for (const QVariant &p : params) {
+        if (p.isNull()) {
+            record += char(0);
+        } else if (p.typeId() == QMetaType::Int || p.typeId() == QMetaType::LongLong) {
+            record += char(1);
+            putBigEndian(record, quint64(qint64(p.toLongLong())), 8);
+        } else if (p.typeId() == QMetaType::Double) {
+            record += char(2);
+            const double d = p.toDouble();
+            quint64 bits = 0;
+            std::memcpy(&bits, &d, sizeof bits);
+            putBigEndian(record, bits, 8);
+        } else {
+            record += char(3);
+            putText(record, p.toString());
         }
     }
-    QByteArray record;
-    QDataStream head(&record, QIODevice::WriteOnly);
-    head.setByteOrder(QDataStream::LittleEndian);
-    head << quint32(payload.size()) << checksum(payload.constData(), payload.size());
-    record += payload;
+    const qint64 size = record.size() - 12;
+    const quint64 sum = checksum(record.constData() + 12, size);
+    char *head = record.data();
+    for (int i = 0; i < 4; ++i)
+        head[i] = char((quint64(size) >> (8 * i)) & 0xff);
+    for (int i = 0; i < 8; ++i)
+        head[4 + i] = char((sum >> (8 * i)) & 0xff);
     return record;
 }
 
@@ -872,11 +910,11 @@ sqlite3_stmt *Database::prepare(const QString &sql)
 {
     if (!isConnected())
         return nullptr;
-    const bool known = m_conn->cache.contains(sql);
+    const auto known = m_conn->cache.constFind(sql);
+    if (known != m_conn->cache.constEnd())
+        return *known;
     const char *tail = nullptr;
-    sqlite3_stmt *stmt = m_conn->cached(sql, known ? nullptr : &tail);
-    if (known)
-        return stmt;
+    sqlite3_stmt *stmt = m_conn->cached(sql, &tail);
     if (!stmt) {
         if (sqlite3_errcode(m_conn->db) != SQLITE_OK) {
             noteError();
@@ -1245,6 +1283,17 @@ namespace {
 const char kSavepoint[] = "SAVEPOINT wendrel_operation";
 const char kRelease[] = "RELEASE wendrel_operation";
 const char kRollbackTo[] = "ROLLBACK TO wendrel_operation";
+
+// Runs the savepoint or its release, kept prepared: every operation runs both.
+int runKept(Connection &conn, const char *sql)
+{
+    sqlite3_stmt *stmt = conn.cached(QLatin1String(sql));
+    if (!stmt)
+        return sqlite3_errcode(conn.db) == SQLITE_OK ? SQLITE_ERROR : sqlite3_errcode(conn.db);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
 } // namespace
 
 bool Database::beginOperation()
@@ -1266,7 +1315,7 @@ bool Database::beginOperation()
         return false;
     if (sqlite3_get_autocommit(m_conn->db) && !begin())
         return false;
-    if (sqlite3_exec(m_conn->db, kSavepoint, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (runKept(*m_conn, kSavepoint) != SQLITE_OK) {
         noteError();
         return false;
     }
@@ -1287,7 +1336,7 @@ bool Database::endOperation(bool keep)
     const bool intact = isConnected() && m_opTransaction == m_transactions && !sqlite3_get_autocommit(m_conn->db);
     QVector<PendingWrite> writes = std::exchange(m_opEntries, {});
     if (keep && intact) {
-        if (sqlite3_exec(m_conn->db, kRelease, nullptr, nullptr, nullptr) == SQLITE_OK) {
+        if (runKept(*m_conn, kRelease) == SQLITE_OK) {
             if (m_journaling && !writes.isEmpty()) {
                 QByteArray records;
                 for (const PendingWrite &w : std::as_const(writes))
@@ -1331,6 +1380,32 @@ QVariant fromEngine(sqlite3_value *v)
     }
 }
 
+// Whether two values are the same engine type and bytes.
+bool sameValue(sqlite3_value *a, sqlite3_value *b)
+{
+    if (!b || sqlite3_value_type(a) != sqlite3_value_type(b))
+        return false;
+    switch (sqlite3_value_type(a)) {
+    case SQLITE_INTEGER:
+        return sqlite3_value_int64(a) == sqlite3_value_int64(b);
+    case SQLITE_FLOAT: {
+        const double x = sqlite3_value_double(a), y = sqlite3_value_double(b);
+        return std::memcmp(&x, &y, sizeof x) == 0; // -0.0 is not 0.0
+    }
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const void *x = sqlite3_value_type(a) == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(a))
+                                                               : sqlite3_value_blob(a);
+        const void *y = sqlite3_value_type(b) == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(b))
+                                                               : sqlite3_value_blob(b);
+        const int n = sqlite3_value_bytes(a);
+        return n == sqlite3_value_bytes(b) && (n == 0 || (x && y && std::memcmp(x, y, size_t(n)) == 0));
+    }
+    default:
+        return true; // both null
+    }
+}
+
 void rowChanged(void *context, sqlite3 *db, int op, const char *schema, const char *table, sqlite3_int64 before,
                 sqlite3_int64 after)
 {
@@ -1341,17 +1416,28 @@ void rowChanged(void *context, sqlite3 *db, int op, const char *schema, const ch
     change.table = QString::fromUtf8(table);
     const int count = sqlite3_preupdate_count(db);
     sqlite3_value *value = nullptr;
+    QVarLengthArray<sqlite3_value *, 64> old(op == SQLITE_UPDATE ? count : 0);
     if (op != SQLITE_INSERT) {
         change.rowidBefore = before;
         change.before.reserve(count);
-        for (int i = 0; i < count; ++i)
-            change.before << (sqlite3_preupdate_old(db, i, &value) == SQLITE_OK ? fromEngine(value) : QVariant());
+        for (int i = 0; i < count; ++i) {
+            const bool read = sqlite3_preupdate_old(db, i, &value) == SQLITE_OK;
+            change.before << (read ? fromEngine(value) : QVariant());
+            if (op == SQLITE_UPDATE)
+                old[i] = read ? value : nullptr;
+        }
     }
     if (op != SQLITE_DELETE) {
         change.rowidAfter = after;
         change.after.reserve(count);
-        for (int i = 0; i < count; ++i)
-            change.after << (sqlite3_preupdate_new(db, i, &value) == SQLITE_OK ? fromEngine(value) : QVariant());
+        for (int i = 0; i < count; ++i) {
+            if (sqlite3_preupdate_new(db, i, &value) != SQLITE_OK)
+                change.after << QVariant();
+            else if (op == SQLITE_UPDATE && sameValue(value, old[i]))
+                change.after << change.before.at(i); // a column left as it was shares the value read before
+            else
+                change.after << fromEngine(value);
+        }
     }
     change.kind = op == SQLITE_INSERT ? RowChange::Insert : op == SQLITE_DELETE ? RowChange::Delete : RowChange::Update;
     (*observer)(change);

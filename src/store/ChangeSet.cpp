@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <cstring>
+
 namespace store {
 
 namespace {
@@ -12,8 +14,16 @@ bool sameValues(const QVariantList &a, const QVariantList &b)
     if (a.size() != b.size())
         return false;
     for (int i = 0; i < a.size(); ++i) {
-        if (a[i].typeId() != b[i].typeId() || a[i] != b[i])
+        if (a[i].typeId() != b[i].typeId())
             return false;
+        if (a[i].typeId() == QMetaType::Double) {
+            // compared bit for bit: -0.0 is not 0.0
+            const double x = a[i].toDouble(), y = b[i].toDouble();
+            if (std::memcmp(&x, &y, sizeof x) != 0)
+                return false;
+        } else if (a[i] != b[i]) {
+            return false;
+        }
     }
     return true;
 }
