@@ -1,5 +1,9 @@
 #include "platform/DatabaseInternal.h"
 
+#include <cstring>
+
+#include <QVarLengthArray>
+
 namespace platform {
 
 namespace {
@@ -19,6 +23,32 @@ QVariant fromEngine(sqlite3_value *v)
     }
 }
 
+// Whether two values are the same engine type and bytes.
+bool sameValue(sqlite3_value *a, sqlite3_value *b)
+{
+    if (!b || sqlite3_value_type(a) != sqlite3_value_type(b))
+        return false;
+    switch (sqlite3_value_type(a)) {
+    case SQLITE_INTEGER:
+        return sqlite3_value_int64(a) == sqlite3_value_int64(b);
+    case SQLITE_FLOAT: {
+        const double x = sqlite3_value_double(a), y = sqlite3_value_double(b);
+        return std::memcmp(&x, &y, sizeof x) == 0; // -0.0 is not 0.0
+    }
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        const void *x = sqlite3_value_type(a) == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(a))
+                                                               : sqlite3_value_blob(a);
+        const void *y = sqlite3_value_type(b) == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(b))
+                                                               : sqlite3_value_blob(b);
+        const int n = sqlite3_value_bytes(a);
+        return n == sqlite3_value_bytes(b) && (n == 0 || (x && y && std::memcmp(x, y, size_t(n)) == 0));
+    }
+    default:
+        return true; // both null
+    }
+}
+
 void rowChanged(void *context, sqlite3 *db, int op, const char *schema, const char *table, sqlite3_int64 before,
                 sqlite3_int64 after)
 {
@@ -29,17 +59,28 @@ void rowChanged(void *context, sqlite3 *db, int op, const char *schema, const ch
     change.table = QString::fromUtf8(table);
     const int count = sqlite3_preupdate_count(db);
     sqlite3_value *value = nullptr;
+    QVarLengthArray<sqlite3_value *, 64> old(op == SQLITE_UPDATE ? count : 0);
     if (op != SQLITE_INSERT) {
         change.rowidBefore = before;
         change.before.reserve(count);
-        for (int i = 0; i < count; ++i)
-            change.before << (sqlite3_preupdate_old(db, i, &value) == SQLITE_OK ? fromEngine(value) : QVariant());
+        for (int i = 0; i < count; ++i) {
+            const bool read = sqlite3_preupdate_old(db, i, &value) == SQLITE_OK;
+            change.before << (read ? fromEngine(value) : QVariant());
+            if (op == SQLITE_UPDATE)
+                old[i] = read ? value : nullptr;
+        }
     }
     if (op != SQLITE_DELETE) {
         change.rowidAfter = after;
         change.after.reserve(count);
-        for (int i = 0; i < count; ++i)
-            change.after << (sqlite3_preupdate_new(db, i, &value) == SQLITE_OK ? fromEngine(value) : QVariant());
+        for (int i = 0; i < count; ++i) {
+            if (sqlite3_preupdate_new(db, i, &value) != SQLITE_OK)
+                change.after << QVariant();
+            else if (op == SQLITE_UPDATE && sameValue(value, old[i]))
+                change.after << change.before.at(i); // a column left as it was shares the value read before
+            else
+                change.after << fromEngine(value);
+        }
     }
     change.kind = op == SQLITE_INSERT ? RowChange::Insert : op == SQLITE_DELETE ? RowChange::Delete : RowChange::Update;
     (*observer)(change);

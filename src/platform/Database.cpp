@@ -282,11 +282,11 @@ sqlite3_stmt *Database::prepare(const QString &sql)
 {
     if (!isConnected())
         return nullptr;
-    const bool known = m_conn->cache.contains(sql);
+    const auto known = m_conn->cache.constFind(sql);
+    if (known != m_conn->cache.constEnd())
+        return *known;
     const char *tail = nullptr;
-    sqlite3_stmt *stmt = m_conn->cached(sql, known ? nullptr : &tail);
-    if (known)
-        return stmt;
+    sqlite3_stmt *stmt = m_conn->cached(sql, &tail);
     if (!stmt) {
         if (sqlite3_errcode(m_conn->db) != SQLITE_OK) {
             noteError();
@@ -471,6 +471,17 @@ namespace {
 const char kSavepoint[] = "SAVEPOINT wendrel_operation";
 const char kRelease[] = "RELEASE wendrel_operation";
 const char kRollbackTo[] = "ROLLBACK TO wendrel_operation";
+
+// Runs the savepoint or its release, kept prepared: every operation runs both.
+int runKept(Connection &conn, const char *sql)
+{
+    sqlite3_stmt *stmt = conn.cached(QLatin1String(sql));
+    if (!stmt)
+        return sqlite3_errcode(conn.db) == SQLITE_OK ? SQLITE_ERROR : sqlite3_errcode(conn.db);
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
 } // namespace
 
 bool Database::beginOperation()
@@ -492,7 +503,7 @@ bool Database::beginOperation()
         return false;
     if (sqlite3_get_autocommit(m_conn->db) && !begin())
         return false;
-    if (sqlite3_exec(m_conn->db, kSavepoint, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (runKept(*m_conn, kSavepoint) != SQLITE_OK) {
         noteError();
         return false;
     }
@@ -513,7 +524,7 @@ bool Database::endOperation(bool keep)
     const bool intact = isConnected() && m_opTransaction == m_transactions && !sqlite3_get_autocommit(m_conn->db);
     QVector<PendingWrite> writes = std::exchange(m_opEntries, {});
     if (keep && intact) {
-        if (sqlite3_exec(m_conn->db, kRelease, nullptr, nullptr, nullptr) == SQLITE_OK) {
+        if (runKept(*m_conn, kRelease) == SQLITE_OK) {
             if (m_journaling && !writes.isEmpty()) {
                 QByteArray records;
                 for (const PendingWrite &w : std::as_const(writes))

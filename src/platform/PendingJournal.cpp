@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -32,30 +33,66 @@ quint64 checksum(const char *data, qint64 size)
 
 } // namespace
 
+// Appends v as the bytes big-endian.
+void putBigEndian(QByteArray &out, quint64 v, int bytes)
+{
+    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+        out += char((v >> shift) & 0xff);
+}
+
+// Appends a text as QDataStream writes it: its length in bytes, then UTF-16 big-endian; a null
+// text as the length 0xffffffff.
+void putText(QByteArray &out, const QString &text)
+{
+    if (text.isNull()) {
+        putBigEndian(out, 0xffffffffu, 4);
+        return;
+    }
+    putBigEndian(out, quint32(text.size() * 2), 4);
+    const qsizetype at = out.size();
+    out.resize(at + text.size() * 2);
+    char *p = out.data() + at;
+    for (const QChar c : text) {
+        *p++ = char(c.unicode() >> 8);
+        *p++ = char(c.unicode() & 0xff);
+    }
+}
+
+// A record of the journal: its length and checksum (little-endian), then the payload as a
+// QDataStream of version 6.0 writes it (big-endian), which decodeWrite reads. The payload is put
+// together here rather than through a stream: a record is written for every operation.
 QByteArray encodeWrite(const QString &sql, const QVariantList &params, int expectRows)
 {
-    QByteArray payload;
-    {
-        QDataStream out(&payload, QIODevice::WriteOnly);
-        out.setVersion(QDataStream::Qt_6_0);
-        out << sql << qint32(expectRows) << qint32(params.size());
-        for (const QVariant &p : params) {
-            if (p.isNull()) {
-                out << quint8(0);
-            } else if (p.typeId() == QMetaType::Int || p.typeId() == QMetaType::LongLong) {
-                out << quint8(1) << qint64(p.toLongLong());
-            } else if (p.typeId() == QMetaType::Double) {
-                out << quint8(2) << p.toDouble();
-            } else {
-                out << quint8(3) << p.toString();
-            }
+    QByteArray record;
+    record.reserve(64 + 2 * sql.size() + 24 * params.size());
+    record.resize(12); // length and checksum, below
+    putText(record, sql);
+    putBigEndian(record, quint32(qint32(expectRows)), 4);
+    putBigEndian(record, quint32(params.size()), 4);
+    for (const QVariant &p : params) {
+        if (p.isNull()) {
+            record += char(0);
+        } else if (p.typeId() == QMetaType::Int || p.typeId() == QMetaType::LongLong) {
+            record += char(1);
+            putBigEndian(record, quint64(qint64(p.toLongLong())), 8);
+        } else if (p.typeId() == QMetaType::Double) {
+            record += char(2);
+            const double d = p.toDouble();
+            quint64 bits = 0;
+            std::memcpy(&bits, &d, sizeof bits);
+            putBigEndian(record, bits, 8);
+        } else {
+            record += char(3);
+            putText(record, p.toString());
         }
     }
-    QByteArray record;
-    QDataStream head(&record, QIODevice::WriteOnly);
-    head.setByteOrder(QDataStream::LittleEndian);
-    head << quint32(payload.size()) << checksum(payload.constData(), payload.size());
-    record += payload;
+    const qint64 size = record.size() - 12;
+    const quint64 sum = checksum(record.constData() + 12, size);
+    char *head = record.data();
+    for (int i = 0; i < 4; ++i)
+        head[i] = char((quint64(size) >> (8 * i)) & 0xff);
+    for (int i = 0; i < 8; ++i)
+        head[4 + i] = char((sum >> (8 * i)) & 0xff);
     return record;
 }
 

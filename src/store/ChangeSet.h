@@ -21,7 +21,8 @@ struct ChangeSet
     QString label;
     // The table the operation was on ("" for one without a table of its own).
     QString table;
-    // The rows, in the order they were changed.
+    // The rows, one change per row of the file (table and rowid) with its values before the
+    // operation and after it, in the order the rows were first changed (see net).
     QVector<RowChange> rows;
     // The column names of every table a row belongs to, in schema order (the values of a row
     // are in this order).
@@ -41,6 +42,14 @@ struct ChangeSet
     QStringList names(const QString &table) const;
     // Appends another set's rows and tables (for a notice that merges several operations).
     void append(const ChangeSet &other);
+
+    // Folds the row changes of one operation, as the engine made them, into one change per row
+    // of the file: its values before the first change and after the last, in the order the rows
+    // were first changed. A row written with the values (and types) it held, or added and
+    // deleted again, is left out; a row moved to another rowid is a delete at the one and an
+    // insert (or an update) at the other. So every change names a row that differs, once, and
+    // the changes can be applied in any order.
+    static QVector<RowChange> net(const QVector<RowChange> &changes);
 };
 
 } // namespace store

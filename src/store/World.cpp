@@ -91,7 +91,7 @@ Outcome World::perform(const QString &label, const QString &table, const QString
     out.message.clear();
     out.changes.label = label;
     out.changes.table = table;
-    out.changes.rows = std::move(rows);
+    out.changes.rows = ChangeSet::net(rows);
     for (const RowChange &r : std::as_const(out.changes.rows)) {
         if (!out.changes.columns.contains(r.table))
             out.changes.columns.insert(r.table, columnsOf(r.table));
@@ -147,46 +147,30 @@ qint64 World::rowidOf(const QString &table, const QString &name)
     return rs->isEOF() ? 0 : rs->value(0).toLongLong();
 }
 
-bool World::writeRow(const QString &table, qint64 rowid, const Values &values)
+// The plan of a write of values with these column names into table: the statement, and the
+// value each of its parameters takes. Windows store a record with the same columns every time,
+// so the plan made for the last write into a table is kept and used again while the columns
+// given are the same.
+const World::WritePlan *World::planFor(const QString &table, const Values &values, bool insert)
 {
-    const QStringList known = columnsOf(table);
-    QStringList sets;
-    QVariantList params;
-    QStringList seen;
-    // The last value given for a column wins, as assignments to a record's field did.
-    for (int i = int(values.size()) - 1; i >= 0; --i) {
-        const auto &[column, text] = values[i];
-        bool found = false;
-        QString stored;
-        for (const QString &k : known) {
-            if (k.compare(column, Qt::CaseInsensitive) == 0) {
-                found = true;
-                stored = k;
-                break;
-            }
-        }
-        if (!found || seen.contains(stored))
-            continue;
-        seen << stored;
-        sets.prepend(quoted(stored) + QStringLiteral("=?"));
-        params.prepend(text);
+    const QString key = insert ? QLatin1Char('+') + table : table;
+    auto it = m_plans.find(key);
+    if (it != m_plans.end() && it->given.size() == values.size()) {
+        bool same = true;
+        for (int i = 0; same && i < values.size(); ++i)
+            same = it->given[i] == values[i].first;
+        if (same)
+            return &*it;
     }
-    if (sets.isEmpty())
-        return true;
-    return m_db->SQLWrite("update " + quoted(table) + " set " + sets.join(QLatin1Char(',')) + " where rowid=?",
-                          params, {rowid}, 1);
-}
-
-bool World::insertRow(const QString &table, const Values &values)
-{
     const QStringList known = columnsOf(table);
     if (known.isEmpty())
-        return false;
+        return nullptr;
+    WritePlan plan;
     QStringList names;
-    QStringList marks;
-    QVariantList params;
-    QHash<QString, int> at; // column -> index in names, so that the last value given wins
-    for (const auto &[column, text] : values) {
+    QHash<QString, int> slot; // stored column -> parameter, so that the last value given wins
+    for (int i = 0; i < values.size(); ++i) {
+        plan.given << values[i].first;
+        const QString &column = values[i].first;
         QString stored;
         for (const QString &k : known) {
             if (k.compare(column, Qt::CaseInsensitive) == 0) {
@@ -195,21 +179,53 @@ bool World::insertRow(const QString &table, const Values &values)
             }
         }
         if (stored.isEmpty())
-            continue;
-        auto it = at.constFind(stored);
-        if (it != at.constEnd()) {
-            params[*it] = text;
+            continue; // columns the table does not have are left out
+        auto at = slot.constFind(stored);
+        if (at != slot.constEnd()) {
+            plan.from[*at] = i;
             continue;
         }
-        at.insert(stored, int(names.size()));
+        slot.insert(stored, int(names.size()));
         names << quoted(stored);
-        marks << QStringLiteral("?");
-        params << text;
+        plan.from << i;
     }
-    const QString sql = names.isEmpty() ? "insert into " + quoted(table) + " default values"
-                                        : "insert into " + quoted(table) + " (" + names.join(QLatin1Char(','))
-            + ") values (" + marks.join(QLatin1Char(',')) + ")";
-    return m_db->SQLWrite(sql, params);
+    if (insert) {
+        plan.sql = names.isEmpty() ? "insert into " + quoted(table) + " default values"
+                                   : "insert into " + quoted(table) + " (" + names.join(QLatin1Char(',')) + ") values ("
+                + QStringLiteral("?,").repeated(int(names.size())).chopped(1) + ")";
+    } else if (!names.isEmpty()) {
+        // The record is found by its name in the same statement: one statement per store.
+        plan.sql = "update " + quoted(table) + " set " + names.join(QStringLiteral("=?,")) + "=? where rowid=(select rowid from "
+            + quoted(table) + " where Name=? limit 1)";
+    }
+    return &*m_plans.insert(key, plan);
+}
+
+bool World::writeRow(const QString &table, const QString &name, const Values &values)
+{
+    const WritePlan *plan = planFor(table, values, false);
+    if (!plan)
+        return false;
+    if (plan->sql.isEmpty()) // no column of the table among the values: nothing to write
+        return rowidOf(table, name) != 0;
+    QVariantList params;
+    params.reserve(plan->from.size());
+    for (int i : plan->from)
+        params.append(values[i].second);
+    // Exactly the one row: none when no record has the name.
+    return m_db->SQLWrite(plan->sql, params, {name}, 1);
+}
+
+bool World::insertRow(const QString &table, const Values &values)
+{
+    const WritePlan *plan = planFor(table, values, true);
+    if (!plan)
+        return false;
+    QVariantList params;
+    params.reserve(plan->from.size());
+    for (int i : plan->from)
+        params.append(values[i].second);
+    return m_db->SQLWrite(plan->sql, params);
 }
 
 namespace {
@@ -235,8 +251,7 @@ Outcome World::updateRecord(const QString &table, const QString &name, const Val
                                   : QStringLiteral("Update ") + kindOf(table) + QLatin1Char(' ') + shown;
     return perform(label, table, QStringLiteral("The changes to ") + shown + QStringLiteral(" could not be written to the world."),
                    [&](Outcome &out) {
-                       const qint64 rowid = rowidOf(table, name);
-                       if (rowid == 0 || !writeRow(table, rowid, values))
+                       if (!writeRow(table, name, values))
                            return false;
                        if (!renamed)
                            return true;
@@ -256,7 +271,7 @@ Outcome World::addRecord(const QString &table, const Values &created, const Valu
                    name + QStringLiteral(" could not be added to the world."), [&](Outcome &out) {
                        if (!insertRow(table, created))
                            return false;
-                       return storeInto(table, m_db->lastInsertRowid(), name, values, out);
+                       return storeInto(table, name, values, out);
                    });
 }
 
@@ -274,15 +289,15 @@ Outcome World::duplicateRecord(const QString &table, const QString &source, cons
                        rs->Close();
                        if (!insertRow(table, all + created))
                            return false;
-                       return storeInto(table, m_db->lastInsertRowid(), copy, values, out);
+                       return storeInto(table, copy, values, out);
                    });
 }
 
 // The second step of an add: the new row takes values; a refusal says the changes were not
 // written.
-bool World::storeInto(const QString &table, qint64 rowid, const QString &name, const Values &values, Outcome &out)
+bool World::storeInto(const QString &table, const QString &name, const Values &values, Outcome &out)
 {
-    if (values.isEmpty() || writeRow(table, rowid, values))
+    if (values.isEmpty() || writeRow(table, name, values))
         return true;
     out.message = QStringLiteral("The changes to ") + name + QStringLiteral(" could not be written to the world.");
     return false;
@@ -293,6 +308,8 @@ Outcome World::deleteRecord(const QString &table, const QString &name, Reference
     // The label counts the references once they are known; it is set after the body.
     QString label = QStringLiteral("Delete ") + kindOf(table) + QLatin1Char(' ') + name;
     Outcome out = perform(label, table, name + QStringLiteral(" could not be deleted from the world."), [&](Outcome &o) {
+        if (rowidOf(table, name) == 0)
+            return false; // no such record: nothing is deleted, and saying so is no success
         if (!m_db->SQLWrite("delete from " + quoted(table) + " where Name=?", {}, {name}))
             return false;
         if (references == References::Leave)
@@ -410,9 +427,32 @@ Outcome World::reorderAbilities(const QStringList &names)
 {
     return perform(QStringLiteral("Reorder Abilities"), QStringLiteral("Abilities"),
                    QStringLiteral("The new order of the abilities could not be written to the world."), [&](Outcome &) {
+                       // names must name every row once; each name takes the next untaken row of
+                       // that name, and only positions that change are written.
+                       QVector<qint64> rowids;
+                       QStringList stored;
+                       QStringList positions;
+                       auto rs = m_db->SQLSelect(QStringLiteral("select rowid, Name, Position from Abilities"));
+                       for (; !rs->isEOF(); rs->MoveNext()) {
+                           rowids << rs->value(0).toLongLong();
+                           stored << rs->value(1);
+                           positions << rs->value(2);
+                       }
+                       rs->Close();
+                       if (stored.size() != names.size())
+                           return false;
+                       QVector<bool> taken(stored.size(), false);
                        for (int i = 0; i < names.size(); ++i) {
-                           if (!m_db->SQLWrite(QStringLiteral("update Abilities set Position=? where Name=?"),
-                                               {qlonglong(i + 1)}, {names[i]}))
+                           int j = 0;
+                           while (j < stored.size() && (taken[j] || stored[j].compare(names[i], Qt::CaseInsensitive) != 0))
+                               ++j;
+                           if (j == stored.size())
+                               return false;
+                           taken[j] = true;
+                           if (positions[j] == QString::number(i + 1))
+                               continue;
+                           if (!m_db->SQLWrite(QStringLiteral("update Abilities set Position=? where rowid=?"),
+                                               {qlonglong(i + 1)}, {rowids[j]}, 1))
                                return false;
                        }
                        return true;
@@ -427,13 +467,9 @@ Outcome World::storeTable(const QString &name, int rows, int columns, const QStr
                        const Values values{{QStringLiteral("rows"), QString::number(rows)},
                                            {QStringLiteral("columns"), QString::number(columns)},
                                            {QStringLiteral("data"), data}};
-                       qint64 rowid = rowidOf(QStringLiteral("Tables"), name);
-                       if (rowid == 0) {
-                           if (!insertRow(QStringLiteral("Tables"), Values{{QStringLiteral("Name"), name}} + values))
-                               return false;
-                           return true;
-                       }
-                       return writeRow(QStringLiteral("Tables"), rowid, values);
+                       if (rowidOf(QStringLiteral("Tables"), name) == 0)
+                           return insertRow(QStringLiteral("Tables"), Values{{QStringLiteral("Name"), name}} + values);
+                       return writeRow(QStringLiteral("Tables"), name, values);
                    });
 }
 
@@ -453,7 +489,7 @@ Outcome World::restoreRecovered()
     out.done = true;
     out.message.clear();
     out.changes.label = QStringLiteral("Restore Unsaved Changes");
-    out.changes.rows = std::move(rows);
+    out.changes.rows = ChangeSet::net(rows);
     for (const RowChange &r : std::as_const(out.changes.rows)) {
         if (!out.changes.columns.contains(r.table))
             out.changes.columns.insert(r.table, columnsOf(r.table));

@@ -136,15 +136,24 @@ private:
     QStringList columnsOf(const QString &table);
     // The rowid of the first record called name, or 0.
     qint64 rowidOf(const QString &table, const QString &name);
-    // Writes values into the row; false when the engine refused it.
-    bool writeRow(const QString &table, qint64 rowid, const Values &values);
+    // Writes values into the first record called name; false when there is none or the engine
+    // refused it.
+    bool writeRow(const QString &table, const QString &name, const Values &values);
     bool insertRow(const QString &table, const Values &values);
-    bool storeInto(const QString &table, qint64 rowid, const QString &name, const Values &values, Outcome &out);
+    bool storeInto(const QString &table, const QString &name, const Values &values, Outcome &out);
+    struct WritePlan
+    {
+        QStringList given; // the column names of the values, as given
+        QString sql;       // "" for an update of no column of the table
+        QVector<int> from; // the value each parameter takes
+    };
+    const WritePlan *planFor(const QString &table, const Values &values, bool insert);
 
     std::unique_ptr<platform::Database> m_db;
     bool m_recording = false;
     QVector<RowChange> m_rows;
     QHash<QString, QStringList> m_columns;
+    QHash<QString, WritePlan> m_plans; // the last plan of each table, updates and inserts
     int m_holds = 0;
     QVector<ChangeSet> m_held;
 };
