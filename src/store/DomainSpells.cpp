@@ -1,6 +1,7 @@
 #include "store/DomainSpells.h"
 
 #include "store/Globals.h"
+#include "store/StoredForms.h"
 
 namespace DomainSpells {
 
@@ -28,7 +29,7 @@ QString spellListSelect(const QString &spellType, QVariantList &params)
 QStringList hiddenSpells(const QString &stored, const QStringList &shown)
 {
     QStringList hidden;
-    const QStringList entries = Globals::barListItems(stored);
+    const QStringList entries = StoredForms::barItems(stored);
     for (const QString &entry : entries) {
         if (!entry.isEmpty() && !containsName(shown, entry))
             hidden << entry;
@@ -54,11 +55,11 @@ QString storedSpells(const QStringList &allSpells, const QStringList &rows, cons
     QStringList names;
     for (const QString &spell : allSpells) {
         const bool keep = containsName(rows, spell) ? containsName(checked, spell)
-                                                    : Globals::barListContains(stored, spell);
+                                                    : StoredForms::barContains(stored, spell);
         if (keep)
             names << spell;
     }
-    return Globals::barList(names);
+    return StoredForms::barList(names);
 }
 
 } // namespace DomainSpells

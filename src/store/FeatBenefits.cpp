@@ -1,5 +1,7 @@
 #include "store/FeatBenefits.h"
 
+#include "store/StoredForms.h"
+
 namespace FeatBenefits {
 
 namespace {
@@ -13,49 +15,42 @@ bool sameKey(const QString &key, const QString &known)
     return key.compare(known, Qt::CaseInsensitive) == 0;
 }
 
-void writeEntry(QString &out, const QString &key, const QString &value)
+void addEntry(StoredForms::List &out, const QString &key, const QString &value)
 {
     if (value.isEmpty() || value == QLatin1String("0"))
         return;
-    out += key + QLatin1Char(':') + value + QLatin1Char('|');
+    out.elements << StoredForms::writeEntry({key, value, false}, QChar(StoredForms::kColon));
 }
 } // namespace
 
 Benefits read(const QString &stored)
 {
     Benefits b;
-    const QStringList entries = stored.split(QLatin1Char('|'));
-    for (const QString &entry : entries) {
-        if (entry.isEmpty())
-            continue; // the text after the last "|", or a doubled "|"
-        const int colon = entry.indexOf(QLatin1Char(':'));
-        if (colon < 0) {
-            b.others << entry;
-            continue;
-        }
-        const QString key = entry.left(colon);
-        const QString value = entry.mid(colon + 1);
-        if (sameKey(key, kHitBonus))
-            b.hitBonus = value;
-        else if (sameKey(key, kDamageBonus))
-            b.damageBonus = value;
-        else if (sameKey(key, kHitPoints) || sameKey(key, kHitPointsAlso))
-            b.hitPoints = value;
+    for (const StoredForms::Entry &entry : StoredForms::readEntries(stored, QChar(StoredForms::kColon)).entries) {
+        if (entry.name.isEmpty() && entry.bare)
+            continue; // a doubled "|"
+        if (entry.bare)
+            b.others << entry.name;
+        else if (sameKey(entry.name, kHitBonus))
+            b.hitBonus = entry.value;
+        else if (sameKey(entry.name, kDamageBonus))
+            b.damageBonus = entry.value;
+        else if (sameKey(entry.name, kHitPoints) || sameKey(entry.name, kHitPointsAlso))
+            b.hitPoints = entry.value;
         else
-            b.others << entry;
+            b.others << StoredForms::writeEntry(entry, QChar(StoredForms::kColon));
     }
     return b;
 }
 
 QString write(const Benefits &b)
 {
-    QString out;
-    writeEntry(out, kHitBonus, b.hitBonus);
-    writeEntry(out, kDamageBonus, b.damageBonus);
-    writeEntry(out, kHitPoints, b.hitPoints);
-    for (const QString &entry : b.others)
-        out += entry + QLatin1Char('|');
-    return out;
+    StoredForms::List out;
+    addEntry(out, kHitBonus, b.hitBonus);
+    addEntry(out, kDamageBonus, b.damageBonus);
+    addEntry(out, kHitPoints, b.hitPoints);
+    out.elements += b.others;
+    return StoredForms::writeList(out, QChar(StoredForms::kBar));
 }
 
 } // namespace FeatBenefits

@@ -32,49 +32,6 @@ QString makeDate(const QDate &date)
         .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
-QStringList barListItems(const QString &stored)
-{
-    QStringList items = stored.split(QLatin1Char('|'));
-    // the text after the last "|" is not an element when the list is well formed (it is "")
-    if (!items.isEmpty() && items.constLast().isEmpty())
-        items.removeLast();
-    return items;
-}
-
-QString barList(const QStringList &items)
-{
-    QString out;
-    for (const QString &i : items)
-        out += i + QLatin1Char('|');
-    return out;
-}
-
-bool barListContains(const QString &stored, const QString &name)
-{
-    const QStringList items = barListItems(stored);
-    for (const QString &i : items) {
-        if (i.compare(name, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
-QStringList commaListItems(const QString &stored)
-{
-    QStringList items = stored.split(QLatin1Char(','));
-    if (!items.isEmpty() && items.constLast().isEmpty())
-        items.removeLast();
-    return items;
-}
-
-QString commaList(const QStringList &items)
-{
-    QString out;
-    for (const QString &i : items)
-        out += i + QLatin1Char(',');
-    return out;
-}
-
 bool sameName(QStringView a, QStringView b)
 {
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
@@ -82,7 +39,7 @@ bool sameName(QStringView a, QStringView b)
 
 bool nameBreaksLists(const QString &name)
 {
-    return name.contains(QLatin1Char('|'));
+    return StoredForms::nameBreaks(StoredForms::Form::BarList, name);
 }
 
 namespace {

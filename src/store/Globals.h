@@ -4,6 +4,7 @@
 // that build SQL text and the stored value encodings.
 
 #include "platform/Database.h"
+#include "store/StoredForms.h"
 
 #include <QDate>
 #include <QString>
@@ -23,23 +24,20 @@ QString LikeEscape(const QString &text);
 // Year, month and day joined by "-", month and day as two digits: 2004-03-05.
 QString makeDate(const QDate &date);
 
-// Bar lists: each element followed by "|".
-QStringList barListItems(const QString &stored);
-QString barList(const QStringList &items);
-// True when one of the entries equals name, without regard to case (whole entries only).
-bool barListContains(const QString &stored, const QString &name);
-
-// Positional comma lists: one element per row, each followed by ",". Element i (0-based) of a
-// list with fewer elements reads as "".
-QStringList commaListItems(const QString &stored);
-QString commaList(const QStringList &items);
+// The bar and positional lists, as StoredForms reads and writes them (StoredForms::barItems,
+// barList, barContains, commaItems, commaList).
+inline QStringList barListItems(const QString &stored) { return StoredForms::barItems(stored); }
+inline QString barList(const QStringList &items) { return StoredForms::barList(items); }
+inline bool barListContains(const QString &stored, const QString &name) { return StoredForms::barContains(stored, name); }
+inline QStringList commaListItems(const QString &stored) { return StoredForms::commaItems(stored); }
+inline QString commaList(const QStringList &items) { return StoredForms::commaList(items); }
 
 // Whether two record names are the same name: compared without regard to case and without
 // the blanks before and after them, as every check for a name used twice compares them.
 // Names are stored without those blanks.
 bool sameName(QStringView a, QStringView b);
 
-// A name that would break the bar lists naming it.
+// A name that would break the bar lists naming it (it holds "|").
 bool nameBreaksLists(const QString &name);
 
 // The dice check of the dice fields: the message for a dice expression that fails it, or ""

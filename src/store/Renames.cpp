@@ -2,9 +2,12 @@
 
 #include "platform/Database.h"
 #include "store/Globals.h"
+#include "store/StoredForms.h"
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
+#include <QVarLengthArray>
 
 namespace Globals {
 
@@ -12,67 +15,161 @@ namespace {
 
 using WorldReferences::Reference;
 
-// The rows of ref's table whose column may name name, narrowed by LIKE (which folds letters as
-// the element match does; the match itself is made element by element).
-std::unique_ptr<platform::RecordSet> candidates(platform::Database &db, const Reference &ref, const QString &name)
+QString quoted(const QString &identifier)
 {
-    const QString col = platform::Database::quoteIdentifier(ref.column);
-    return db.SQLSelect("select rowid, Name, " + col + " from " + platform::Database::quoteIdentifier(ref.table)
-                            + " where " + col + " like ? escape '\\'",
-                        {QString(QLatin1Char('%') + LikeEscape(name) + QLatin1Char('%'))});
+    return platform::Database::quoteIdentifier(identifier);
 }
 
-// Rewrites the column of every candidate row whose text rewrite changes, and reports each row
-// written as prefix + the row's Name.
-template<class Rewrite>
-void rewriteColumn(platform::Database &db, const Reference &ref, const QString &name, Rewrite rewrite,
-                   const QString &prefix, Carried &carried)
+// The rowid of a row, from the digits the engine gives for it.
+qint64 rowidFrom(QByteArrayView digits)
 {
-    auto rs = candidates(db, ref, name);
-    // Rows that hold the same text get the same new text, so each distinct text is rewritten
-    // once; the flag says whether the text changes (the new text may be empty).
-    QHash<QString, std::pair<bool, QString>> rewritten;
-    QVariantList ids; // rowid and new text of each row to change
-    QStringList names;
-    for (; !rs->isEOF(); rs->MoveNext()) {
-        const QString stored = rs->value(2);
-        auto it = rewritten.constFind(stored);
-        if (it == rewritten.constEnd()) {
-            int count = 0;
-            const QString now = rewrite(stored, &count);
-            it = rewritten.insert(stored, {count > 0, now});
+    qint64 value = 0;
+    const bool negative = digits.startsWith('-');
+    for (qsizetype i = negative ? 1 : 0; i < digits.size(); ++i)
+        value = value * 10 + (digits[i] - '0');
+    return negative ? -value : value;
+}
+
+// One column of a table that the carry rewrites, and the words its report lines begin with.
+struct CarriedColumn
+{
+    const Reference *ref;
+    QString prefix;
+    QByteArray emptied; // what a removal leaves in a value that was only the name
+};
+
+// Rewrites the columns of one table: one read of the table, in which each value is looked at as
+// the engine holds it (UTF-8) and only the values that change are made texts; then every row
+// that changes is written once, all its changed columns together, in batches of rows that
+// change the same columns. Each row written gives a report line for each column it changed: the
+// lines of a column in the order of the rows, the columns in the order of the map.
+template<class Rewrite>
+void rewriteTable(platform::Database &db, const QString &table, const QVector<CarriedColumn> &columns, Rewrite rewrite,
+                  Carried &carried)
+{
+    QString select = QStringLiteral("select rowid, Name");
+    for (const CarriedColumn &c : columns)
+        select += QStringLiteral(", ") + quoted(c.ref->column);
+    select += QStringLiteral(" from ") + quoted(table);
+
+    struct Row
+    {
+        QString name;
+        quint32 changed = 0; // bit c: column c changes
+        bool written = false;
+    };
+    QVector<Row> rows;
+    // The rows of each set of changed columns: their indexes in rows, and the parameters of
+    // their writes (rowid, then the new values).
+    struct Group
+    {
+        QVector<int> rows;
+        QVariantList params;
+    };
+    QMap<quint32, Group> groups;
+    QByteArray out;
+    QVarLengthArray<QString, 8> now(columns.size());
+    const bool read = db.ReadRows(select, [&](const platform::RowCells &row) {
+        quint32 changed = 0;
+        for (int c = 0; c < int(columns.size()); ++c) {
+            const QByteArrayView stored = row.utf8(2 + c);
+            if (!stored.isEmpty() && rewrite(columns[c], stored, out) > 0) {
+                changed |= 1u << c;
+                now[c] = QString::fromUtf8(out);
+            }
         }
-        if (!it->first)
-            continue;
-        ids << rs->value(0).toLongLong() << it->second;
-        names << rs->value(1);
+        if (changed == 0)
+            return;
+        Group &group = groups[changed];
+        group.rows << int(rows.size());
+        group.params << rowidFrom(row.utf8(0));
+        for (int c = 0; c < int(columns.size()); ++c) {
+            if (changed & (1u << c))
+                group.params << now[c];
+        }
+        rows.append({row.text(1), changed, false});
+    });
+    if (!read) {
+        // A table that could not be read whole would keep the old name in rows not seen: the
+        // carry fails rather than leave them.
+        carried.ok = false;
+        return;
     }
-    rs->Close();
-    if (names.isEmpty())
+    if (rows.isEmpty())
         return;
 
-    // The rows are written in batches, each one statement that joins the new texts to the rows
-    // by rowid; a batch that fails reports none of its rows.
-    constexpr int kBatch = 250;
-    const QString table = platform::Database::quoteIdentifier(ref.table);
-    const QString head = "update " + table + " set " + platform::Database::quoteIdentifier(ref.column)
-        + "=v.column2 from (values ";
-    const QString tail = ") as v where " + table + ".rowid=v.column1";
-    for (int first = 0; first < names.size(); first += kBatch) {
-        const int count = qMin(kBatch, int(names.size()) - first);
-        QString marks;
-        marks.reserve(count * 6);
-        for (int i = 0; i < count; ++i)
-            marks += i == 0 ? QStringLiteral("(?,?)") : QStringLiteral(",(?,?)");
-        if (!db.SQLExecute(head + marks + tail, ids.mid(first * 2, count * 2))) {
-            carried.ok = false;
-            continue;
+    // Each batch is one statement that joins the new values to the rows by rowid; a batch that
+    // fails reports none of its rows.
+    constexpr int kBatch = 500;
+    const QString quotedTable = quoted(table);
+    for (auto g = groups.cbegin(); g != groups.cend(); ++g) {
+        QString sets;
+        int width = 1;
+        for (int c = 0; c < int(columns.size()); ++c) {
+            if (!(g.key() & (1u << c)))
+                continue;
+            ++width;
+            sets += (sets.isEmpty() ? QString() : QStringLiteral(",")) + quoted(columns[c].ref->column)
+                + QStringLiteral("=v.column") + QString::number(width);
         }
-        for (int i = first; i < first + count; ++i)
-            carried.report << prefix + names[i];
+        QString mark = QStringLiteral("(?");
+        for (int i = 1; i < width; ++i)
+            mark += QStringLiteral(",?");
+        mark += QLatin1Char(')');
+        const QString head = "update " + quotedTable + " set " + sets + " from (values ";
+        const QString tail = ") as v where " + quotedTable + ".rowid=v.column1";
+        const QVector<int> &members = g->rows;
+        for (int first = 0; first < members.size(); first += kBatch) {
+            const int count = qMin(kBatch, int(members.size()) - first);
+            QString marks;
+            marks.reserve(count * (mark.size() + 1));
+            for (int i = 0; i < count; ++i) {
+                if (i > 0)
+                    marks += QLatin1Char(',');
+                marks += mark;
+            }
+            if (!db.SQLExecute(head + marks + tail, g->params.mid(qsizetype(first) * width, qsizetype(count) * width))) {
+                carried.ok = false;
+                continue;
+            }
+            for (int i = first; i < first + count; ++i)
+                rows[members[i]].written = true;
+        }
     }
-    if (!carried.tables.contains(ref.table, Qt::CaseInsensitive))
-        carried.tables << ref.table;
+    for (int c = 0; c < int(columns.size()); ++c) {
+        for (const Row &row : std::as_const(rows)) {
+            if (row.written && (row.changed & (1u << c)))
+                carried.report << columns[c].prefix + row.name;
+        }
+    }
+    if (!carried.tables.contains(table, Qt::CaseInsensitive))
+        carried.tables << table;
+}
+
+// Carries a rename or a removal into every column of the map that names records of target,
+// table by table in the order of the map. prefix gives the report words of a column.
+template<class Prefix, class Rewrite>
+void carry(platform::Database &db, const QString &target, Prefix prefix, Rewrite rewrite, Carried &carried)
+{
+    const QVector<Reference> refs = WorldReferences::referencesTo(target);
+    QVector<bool> done(refs.size(), false);
+    for (int i = 0; i < refs.size(); ++i) {
+        if (done[i])
+            continue;
+        const QString &table = refs[i].table;
+        // The columns the table has (a world made by an older version may lack some).
+        const QStringList present = db.columns(table);
+        QVector<CarriedColumn> columns;
+        for (int j = i; j < refs.size(); ++j) {
+            if (done[j] || refs[j].table.compare(table, Qt::CaseInsensitive) != 0)
+                continue;
+            done[j] = true;
+            if (present.contains(refs[j].column, Qt::CaseInsensitive) && columns.size() < 32)
+                columns.append({&refs[j], prefix(refs[j]), refs[j].extras.value(0).toUtf8()});
+        }
+        if (!columns.isEmpty())
+            rewriteTable(db, table, columns, rewrite, carried);
+    }
 }
 
 // The names of the abilities in the order of the lists bound to them by name, with the record
@@ -114,7 +211,6 @@ void reorderByName(platform::Database &db, const QString &oldName, const QString
     }
     if (!moved)
         return;
-    const int n = int(from.size());
     for (const WorldReferences::PositionalList &list : WorldReferences::positionalLists()) {
         if (list.binding != WorldReferences::Binding::AbilitiesByName)
             continue;
@@ -124,14 +220,7 @@ void reorderByName(platform::Database &db, const QString &oldName, const QString
         QVector<std::pair<qlonglong, QString>> rows;
         QStringList names;
         for (; !rs->isEOF(); rs->MoveNext()) {
-            QStringList pieces = rs->value(2).split(QLatin1Char(','));
-            while (pieces.size() < n)
-                pieces << QString();
-            QStringList reordered;
-            for (int i = 0; i < n; ++i)
-                reordered << pieces[from[i]];
-            reordered += pieces.mid(n);
-            const QString now = reordered.join(QLatin1Char(','));
+            const QString now = StoredForms::commaReordered(rs->value(2), from);
             if (now == rs->value(2))
                 continue;
             rows.append({rs->value(0).toLongLong(), now});
@@ -161,12 +250,17 @@ Carried renameEverywhere(platform::Database &db, const QString &table, const QSt
     // A rename that changes only the letter case carries nothing: the stored names already match.
     if (oldName.isEmpty() || oldName.compare(newName, Qt::CaseInsensitive) == 0)
         return carried;
-    for (const Reference &ref : WorldReferences::referencesTo(table)) {
-        rewriteColumn(
-            db, ref, oldName,
-            [&](const QString &stored, int *count) { return WorldReferences::renamed(ref, stored, oldName, newName, count); },
-            "Replaced " + oldName + " with " + newName + " in the " + WorldReferences::where(ref) + " of ", carried);
-    }
+    const StoredForms::NameMatch match(oldName);
+    const QByteArray replacement = newName.toUtf8();
+    carry(
+        db, table,
+        [&](const Reference &ref) {
+            return "Replaced " + oldName + " with " + newName + " in the " + WorldReferences::where(ref) + " of ";
+        },
+        [&](const CarriedColumn &column, QByteArrayView stored, QByteArray &out) {
+            return StoredForms::renamedUtf8(column.ref->form, stored, match, replacement, out);
+        },
+        carried);
     if (table.compare(QLatin1String("Abilities"), Qt::CaseInsensitive) == 0)
         reorderByName(db, oldName, newName, carried);
     return carried;
@@ -178,21 +272,22 @@ QVector<Referrer> namedBy(platform::Database &db, const QString &table, const QS
     QSet<QString> seen; // table + "|" + Name, folded
     if (name.isEmpty())
         return out;
+    const StoredForms::NameMatch match(name);
     for (const Reference &ref : WorldReferences::referencesTo(table)) {
-        auto rs = candidates(db, ref, name);
-        for (; !rs->isEOF(); rs->MoveNext()) {
-            const QString row = rs->value(1);
-            if (ref.table.compare(table, Qt::CaseInsensitive) == 0 && row.compare(name, Qt::CaseInsensitive) == 0)
-                continue;
-            if (!WorldReferences::names(ref, rs->value(2), name))
-                continue;
-            const QString key = (ref.table + QLatin1Char('|') + row).toCaseFolded();
-            if (seen.contains(key))
-                continue;
-            seen.insert(key);
-            out << Referrer{ref.table, row};
-        }
-        rs->Close();
+        const bool ownTable = ref.table.compare(table, Qt::CaseInsensitive) == 0;
+        db.ReadRows("select Name, " + quoted(ref.column) + " from " + quoted(ref.table),
+                    [&](const platform::RowCells &row) {
+                        if (!StoredForms::holdsNameUtf8(ref.form, row.utf8(1), match))
+                            return;
+                        const QString name = row.text(0);
+                        if (ownTable && StoredForms::sameElement(name, match.name()))
+                            return;
+                        const QString key = (ref.table + QLatin1Char('|') + name).toCaseFolded();
+                        if (seen.contains(key))
+                            return;
+                        seen.insert(key);
+                        out << Referrer{ref.table, name};
+                    });
     }
     return out;
 }
@@ -233,11 +328,14 @@ Carried removeEverywhere(platform::Database &db, const QString &table, const QSt
     Carried carried;
     if (name.isEmpty())
         return carried;
-    for (const Reference &ref : WorldReferences::referencesTo(table)) {
-        rewriteColumn(
-            db, ref, name, [&](const QString &stored, int *count) { return WorldReferences::removed(ref, stored, name, count); },
-            "Removed " + name + " from the " + WorldReferences::where(ref) + " of ", carried);
-    }
+    const StoredForms::NameMatch match(name);
+    carry(
+        db, table,
+        [&](const Reference &ref) { return "Removed " + name + " from the " + WorldReferences::where(ref) + " of "; },
+        [&](const CarriedColumn &column, QByteArrayView stored, QByteArray &out) {
+            return StoredForms::removedUtf8(column.ref->form, stored, match, column.emptied, out);
+        },
+        carried);
     return carried;
 }
 

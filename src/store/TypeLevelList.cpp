@@ -1,5 +1,7 @@
 #include "store/TypeLevelList.h"
 
+#include "store/StoredForms.h"
+
 namespace Globals {
 
 int cellLevel(const QString &cell)
@@ -18,13 +20,13 @@ int cellLevel(const QString &cell)
 
 QString typeLevelList(const QVector<TypeLevel> &rows)
 {
-    QString out;
+    StoredForms::Entries levels;
     for (const TypeLevel &row : rows) {
         const int level = cellLevel(row.level);
         if (level >= 0)
-            out += row.type + QLatin1Char(':') + QString::number(level) + QLatin1Char('|');
+            levels.entries.append({row.type, QString::number(level), false});
     }
-    return out;
+    return StoredForms::writeTypeLevels(levels);
 }
 
 QStringList typeLevelCells(const QString &stored, const QStringList &types)
@@ -32,33 +34,30 @@ QStringList typeLevelCells(const QString &stored, const QStringList &types)
     QStringList cells;
     for (int i = 0; i < types.size(); ++i)
         cells << QString();
-    const QStringList entries = stored.split(QLatin1Char('|'), Qt::SkipEmptyParts);
-    for (const QString &entry : entries) {
+    for (const QString &entry : StoredForms::barItems(stored)) {
+        // The entry belongs to the longest type that begins it, so that a name holding ":"
+        // still finds its row.
         int row = -1;
-        int nameLength = -1;
+        qsizetype nameLength = -1;
+        QString level;
         for (int i = 0; i < types.size(); ++i) {
             const QString &type = types.at(i);
-            if (type.isEmpty() || type.size() <= nameLength)
-                continue;
-            const bool withLevel = entry.size() > type.size() && entry.at(type.size()) == QLatin1Char(':')
-                && entry.startsWith(type, Qt::CaseInsensitive);
-            const bool bare = entry.compare(type, Qt::CaseInsensitive) == 0;
-            if (withLevel || bare) {
+            QString found;
+            if (type.size() > nameLength && StoredForms::levelOf(entry, type, &found)) {
                 row = i;
-                nameLength = int(type.size());
+                nameLength = type.size();
+                level = found;
             }
         }
-        if (row < 0)
-            continue;
-        // The level runs from after "type:" to the next ":"; a bare entry has none.
-        cells[row] = entry.mid(nameLength + 1).section(QLatin1Char(':'), 0, 0);
+        if (row >= 0)
+            cells[row] = level;
     }
     return cells;
 }
 
 bool nameBreaksTypeLevels(const QString &name)
 {
-    return name.contains(QLatin1Char(':')) || name.contains(QLatin1Char('|'));
+    return StoredForms::nameBreaks(StoredForms::Form::TypeLevel, name);
 }
 
 } // namespace Globals

@@ -3,6 +3,7 @@
 #include "platform/Database.h"
 #include "store/Globals.h"
 #include "store/NearNames.h"
+#include "store/StoredForms.h"
 #include "store/WorldReferences.h"
 #include "tables/Tables.h"
 #include "tags/TagChecker.h"
@@ -45,13 +46,6 @@ QString folded(QStringView name)
 {
     QString buffer;
     return foldInto(name, buffer);
-}
-
-// The number of elements of a positional comma list, as Globals::commaListItems counts them.
-int commaCount(QByteArrayView value)
-{
-    const int commas = int(std::count(value.begin(), value.end(), ','));
-    return value.endsWith(',') ? commas : commas + 1;
 }
 
 class Checker
@@ -260,14 +254,7 @@ private:
                 const Job &job = jobs.at(i);
                 const QByteArrayView raw = row.utf8(i + 1);
                 if (job.what == Job::What::Typed) {
-                    // A character other than a separator, a digit or a blank belongs to a name;
-                    // only the rare value without one is taken apart.
-                    bool typed = std::any_of(raw.begin(), raw.end(), [](char c) {
-                        return c != '|' && c != ':' && c != ' ' && (c < '0' || c > '9');
-                    });
-                    if (!typed && !raw.isEmpty())
-                        forEachName(*job.ref, row.text(i + 1), [&typed](QStringView) { typed = true; });
-                    if (!typed)
+                    if (!StoredForms::holdsAnyNameUtf8(job.ref->form, raw))
                         add(WorldProblem::Kind::NoSpellType, table, row.text(0), job.column,
                             QStringLiteral("Has no spell type, so it is on no class's spell list."));
                     continue;
@@ -280,7 +267,7 @@ private:
                     if (!wellFormed(*job.ref, value))
                         add(WorldProblem::Kind::StoredForm, table, row.text(0), job.column,
                             QStringLiteral("Holds \"%1\", which is not of the form %2.").arg(value, formText(*job.ref)));
-                    forEachName(*job.ref, value, [&](QStringView name) {
+                    StoredForms::forEachName(job.ref->form, value, [&](QStringView name) {
                         foldInto(name, key);
                         if (job.extras.contains(key) || (job.targetNames && job.targetNames->contains(key)))
                             return;
@@ -294,7 +281,7 @@ private:
                     break;
                 }
                 case Job::What::Positional: {
-                    const int count = commaCount(raw);
+                    const int count = StoredForms::commaCount(raw);
                     if (count != job.expected)
                         add(WorldProblem::Kind::ListLength, table, row.text(0), job.column,
                             QStringLiteral("Holds %1 values where there should be one for each of %2.")

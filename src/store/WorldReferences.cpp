@@ -34,74 +34,6 @@ Reference ref(const QString &table, const char *column, Form form, const QString
     return r;
 }
 
-// The element separator inside one list element, or a null char for plain and bar lists.
-QChar innerSeparator(Form form)
-{
-    switch (form) {
-    case Form::PairList:
-        return QLatin1Char('=');
-    case Form::TypeLevel:
-        return QLatin1Char(':');
-    default:
-        return QChar();
-    }
-}
-
-// The name part of one list element.
-QStringView nameOf(Form form, QStringView element)
-{
-    const QChar sep = innerSeparator(form);
-    if (sep.isNull())
-        return element;
-    const int at = element.indexOf(sep);
-    return at < 0 ? element : element.left(at);
-}
-
-bool same(QStringView a, const QString &b)
-{
-    // Letters fold one to one, so names of another length never match.
-    return a.size() == b.size() && a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// Hands visit the start and the name part of each element of a list value (the text between
-// "|" separators), empty ones included, in stored order.
-template<class Visit>
-void forEachElement(Form form, QStringView text, Visit visit)
-{
-    const qsizetype length = text.size();
-    for (qsizetype start = 0; start <= length;) {
-        qsizetype end = text.indexOf(QLatin1Char('|'), start);
-        if (end < 0)
-            end = length;
-        visit(start, nameOf(form, text.sliced(start, end - start)));
-        start = end + 1;
-    }
-}
-
-// The second element of a SecondElement value: its start and length, or false when the value
-// has no second element (no "|", or nothing after the first one).
-bool secondElement(QStringView text, qsizetype &start, qsizetype &length)
-{
-    const qsizetype bar = text.indexOf(QLatin1Char('|'));
-    if (bar < 0)
-        return false;
-    start = bar + 1;
-    qsizetype end = text.indexOf(QLatin1Char('|'), start);
-    if (end < 0)
-        end = text.size();
-    length = end - start;
-    return true;
-}
-
-// A SecondElement value with its second element replaced, when that element is name;
-// otherwise the value as it is. count receives 1 or 0.
-QString withSecondElement(const QString &stored, const QString &name, const QString &replacement, int &count)
-{
-    qsizetype start = 0, length = 0;
-    count = secondElement(stored, start, length) && length > 0 && same(QStringView(stored).sliced(start, length), name);
-    return count ? stored.left(start) + replacement + stored.mid(start + length) : stored;
-}
-
 struct Words
 {
     const char *table;
@@ -331,150 +263,51 @@ QString countOf(const QString &table, int count)
 QString breakingSeparators(const QString &table)
 {
     QString seps;
-    auto add = [&seps](QChar c) {
-        if (!seps.contains(c))
-            seps += c;
-    };
     for (const Reference &r : referencesTo(table)) {
-        if (r.form == Form::Plain)
-            continue;
-        add(QLatin1Char('|'));
-        const QChar inner = innerSeparator(r.form);
-        if (!inner.isNull())
-            add(inner);
+        for (const QChar c : StoredForms::nameBreakers(r.form)) {
+            if (!seps.contains(c))
+                seps += c;
+        }
     }
     return seps;
 }
 
 void forEachName(const Reference &ref, QStringView stored, const std::function<void(QStringView)> &visit)
 {
-    if (ref.form == Form::SecondElement) {
-        qsizetype start = 0, length = 0;
-        if (secondElement(stored, start, length) && length > 0)
-            visit(stored.sliced(start, length));
-        return;
-    }
-    if (ref.form == Form::Plain) {
-        if (!stored.isEmpty())
-            visit(stored);
-        return;
-    }
-    forEachElement(ref.form, stored, [&visit](qsizetype, QStringView name) {
-        if (!name.isEmpty())
-            visit(name);
-    });
+    StoredForms::forEachName(ref.form, stored, visit);
 }
 
 bool names(const Reference &ref, QStringView stored, const QString &name)
 {
-    if (ref.form == Form::SecondElement) {
-        qsizetype start = 0, length = 0;
-        return secondElement(stored, start, length) && length > 0 && same(stored.sliced(start, length), name);
-    }
-    if (ref.form == Form::Plain)
-        return !stored.isEmpty() && same(stored, name);
-    bool found = false;
-    forEachElement(ref.form, stored, [&](qsizetype, QStringView element) {
-        found = found || (!element.isEmpty() && same(element, name));
-    });
-    return found;
+    return StoredForms::holdsName(ref.form, stored, name);
 }
 
 QStringList namesIn(const Reference &ref, const QString &stored)
 {
-    QStringList names;
-    forEachName(ref, stored, [&names](QStringView name) { names << name.toString(); });
-    return names;
+    return StoredForms::namesIn(ref.form, stored);
 }
 
 QString renamed(const Reference &ref, const QString &stored, const QString &oldName, const QString &newName,
                 int *count)
 {
-    int n = 0;
-    QString out;
-    if (ref.form == Form::SecondElement) {
-        out = withSecondElement(stored, oldName, newName, n);
-    } else if (ref.form == Form::Plain) {
-        if (!stored.isEmpty() && same(stored, oldName)) {
-            out = newName;
-            n = 1;
-        } else {
-            out = stored;
-        }
-    } else {
-        // One pass over the elements; the text between the names replaced is copied as it is,
-        // so that separators and everything else come back exactly.
-        const QStringView text(stored);
-        qsizetype copied = 0;
-        forEachElement(ref.form, text, [&](qsizetype start, QStringView name) {
-            if (name.isEmpty() || !same(name, oldName))
-                return;
-            if (n == 0)
-                out.reserve(text.size() + 4 * (newName.size() + 1));
-            out.append(text.sliced(copied, start - copied));
-            out.append(newName);
-            copied = start + name.size();
-            ++n;
-        });
-        if (n)
-            out.append(text.sliced(copied));
-        else
-            out = stored;
-    }
-    if (count)
-        *count = n;
-    return out;
+    return StoredForms::renamed(ref.form, stored, oldName, newName, count);
 }
 
 QString removed(const Reference &ref, const QString &stored, const QString &name, int *count)
 {
-    int n = 0;
-    QString out;
-    if (ref.form == Form::SecondElement) {
-        // The name goes and the fixed first element stays: "Common|Elven|" becomes "Common||".
-        out = withSecondElement(stored, name, QString(), n);
-    } else if (ref.form == Form::Plain || !stored.contains(QLatin1Char('|'))) {
-        // A value without a bar is one name in every other form: removing it leaves the
-        // column's first fixed value.
-        if (!stored.isEmpty() && same(nameOf(ref.form, stored), name)) {
-            out = ref.extras.value(0);
-            n = 1;
-        } else {
-            out = stored;
-        }
-    } else {
-        // Every element that does not name the record keeps its text and its "|".
-        const QStringList pieces = stored.split(QLatin1Char('|'));
-        QStringList kept;
-        for (int i = 0; i < pieces.size(); ++i) {
-            const QStringView element = nameOf(ref.form, pieces[i]);
-            if (!element.isEmpty() && same(element, name))
-                ++n;
-            else if (!pieces[i].isEmpty() || i == pieces.size() - 1)
-                kept << pieces[i];
-        }
-        out = n ? kept.join(QLatin1Char('|')) : stored;
-    }
-    if (count)
-        *count = n;
-    return out;
+    return StoredForms::removed(ref.form, stored, name, ref.extras.value(0), count);
 }
 
 bool wellFormed(const Reference &ref, QStringView stored)
 {
-    if (ref.form != Form::SecondElement || stored.isEmpty())
-        return true;
-    const QString first = ref.extras.value(0);
-    // first "|" name "|", the name without a bar of its own.
-    if (stored.size() < first.size() + 2 || !stored.startsWith(first, Qt::CaseInsensitive)
-        || stored.at(first.size()) != QLatin1Char('|') || !stored.endsWith(QLatin1Char('|')))
-        return false;
-    return stored.indexOf(QLatin1Char('|'), first.size() + 1) == stored.size() - 1;
+    return StoredForms::wellFormed(ref.form, stored, ref.extras.value(0));
 }
 
 QString formText(const Reference &ref)
 {
-    return ref.form == Form::SecondElement ? ref.extras.value(0) + QStringLiteral("|name|") : QString();
+    return ref.form == Form::SecondElement
+        ? StoredForms::secondElementList(ref.extras.value(0), QStringLiteral("name"))
+        : QString();
 }
 
 QString where(const Reference &ref)

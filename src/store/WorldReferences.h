@@ -8,6 +8,8 @@
 // abilities or to the class levels, the dice columns and the tag script sections, so that the
 // world check needs no list of its own.
 
+#include "store/StoredForms.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -16,16 +18,8 @@
 
 namespace WorldReferences {
 
-// How a column stores the names it holds.
-enum class Form {
-    Plain,     // the whole value is one name ("Fighter")
-    BarList,   // each name followed by "|" ("Elf|Dwarf|")
-    PairList,  // name "=" value, each pair followed by "|" ("Elf=4|Dwarf=3|")
-    TypeLevel, // name ":" level, each followed by "|" ("Cleric:1|Arcane:2|")
-    // A fixed first element, then the one name, each followed by "|" ("Common|Elven|"): only
-    // the second element names a record, whatever the first is called.
-    SecondElement,
-};
+// How a column stores the names it holds (StoredForms reads and writes each form).
+using Form = StoredForms::Form;
 
 // The target of a reference that names no record table: the coin types of the grid "Coins".
 inline QString coinsTarget() { return QStringLiteral("Coins"); }

@@ -1,5 +1,6 @@
 target_sources(wendrel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Globals.cpp ${CMAKE_CURRENT_LIST_DIR}/Globals.h
+    ${CMAKE_CURRENT_LIST_DIR}/StoredForms.cpp ${CMAKE_CURRENT_LIST_DIR}/StoredForms.h
     ${CMAKE_CURRENT_LIST_DIR}/TypeLevelList.cpp ${CMAKE_CURRENT_LIST_DIR}/TypeLevelList.h
     ${CMAKE_CURRENT_LIST_DIR}/FeatBenefits.cpp ${CMAKE_CURRENT_LIST_DIR}/FeatBenefits.h
     ${CMAKE_CURRENT_LIST_DIR}/DomainSpells.cpp ${CMAKE_CURRENT_LIST_DIR}/DomainSpells.h

@@ -4,6 +4,7 @@
 
 #include "platform/Database.h"
 #include "store/Renames.h"
+#include "store/World.h"
 #include "store/WorldReferences.h"
 #include "support/TestSupport.h"
 
@@ -50,6 +51,8 @@ private Q_SLOTS:
     void namedByText_data();
     void namedByText();
     void renameTouchingNothing();
+    void carryAcrossColumnsAndRows();
+    void carryStopsAtATableItCannotRead();
 };
 
 void TestRenames::everyColumnOfTheMap_data()
@@ -153,6 +156,53 @@ void TestRenames::renameTouchingNothing()
     }
     auto rs = db.SQLSelect("select races from Classes");
     QCOMPARE(rs->value(0), QString("Half-Elf|Elf|"));
+}
+
+// Rows that name the record in some of a table's columns each get those columns rewritten; the
+// report lists the rows of each column in row order, the columns in the order of the map.
+void TestRenames::carryAcrossColumnsAndRows()
+{
+    FixtureWorld world("INSERT INTO Classes (Name, races, ageModifier) VALUES "
+                       "('Archer', 'Dwarf|Elf|', 'Elf=2|'), ('Bard', 'Dwarf|', 'Dwarf=1|elf=3|'), "
+                       "('Cleric', 'Half-Elf|', 'Half-Elf=1|'), ('Druid', 'ELF', '');"
+                       "INSERT INTO Deities (Name, Races) VALUES ('Corellon', 'Elf|');");
+    QVERIFY2(world.isValid(), qPrintable(world.error()));
+    platform::Database db;
+    QVERIFY(db.Connect(world.file()));
+    const Globals::Carried carried = Globals::renameEverywhere(db, "Races", "Elf", "Sylph");
+    QVERIFY(carried.ok);
+    const QString in = QStringLiteral("Replaced Elf with Sylph in the ");
+    QCOMPARE(carried.report, (QStringList{in + "Class of Archer", in + "Class of Druid",
+                                          in + "age modifiers of the Class of Archer",
+                                          in + "age modifiers of the Class of Bard", in + "Deity of Corellon"}));
+    QCOMPARE(carried.tables, (QStringList{"Classes", "Deities"}));
+    auto rs = db.SQLSelect("select races || '/' || ageModifier from Classes order by rowid");
+    QStringList values;
+    for (; !rs->isEOF(); rs->MoveNext())
+        values << rs->value(0);
+    QCOMPARE(values, (QStringList{"Dwarf|Sylph|/Sylph=2|", "Dwarf|/Dwarf=1|Sylph=3|", "Half-Elf|/Half-Elf=1|", "Sylph/"}));
+}
+
+// A table of the map that cannot be read (here one without a Name column) would leave the old
+// name in its rows: the rename is refused whole and nothing changes.
+void TestRenames::carryStopsAtATableItCannotRead()
+{
+    FixtureWorld world("CREATE TABLE Races (Name TEXT COLLATE NOCASE);"
+                       "CREATE TABLE Classes (Name TEXT COLLATE NOCASE, races TEXT);"
+                       "CREATE TABLE Languages (Races TEXT);"
+                       "INSERT INTO Races VALUES ('Elf');"
+                       "INSERT INTO Classes VALUES ('Ranger', 'Elf|');"
+                       "INSERT INTO Languages VALUES ('Elf|');",
+                       false);
+    QVERIFY2(world.isValid(), qPrintable(world.error()));
+    store::World model;
+    QVERIFY(model.database().Connect(world.file()));
+    const store::Outcome outcome = model.updateRecord("Races", "Elf", {{"Name", "Sylph"}});
+    QVERIFY(!outcome.done);
+    QCOMPARE(outcome.message, QStringLiteral("The changes to Sylph could not be written to the world."));
+    QVERIFY(outcome.changes.isEmpty());
+    auto rs = model.database().SQLSelect("select (select Name from Races) || '/' || races from Classes");
+    QCOMPARE(rs->value(0), QStringLiteral("Elf/Elf|"));
 }
 
 QTEST_GUILESS_MAIN(TestRenames)

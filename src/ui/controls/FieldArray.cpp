@@ -1,6 +1,6 @@
 #include "ui/controls/FieldArray.h"
 
-#include "store/Globals.h"
+#include "store/StoredForms.h"
 #include "ui/controls/FilterField.h"
 #include "ui/controls/Separators.h"
 
@@ -97,7 +97,7 @@ void ControlArray::setBoundRange(int first, int length)
 
 void ControlArray::showList(const QString &stored)
 {
-    const QStringList items = Globals::commaListItems(stored);
+    const QStringList items = StoredForms::commaItems(stored);
     const int n = boundLength();
     m_showing = true;
     for (int i = 0; i < n; ++i)
@@ -112,7 +112,7 @@ QString ControlArray::storedList() const
     values.reserve(n);
     for (int i = 0; i < n; ++i)
         values << text(m_first + i);
-    return Globals::commaList(values);
+    return StoredForms::commaList(values);
 }
 
 // ---- FieldRows ---------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 // is; an edit that brings in no further separator is let through, so that a value already
 // holding one can still be corrected.
 
+#include "store/StoredForms.h"
+
 #include <QString>
 
 #include <functional>
@@ -18,9 +20,9 @@ namespace Separators {
 
 // The characters a value of a positional comma list may not hold: "," separates its elements,
 // and "|" the entries of every other stored list.
-inline QString commaList() { return QStringLiteral(",|"); }
+inline QString commaList() { return StoredForms::commaValueBreakers(); }
 // The characters a value of a pair list (name=value|) may not hold.
-inline QString pairList() { return QStringLiteral("|="); }
+inline QString pairList() { return StoredForms::pairValueBreakers(); }
 
 // The message for a refused character; what names the text ("value", "name").
 QString message(const QString &what, QChar character);

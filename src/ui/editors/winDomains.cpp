@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "store/DomainSpells.h"
 #include "store/GlobalsUi.h"
+#include "store/StoredForms.h"
 #include "store/WorldReferences.h"
 #include "ui/controls/ListboxKeypress.h"
 #include "ui/editors/WorldChanges.h"
@@ -88,7 +89,7 @@ void winDomains::spellsChanged()
     for (int r = 0; r < lstSpells->ListCount(); ++r) {
         const QString name = lstSpells->Cell(r, 1);
         if (!before.contains(name, Qt::CaseInsensitive))
-            lstSpells->setCellCheck(r, 0, Globals::barListContains(m_shownSpells, name));
+            lstSpells->setCellCheck(r, 0, StoredForms::barContains(m_shownSpells, name));
     }
 }
 

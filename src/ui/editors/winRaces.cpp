@@ -4,6 +4,7 @@
 #include "platform/Database.h"
 #include "platform/Windows.h"
 #include "store/GlobalsUi.h"
+#include "store/StoredForms.h"
 #include "ui/controls/FieldArray.h"
 #include "ui/controls/FilterField.h"
 #include "ui/controls/ListBox.h"
@@ -28,7 +29,7 @@ winRaces::winRaces(QWidget *parent)
     options.recordKind = QStringLiteral("race");
     options.afterAdd = Options::AfterAdd::RefillUnselected;
     // "=" joins a race to its age modifier in the classes' ageModifier lists.
-    options.forbiddenNameCharacters = QStringLiteral("|=");
+    options.forbiddenNameCharacters = StoredForms::nameBreakers(StoredForms::Form::PairList);
 
     lstRaces = makePlainRecordList(QStringLiteral("lstRaces"));
     fldRaceName = makeNameField(QStringLiteral("fldRaceName"));
@@ -88,18 +89,19 @@ winRaces::winRaces(QWidget *parent)
     // shows no language and is written back as it was while none is chosen, so that an update
     // of another field loses nothing of it.
     automaticLanguage = listCombo(QString(), QStringLiteral("automaticLanguage"), QStringLiteral("Automatic Language"));
-    Separators::refuse(automaticLanguage->lineEdit(), QStringLiteral("name"), QStringLiteral("|"));
+    Separators::refuse(automaticLanguage->lineEdit(), QStringLiteral("name"),
+                       StoredForms::nameBreakers(StoredForms::Form::SecondElement));
     bind(
         QStringLiteral("automaticLanguage"),
         [this](const QString &v) {
             m_storedLanguage = v;
-            Globals::ShowPopupValue(automaticLanguage, Globals::barListItems(v).value(1));
+            Globals::ShowPopupValue(automaticLanguage, StoredForms::secondElement(v));
         },
         [this] {
             const QString language = Globals::PopupValue(automaticLanguage);
-            if (language.isEmpty() && Globals::barListItems(m_storedLanguage).size() < 2 && !m_storedLanguage.isEmpty())
+            if (language.isEmpty() && StoredForms::barItems(m_storedLanguage).size() < 2 && !m_storedLanguage.isEmpty())
                 return m_storedLanguage;
-            return QStringLiteral("Common|") + language + QLatin1Char('|');
+            return StoredForms::secondElementList(QStringLiteral("Common"), language);
         });
     baseAC = numeric(QStringLiteral("baseAC"), QStringLiteral("baseAC"), QStringLiteral("Base AC"));
     baseAge = numeric(QStringLiteral("baseAge"), QStringLiteral("baseAge"), QStringLiteral("Base Age"));

@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
 #include "store/GlobalsUi.h"
+#include "store/StoredForms.h"
 #include "ui/controls/ListBox.h"
 #include "ui/main/MainToolbar.h"
 #include "ui/main/ToolbarIcons.h"
@@ -433,14 +434,15 @@ void winMain::ShowGeneral()
         } else if (is("version")) {
             fldVersion->setText(value);
         } else if (is("abilityModifier")) {
-            const QStringList parts = value.split(QLatin1Char(','));
+            const QStringList parts = StoredForms::readFields(value, QChar(StoredForms::kComma));
             Globals::SetPopup(popAbilStart, parts.value(0));
             Globals::SetPopup(popAbilIncrease, parts.value(1));
             Globals::SetPopup(popAbilEvery, parts.value(2));
         } else if (is("bonusSpells")) {
-            const QStringList pairs = value.split(QLatin1Char('|'));
+            // Ten "start,increase" pairs in a bar list, spell levels 0 to 9.
+            const QStringList pairs = StoredForms::barItems(value);
             for (int i = 0; i < 10; ++i) {
-                const QStringList pair = pairs.value(i).split(QLatin1Char(','));
+                const QStringList pair = StoredForms::readFields(pairs.value(i), QChar(StoredForms::kComma));
                 Globals::SetPopup(spellStart[i], pair.value(0));
                 Globals::SetPopup(spellInc[i], pair.value(1));
             }
@@ -456,16 +458,18 @@ bool winMain::storeSettings(const QString &changed)
 {
     // The settings rows and what they store; a null text would be stored as NULL.
     auto text = [](const QString &v) { return v.isNull() ? QString(QLatin1String("")) : v; };
-    QString bonusSpells;
+    const QChar comma(StoredForms::kComma);
+    QStringList bonusSpells;
     for (int i = 0; i < 10; ++i)
-        bonusSpells += spellStart[i]->currentText() + QLatin1Char(',') + spellInc[i]->currentText() + QLatin1Char('|');
+        bonusSpells << StoredForms::writeFields({spellStart[i]->currentText(), spellInc[i]->currentText()}, comma);
+    const QString abilityModifier = StoredForms::writeFields(
+        {popAbilStart->currentText(), popAbilIncrease->currentText(), popAbilEvery->currentText()}, comma);
     const store::Values settings{
         {QStringLiteral("version"), text(fldVersion->text())},
         {QStringLiteral("abilityBonusLevel"), text(fldAbilityBonusLevel->text())},
         {QStringLiteral("abilityBonusValue"), text(fldAbilityBonusValue->text())},
-        {QStringLiteral("abilityModifier"), popAbilStart->currentText() + QLatin1Char(',') + popAbilIncrease->currentText()
-                                                + QLatin1Char(',') + popAbilEvery->currentText()},
-        {QStringLiteral("bonusSpells"), text(bonusSpells)}};
+        {QStringLiteral("abilityModifier"), text(abilityModifier)},
+        {QStringLiteral("bonusSpells"), text(StoredForms::barList(bonusSpells))}};
     return bool(m_world->storeSettings(settings, changed));
 }
 
