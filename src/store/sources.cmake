@@ -10,5 +10,3 @@ target_sources(wendrel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Renames.cpp ${CMAKE_CURRENT_LIST_DIR}/Renames.h
     ${CMAKE_CURRENT_LIST_DIR}/ChangeSet.cpp ${CMAKE_CURRENT_LIST_DIR}/ChangeSet.h
     ${CMAKE_CURRENT_LIST_DIR}/World.cpp ${CMAKE_CURRENT_LIST_DIR}/World.h)
-target_sources(wendrel_gui PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/GlobalsUi.cpp ${CMAKE_CURRENT_LIST_DIR}/GlobalsUi.h)

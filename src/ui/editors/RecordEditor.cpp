@@ -7,7 +7,7 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
-#include "store/GlobalsUi.h"
+#include "ui/GlobalsUi.h"
 #include "store/WorldReferences.h"
 #include "tables/Tables.h"
 #include "tags/winTags.h"

@@ -3,7 +3,7 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "store/DomainSpells.h"
-#include "store/GlobalsUi.h"
+#include "ui/GlobalsUi.h"
 #include "store/WorldReferences.h"
 #include "ui/controls/ListboxKeypress.h"
 #include "ui/editors/WorldChanges.h"

@@ -3,7 +3,7 @@
 #include "app/App.h"
 #include "platform/Database.h"
 #include "platform/Windows.h"
-#include "store/GlobalsUi.h"
+#include "ui/GlobalsUi.h"
 #include "ui/controls/FieldArray.h"
 #include "ui/controls/FilterField.h"
 #include "ui/controls/ListBox.h"
