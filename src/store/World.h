@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 namespace store {
@@ -143,6 +144,18 @@ private:
     QHash<QString, QStringList> m_columns;
     int m_holds = 0;
     QVector<ChangeSet> m_held;
+
+    // ---- tag scripts (store/WorldScriptOps.cpp) ------------------------------------------------
+public:
+    // Stores script into one tag section column of the record called name. Refused when column
+    // is not a section of the table's records (WorldReferences::scriptSectionsOf) or there is no
+    // such record; nothing else of the record is written.
+    Outcome storeScript(const QString &table, const QString &name, const QString &column, const QString &script);
+
+private:
+    // perform, for an operation whose body is written outside World.cpp.
+    Outcome performBody(const QString &label, const QString &table, const QString &refusal,
+                        const std::function<bool(Outcome &)> &body);
 };
 
 } // namespace store

@@ -215,7 +215,7 @@ void RecordEditor::ShowTags(bool withPowers)
         return;
     }
     winTags tags(this);
-    tags.init(rs.get(), withPowers);
+    tags.init(m_table, rs.get(), withPowers);
     rs->Close();
 }
 
