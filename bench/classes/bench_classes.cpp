@@ -10,7 +10,7 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
-#include "store/GlobalsUi.h"
+#include "ui/GlobalsUi.h"
 #include "ui/controls/ListBox.h"
 #include "ui/editors/winClasses.h"
 

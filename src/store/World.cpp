@@ -498,6 +498,12 @@ Outcome World::restoreRecovered()
     return out;
 }
 
+Outcome World::performBody(const QString &label, const QString &table, const QString &refusal,
+                           const std::function<bool(Outcome &)> &body)
+{
+    return perform(label, table, refusal, body);
+}
+
 platform::Database::CommitResult World::save()
 {
     const auto result = m_db->Commit();

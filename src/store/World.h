@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 namespace store {
@@ -156,6 +157,20 @@ private:
     QHash<QString, WritePlan> m_plans; // the last plan of each table, updates and inserts
     int m_holds = 0;
     QVector<ChangeSet> m_held;
+
+    // ---- tag scripts and new worlds (store/WorldScriptOps.cpp, store/WorldCreation.cpp) ----
+public:
+    // Stores script into one tag section column of the record called name. Refused when column
+    // is not a section of the table's records (WorldReferences::scriptSectionsOf) or there is no
+    // such record; nothing else of the record is written.
+    Outcome storeScript(const QString &table, const QString &name, const QString &column, const QString &script);
+    // Deletes every row of every table: a copied world becomes an empty one.
+    Outcome emptyTables();
+
+private:
+    // perform, for an operation whose body is written outside World.cpp.
+    Outcome performBody(const QString &label, const QString &table, const QString &refusal,
+                        const std::function<bool(Outcome &)> &body);
 };
 
 } // namespace store

@@ -10,6 +10,6 @@ target_sources(wendrel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/WorldSearch.cpp ${CMAKE_CURRENT_LIST_DIR}/WorldSearch.h
     ${CMAKE_CURRENT_LIST_DIR}/Renames.cpp ${CMAKE_CURRENT_LIST_DIR}/Renames.h
     ${CMAKE_CURRENT_LIST_DIR}/ChangeSet.cpp ${CMAKE_CURRENT_LIST_DIR}/ChangeSet.h
-    ${CMAKE_CURRENT_LIST_DIR}/World.cpp ${CMAKE_CURRENT_LIST_DIR}/World.h)
-target_sources(wendrel_gui PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/GlobalsUi.cpp ${CMAKE_CURRENT_LIST_DIR}/GlobalsUi.h)
+    ${CMAKE_CURRENT_LIST_DIR}/World.cpp ${CMAKE_CURRENT_LIST_DIR}/World.h
+    ${CMAKE_CURRENT_LIST_DIR}/WorldScriptOps.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WorldCreation.cpp ${CMAKE_CURRENT_LIST_DIR}/WorldCreation.h)

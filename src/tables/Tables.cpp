@@ -2,14 +2,21 @@
 
 #include "platform/Database.h"
 #include "store/Globals.h"
+#include "store/World.h"
 
 namespace {
 const QString kSelect = QStringLiteral("select * from Tables where Name=?");
 }
 
 Tables::Tables(const QString &name)
-    : Tables(Globals::db, name)
+    : Tables(Globals::world, name)
 {
+}
+
+Tables::Tables(store::World *world, const QString &name)
+    : Tables(world ? &world->database() : nullptr, name)
+{
+    m_world = world;
 }
 
 Tables::Tables(platform::Database *db, const QString &name)
@@ -162,7 +169,7 @@ QString Tables::storedData() const
 bool Tables::Save()
 {
     m_error.clear();
-    if (!m_db) {
+    if (!m_world) {
         m_error = QStringLiteral("No world is open.");
         return false;
     }
@@ -184,25 +191,17 @@ bool Tables::Save()
             }
         }
     }
-    auto rs = m_db->SQLSelect(kSelect, {name});
-    if (rs->isEOF()) {
-        rs->Close();
-        m_db->SQLExecute(QStringLiteral("insert into Tables (Name) values (?)"), {name});
-        rs = m_db->SQLSelect(kSelect, {name});
+    const store::Outcome stored = m_world->storeTable(name, rows, columns, storedData());
+    if (!stored) {
+        // The engine's reason, which the user can act on (a full disk, a file that cannot be
+        // written), when there is one.
+        m_error = m_world->database().lastError();
+        if (m_error.isEmpty())
+            m_error = stored.message;
+        return false;
     }
-    bool ok = rs->Edit();
-    if (ok) {
-        rs->Field(QStringLiteral("rows")).setStringValue(QString::number(rows));
-        rs->Field(QStringLiteral("columns")).setStringValue(QString::number(columns));
-        rs->Field(QStringLiteral("data")).setStringValue(storedData());
-        ok = rs->Update();
-    }
-    rs->Close();
-    if (!ok)
-        m_error = m_db->lastError();
-    else
-        exists = true;
-    return ok;
+    exists = true;
+    return true;
 }
 
 QStringList Tables::CoinTypes(platform::Database *db)

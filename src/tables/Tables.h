@@ -11,6 +11,9 @@
 namespace platform {
 class Database;
 }
+namespace store {
+class World;
+}
 
 class Tables
 {
@@ -18,9 +21,13 @@ public:
     static constexpr int kMaxRows = 20;
     static constexpr int kMaxColumns = 20;
 
-    // Loads the named table from the open world (Globals::db). An empty name makes an empty
-    // 1 x 1 table; a name that matches no row leaves rows and columns at 0 and exists false.
+    // Loads the named table from the open world (Globals::world), where Save writes it. An
+    // empty name makes an empty 1 x 1 table; a name that matches no row leaves rows and columns
+    // at 0 and exists false.
     explicit Tables(const QString &name = QString());
+    // Loads the named table from world, where Save writes it.
+    Tables(store::World *world, const QString &name);
+    // Loads the named table from db, for reading only: Save refuses.
     Tables(platform::Database *db, const QString &name);
 
     int rows = 0;
@@ -41,9 +48,10 @@ public:
     bool InsertColumn(int position);
     bool DeleteColumn(int position);
 
-    // Writes the table back under its name, creating the row when it is missing. Gives false
-    // and writes nothing when the name is empty, the shape is outside 1..20, or a cell holds
-    // "|" (which the stored form cannot carry); error() says which.
+    // Writes the table back under its name through the world, creating the row when it is
+    // missing. Gives false and writes nothing when the name is empty, the shape is outside
+    // 1..20, a cell holds "|" (which the stored form cannot carry) or the world refuses the
+    // write; error() says which.
     bool Save();
     QString error() const { return m_error; }
 
@@ -66,6 +74,7 @@ private:
     void load(const QString &name);
     void checkStoredForm(const QString &stored, int storedRows, int storedColumns);
 
+    store::World *m_world = nullptr;
     platform::Database *m_db = nullptr;
     // m_cells[row][column], 1-based; index 0 unused.
     std::array<std::array<QString, kMaxColumns + 1>, kMaxRows + 1> m_cells;

@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
 #include "store/Globals.h"
+#include "store/World.h"
 #include "tables/winTableSize.h"
 #include "ui/controls/Separators.h"
 #include "ui/dialogs/winProgress.h"
@@ -146,6 +147,7 @@ winTables::winTables(QWidget *parent)
     connect(butSave, &QPushButton::clicked, this, [this] { SaveTable(); });
     connect(butDelete, &QPushButton::clicked, this, &winTables::butDelete_Action);
     connect(cells, &QTableWidget::cellChanged, this, &winTables::cellChanged);
+    connect(&WorldChanges::instance(), &WorldChanges::tablesChanged, this, &winTables::ShowTables);
 
     auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(QStringLiteral("Current Tables"), this));
@@ -484,6 +486,9 @@ bool winTables::SaveTable()
         platform::MsgBox(QStringLiteral("Choose a table from Current Tables, or make one with New Table, before saving."));
         return false;
     }
+    // The other windows (the coin pop-ups of the equipment editors) hear of the change once this
+    // window shows it.
+    const store::World::NoticeHold hold(Globals::world);
     if (!table.Save()) {
         platform::MsgBox("The table " + table.name + " could not be saved. " + table.error());
         return false;
@@ -495,20 +500,19 @@ bool winTables::SaveTable()
         listed = popTables->itemText(i).compare(table.name, Qt::CaseInsensitive) == 0;
     if (!listed)
         FillTables(table.name);
-    if (table.name.compare(QLatin1String("Coins"), Qt::CaseInsensitive) == 0)
-        coinsChanged();
     return true;
 }
 
 void winTables::butDelete_Action()
 {
     commitOpenEditor();
-    if (!table.exists || !Globals::db)
+    if (!table.exists || !Globals::world)
         return;
     const QString name = table.name;
     if (platform::MsgBox("Are you sure you wish to delete " + name + "?", platform::kYesNo) != platform::kYes)
         return;
-    if (!Globals::db->SQLExecute(QStringLiteral("delete from Tables where Name=?"), {name})) {
+    const store::World::NoticeHold hold(Globals::world);
+    if (!Globals::world->deleteRecord(QStringLiteral("Tables"), name, store::World::References::Leave)) {
         platform::MsgBox("The table " + name + " could not be deleted from the world.");
         return;
     }
@@ -519,14 +523,15 @@ void winTables::butDelete_Action()
     clearGrid();
     butDelete->setEnabled(false);
     setModified(false);
-    if (name.compare(QLatin1String("Coins"), Qt::CaseInsensitive) == 0)
-        coinsChanged();
 }
 
-// The coin pop-ups of the open editors list the coins of the grid "Coins".
-void winTables::coinsChanged()
+// The world's tables changed (here or elsewhere): the pop-up lists them as they are now and
+// keeps the table shown chosen while it is listed.
+void winTables::ShowTables()
 {
-    Q_EMIT WorldChanges::instance().tablesChanged();
+    if (!m_opened)
+        return;
+    FillTables(popTables->currentIndex() > 0 ? popTables->currentText() : QString());
 }
 
 // ---- closing and menus ------------------------------------------------------------------------

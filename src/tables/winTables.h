@@ -2,8 +2,9 @@
 
 // The grid table editor: the user picks a table of the world from the pop-up menu or makes a
 // new one, types into its cells, inserts, appends and deletes rows and columns through the
-// menus of the row and column headings, and saves. A saved change of the table "Coins" reaches
-// the coin pop-ups of the open equipment editors.
+// menus of the row and column headings, and saves. The world tells the other windows of every
+// saved or deleted table (a change of the table "Coins" reaches the coin pop-ups of the open
+// equipment editors).
 //
 // The window's modified mark is the unsaved-changes flag: a cell the user edits and every row
 // or column command set it; loading, saving and deleting a table clear it. Choosing another
@@ -95,7 +96,8 @@ private:
     void clearGrid();
     void setModified(bool modified);
     QString nameProblem(const QString &name) const;
-    void coinsChanged();
+    // Lists the world's tables again after a change of them.
+    void ShowTables();
 
     bool m_opened = false;
     bool m_filling = false;

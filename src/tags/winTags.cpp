@@ -3,6 +3,7 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
+#include "store/World.h"
 #include "store/WorldReferences.h"
 #include "tags/tagEditor.h"
 #include "tags/winTagReference.h"
@@ -94,18 +95,20 @@ void winTags::fillSections(bool withPowers)
     lstSections->setCurrentIndex(0);
 }
 
-void winTags::prepare(platform::RecordSet *record, bool withPowers)
+void winTags::prepare(const QString &table, platform::RecordSet *record, bool withPowers)
 {
     currentRecord = record;
-    setWindowTitle(QStringLiteral("Tags for ") + (record ? record->Field(QStringLiteral("Name")).StringValue() : QString())
-                   + QStringLiteral("[*]"));
+    m_table = table;
+    m_name = record ? record->Field(QStringLiteral("Name")).StringValue() : QString();
+    m_stored.clear();
+    setWindowTitle(QStringLiteral("Tags for ") + m_name + QStringLiteral("[*]"));
     fillSections(withPowers);
     ShowCurrent();
 }
 
-int winTags::init(platform::RecordSet *record, bool withPowers)
+int winTags::init(const QString &table, platform::RecordSet *record, bool withPowers)
 {
-    prepare(record, withPowers);
+    prepare(table, record, withPowers);
     return platform::ShowModal(this);
 }
 
@@ -117,8 +120,13 @@ void winTags::ShowCurrent()
     m_shownSection = index;
     fieldName = fields.value(index);
 
-    // Scripts written with "\n" escapes show one line per escape.
-    const QString text = WorldReferences::scriptAsShown(currentRecord ? currentRecord->Field(fieldName).StringValue() : QString());
+    // Scripts written with "\n" escapes show one line per escape. A script stored from here is
+    // shown as stored.
+    const auto saved = m_stored.constFind(fieldName.toLower());
+    const QString stored = saved != m_stored.constEnd() ? *saved
+        : currentRecord                                 ? currentRecord->Field(fieldName).StringValue()
+                                                        : QString();
+    const QString text = WorldReferences::scriptAsShown(stored);
     lblSyntaxCheck->clear();
     fldTags->setText(text);
     butSave->setEnabled(false);
@@ -143,18 +151,19 @@ bool winTags::SaveCurrentItem()
 {
     if (!currentRecord)
         return false;
-    // Only a section column of the record is ever written. A write that does not happen is
-    // reported, and the script stays in the field with Save enabled.
-    bool written = fields.contains(fieldName, Qt::CaseInsensitive)
-        && currentRecord->columnNames().contains(fieldName, Qt::CaseInsensitive) && currentRecord->Edit();
-    if (written) {
-        currentRecord->Field(fieldName).setStringValue(fldTags->Text());
-        written = currentRecord->Update();
-    }
+    // Only a section column of the record is ever written (the world refuses any other column).
+    // A write that does not happen is reported, and the script stays in the field with Save
+    // enabled.
+    const QString script = fldTags->Text();
+    const store::World::NoticeHold hold(Globals::world);
+    const bool written = Globals::world && fields.contains(fieldName, Qt::CaseInsensitive)
+        && currentRecord->columnNames().contains(fieldName, Qt::CaseInsensitive)
+        && Globals::world->storeScript(m_table, m_name, fieldName, script);
     if (!written) {
         platform::MsgBox(msgNotWritten);
         return false;
     }
+    m_stored.insert(fieldName.toLower(), script);
     butSave->setEnabled(false);
     CarbonDeclares::SetWindowModified(this, false);
     return true;

@@ -4,11 +4,12 @@
 // chooses the section, the script field holds its script, and Save writes it into the record.
 //
 // The window is shown modally by the editor that owns the record set; it reads the record's
-// Name and section columns and writes only the section columns.
+// Name and section columns, and Save stores one section column through the open world.
 
 #include "app/MenuTarget.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QStringList>
 
 class QComboBox;
@@ -26,18 +27,20 @@ class winTags : public QDialog, public MenuTarget
 public:
     explicit winTags(QWidget *parent = nullptr);
 
-    // Shows the scripts of the record modally: seven sections, or eight with "Powers" (deities
-    // and domains). Returns when the window has closed; the caller then closes the record set.
-    int init(platform::RecordSet *record, bool withPowers = false);
+    // Shows the scripts of the record, a record of table, modally: seven sections, or eight
+    // with "Powers" (deities and domains). Returns when the window has closed; the caller then
+    // closes the record set.
+    int init(const QString &table, platform::RecordSet *record, bool withPowers = false);
     // Everything init does except showing the window.
-    void prepare(platform::RecordSet *record, bool withPowers = false);
+    void prepare(const QString &table, platform::RecordSet *record, bool withPowers = false);
 
     // Loads the section chosen in lstSections into fldTags.
     void ShowCurrent();
     // Saves the script, after the syntax check when the user asks for it. Gives true when the
     // script was written.
     bool SaveCurrent();
-    // Writes the script into the record's column for the section shown.
+    // Stores the script into the record's column for the section shown, through the open
+    // world (Globals::world).
     bool SaveCurrentItem();
 
     // Menu commands: File > Close, File > Save, Editors > Tags Reference.
@@ -88,4 +91,10 @@ private:
     void fillSections(bool withPowers);
     bool confirmClose();
     int m_shownSection = -1;
+    // The record's table and name, by which its scripts are stored.
+    QString m_table;
+    QString m_name;
+    // The scripts stored from this window, by lower-case column: the record set holds them as
+    // they were read.
+    QHash<QString, QString> m_stored;
 };

@@ -8,7 +8,7 @@
 #include "app/MenuBar.h"
 #include "platform/Windows.h"
 #include "publish/winPublish.h"
-#include "store/GlobalsUi.h"
+#include "ui/GlobalsUi.h"
 #include "ui/main/winMain.h"
 
 #include <QAction>

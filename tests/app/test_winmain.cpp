@@ -6,7 +6,7 @@
 
 #include "app/Editors.h"
 #include "platform/Windows.h"
-#include "store/GlobalsUi.h"
+#include "ui/GlobalsUi.h"
 #include "ui/controls/ListBox.h"
 #include "ui/main/MainToolbar.h"
 #include "ui/editors/WorldChanges.h"

@@ -9,7 +9,7 @@
 #include "store/World.h"
 #include "ui/editors/WorldChanges.h"
 #include "platform/Windows.h"
-#include "store/GlobalsUi.h"
+#include "ui/GlobalsUi.h"
 #include "support/TestSupport.h"
 #include "ui/controls/ListBox.h"
 #include "ui/editors/RecordEditor.h"

@@ -3,7 +3,7 @@
 
 #include "SampleWorldApp.h"
 #include "platform/Windows.h"
-#include "store/GlobalsUi.h"
+#include "ui/GlobalsUi.h"
 #include "tags/winTags.h"
 #include "ui/controls/FieldArray.h"
 #include "ui/controls/ListBox.h"

@@ -5,7 +5,7 @@
 #include "SampleWorldApp.h"
 #include "app/MenuBar.h"
 #include "platform/Windows.h"
-#include "store/GlobalsUi.h"
+#include "ui/GlobalsUi.h"
 #include "ui/controls/ListBox.h"
 #include "ui/editors/winArmor.h"
 #include "ui/editors/winEquipment.h"

@@ -6,7 +6,7 @@
 #include "app/AppFixture.h"
 #include "app/MenuBar.h"
 #include "platform/Windows.h"
-#include "store/GlobalsUi.h"
+#include "ui/GlobalsUi.h"
 #include "tags/winFormulaHelp.h"
 #include "ui/controls/ListboxKeypress.h"
 #include "ui/editors/winLanguages.h"

@@ -1,11 +1,13 @@
 // The shared record-editing helpers.
 
 #include "app/App.h"
+#include "editors/EditorTest.h"
 #include "platform/Windows.h"
-#include "store/GlobalsUi.h"
 #include "support/TestSupport.h"
+#include "ui/GlobalsUi.h"
 #include "ui/controls/ListBox.h"
 #include "ui/dialogs/winUpdateAdd.h"
+#include "ui/editors/winLanguages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -326,23 +328,20 @@ void TestGlobals::checkChanges()
     QVERIFY(dialogs.unexpected.isEmpty());
 }
 
+// A copy is made by the world's duplicate operation, as an editor's Duplicate asks for it: every
+// column of the record under a free name, created by the current user today.
 void TestGlobals::duplicateRecordCopiesEveryColumn()
 {
-    testsupport::FixtureWorld world(
+    editortest::World world(
         "insert into Languages (Name, Races, Classes, dateAdded, CreatedBy, dateModified, ModifiedBy) values "
-        "('Elven''s', 'Elf|Half-Elf|', 'Bard|', '2001-01-01', 'Maker', '2002-02-02', 'Editor');",
-        true);
-    QVERIFY2(world.isValid(), qPrintable(world.error()));
-    platform::Database db;
-    QVERIFY(db.Connect(world.file()));
-    Globals::db = &db;
-    App::setCurrentUser("Tester");
+        "('Elven''s', 'Elf|Half-Elf|', 'Bard|', '2001-01-01', 'Maker', '2002-02-02', 'Editor');"
+        "insert into Languages (Name) values ('Abyssal');");
+    ScriptedDialogs dialogs;
+    platform::Database &db = world.db();
+    auto *editor = world.open<winLanguages>();
+    ListBox &list = *editor->recordList();
 
-    ListBox list;
-    list.AddRow("Elven's");
-    list.AddRow("Abyssal");
-    list.setListIndex(0);
-    Globals::DuplicateRecord(&list, "Languages");
+    editortest::run(editor, "select:Elven's;menu:EditDuplicate", dialogs, world);
     QCOMPARE(list.ListCount(), 3);
     QCOMPARE(list.Text(), QString("Elven's copy"));
 
@@ -362,37 +361,29 @@ void TestGlobals::duplicateRecordCopiesEveryColumn()
             QCOMPARE(copy->value(c), source->value(c));
     }
     // a second copy of the same record gets a free name
-    list.setListIndex(0);
-    Globals::DuplicateRecord(&list, "Languages");
+    editortest::run(editor, "select:Elven's;menu:EditDuplicate", dialogs, world);
     QCOMPARE(list.Text(), QString("Elven's copy 2"));
     QCOMPARE(db.SQLSelect("select count(*) from Languages where Name like 'Elven''s copy%'")->value(0), QString("2"));
-    Globals::db = nullptr;
 }
 
 void TestGlobals::refusedDuplicateIsNotListed()
 {
     // The world refuses the copy (here a trigger stands for a full disk or a read-only file).
-    testsupport::FixtureWorld world("insert into Languages (Name) values ('Abyssal'), ('Elven');"
-                                    "create trigger refuseCopies before insert on Languages "
-                                    "when new.Name like '% copy%' begin select raise(abort, 'refused'); end;",
-                                    true);
-    QVERIFY2(world.isValid(), qPrintable(world.error()));
-    platform::Database db;
-    QVERIFY(db.Connect(world.file()));
-    Globals::db = &db;
+    editortest::World world("insert into Languages (Name) values ('Abyssal'), ('Elven');"
+                            "create trigger refuseCopies before insert on Languages "
+                            "when new.Name like '% copy%' begin select raise(abort, 'refused'); end;");
+    platform::Database &db = world.db();
     ScriptedDialogs dialogs;
-    ListBox list;
-    list.AddRow("Abyssal");
-    list.AddRow("Elven");
-    list.setListIndex(1);
+    auto *editor = world.open<winLanguages>();
+    ListBox &list = *editor->recordList();
+    editortest::run(editor, "select:Elven", dialogs, world);
     QSignalSpy change(&list, &ListBox::Change);
-    QVERIFY(!Globals::DuplicateRecord(&list, "Languages"));
+    QVERIFY(editor->menuAction("EditDuplicate"));
     QCOMPARE(list.ListCount(), 2);
     QCOMPARE(list.Text(), QString("Elven"));
     QCOMPARE(change.count(), 0);
     QCOMPARE(dialogs.messages, QStringList{"Elven copy could not be added to the world."});
     QCOMPARE(db.SQLSelect("select count(*) from Languages")->value(0), QString("2"));
-    Globals::db = nullptr;
 }
 
 QTEST_MAIN(TestGlobals)

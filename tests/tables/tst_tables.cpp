@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "store/Globals.h"
+#include "store/World.h"
 #include "support/TestSupport.h"
 #include "tables/Tables.h"
 
@@ -48,23 +49,30 @@ class TablesTest : public QObject
 
 private:
     std::unique_ptr<testsupport::FixtureWorld> m_world;
-    std::unique_ptr<platform::Database> m_db;
+    // The open world, which Save writes through, and its connection.
+    std::unique_ptr<store::World> m_model;
+    platform::Database *m_db = nullptr;
 
     void openWorld(const QString &sql)
     {
-        m_db.reset();
+        m_db = nullptr;
+        m_model.reset();
         m_world = std::make_unique<testsupport::FixtureWorld>(sql);
         QVERIFY2(m_world->isValid(), qPrintable(m_world->error()));
-        m_db = std::make_unique<platform::Database>();
+        m_model = std::make_unique<store::World>();
+        m_db = &m_model->database();
         QVERIFY(m_db->Connect(m_world->file()));
-        Globals::db = m_db.get();
+        Globals::world = m_model.get();
+        Globals::db = m_db;
     }
 
 private Q_SLOTS:
     void cleanup()
     {
         Globals::db = nullptr;
-        m_db.reset();
+        Globals::world = nullptr;
+        m_db = nullptr;
+        m_model.reset();
         m_world.reset();
     }
 
@@ -300,7 +308,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, sql);
         openWorld(sql);
-        QTEST(Tables::CoinTypes(m_db.get()), "coins");
+        QTEST(Tables::CoinTypes(m_db), "coins");
     }
 };
 

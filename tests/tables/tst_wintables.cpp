@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableWidget>
 
 using editortest::World;
@@ -190,6 +191,9 @@ private Q_SLOTS:
     void badStoredTables_data();
     void badStoredTables();
     void deleteTable();
+    void refusedWrites_data();
+    void refusedWrites();
+    void tablesFollowTheWorld();
     void menuCommands();
 };
 
@@ -621,6 +625,72 @@ void WinTablesTest::deleteTable()
     w->butSave->click();
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(world.value("select count(*) from Tables"), QString("1"));
+}
+
+void WinTablesTest::refusedWrites_data()
+{
+    QTest::addColumn<QString>("trigger"); // the world's own refusal of the write
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("state");
+
+    QTest::newRow("save") << "CREATE TRIGGER keep BEFORE UPDATE ON Tables BEGIN SELECT RAISE(ABORT, 'kept'); END;"
+                          << "choose:Loot;cell:1,1=z;save" << "The table Loot could not be saved. kept"
+                          << "name=Loot pop=Loot rows=1 cols=2 mod=1";
+    QTest::newRow("save of a new table")
+        << "CREATE TRIGGER keep BEFORE INSERT ON Tables BEGIN SELECT RAISE(ABORT, 'kept'); END;"
+        << "new:Gems,1,1;cell:1,1=ruby;save" << "The table Gems could not be saved. kept"
+        << "name=Gems pop=Choose One To Edit… rows=1 cols=1 mod=1";
+    QTest::newRow("delete") << "CREATE TRIGGER keep BEFORE DELETE ON Tables BEGIN SELECT RAISE(ABORT, 'kept'); END;"
+                            << "choose:Loot;answer:" + QString::number(platform::kYes) + ";click:butDelete"
+                            << "The table Loot could not be deleted from the world."
+                            << "name=Loot pop=Loot rows=1 cols=2 mod=0";
+}
+
+// A save or a delete the world refuses says so; the tables stay as they were, in the world and
+// in the pop-up, and the grid keeps what the user typed.
+void WinTablesTest::refusedWrites()
+{
+    QFETCH(QString, trigger);
+    QFETCH(QString, steps);
+    World world(storedTable("Loot", "a,b") + trigger);
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winTables>();
+    run(w, steps, dialogs);
+    QTEST(dialogs.messages.join('/'), "message");
+    QTEST(state(w), "state");
+    QCOMPARE(world.values("select Name || ':' || rows || 'x' || columns || ':' || data from Tables"),
+             QString("Loot:1x2:a|b|"));
+    QCOMPARE(editortest::comboItems(w->popTables), QString("Choose One To Edit…,Loot"));
+}
+
+// The pop-up lists the world's tables as they are after every change, whoever made it, and keeps
+// the table shown chosen; each save or delete of the window is heard by the other windows once.
+void WinTablesTest::tablesFollowTheWorld()
+{
+    World world(storedTable("Loot", "a,b") + storedTable("Gems", "ruby"));
+    ScriptedDialogs dialogs;
+    auto *w = world.open<winTables>();
+    QSignalSpy heard(&WorldChanges::instance(), &WorldChanges::tablesChanged);
+    run(w, "choose:Loot;cell:1,2=c", dialogs);
+    QVERIFY(world.model().storeTable("Weather", 1, 1, "sun|"));
+    QVERIFY(world.model().deleteRecord("Tables", "Gems", store::World::References::Leave));
+    QCOMPARE(heard.count(), 2);
+    QCOMPARE(editortest::comboItems(w->popTables), QString("Choose One To Edit…,Loot,Weather"));
+    QCOMPARE(state(w), QString("name=Loot pop=Loot rows=1 cols=2 mod=1"));
+    QCOMPARE(shownGrid(w), QString("a,c"));
+
+    run(w, "save", dialogs);
+    QCOMPARE(heard.count(), 3);
+    run(w, "new:Hoard,1,1;save", dialogs);
+    QCOMPARE(heard.count(), 4);
+    QCOMPARE(editortest::comboItems(w->popTables), QString("Choose One To Edit…,Hoard,Loot,Weather"));
+    QCOMPARE(state(w), QString("name=Hoard pop=Hoard rows=1 cols=1 mod=0"));
+    run(w, "answer:" + QString::number(platform::kYes) + ";click:butDelete", dialogs);
+    QCOMPARE(heard.count(), 5);
+    QCOMPARE(editortest::comboItems(w->popTables), QString("Choose One To Edit…,Loot,Weather"));
+    QCOMPARE(world.values("select Name || ':' || data from Tables order by Name"), QString("Loot:a|c|,Weather:sun|"));
+    QVERIFY(dialogs.messages.isEmpty());
 }
 
 // File > Save saves like the Save button; File > Close closes through the close question.

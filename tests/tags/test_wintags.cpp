@@ -4,6 +4,8 @@
 #include "platform/Database.h"
 #include "platform/Paths.h"
 #include "platform/Windows.h"
+#include "store/Globals.h"
+#include "store/World.h"
 #include "support/TestSupport.h"
 #include "tags/tagEditor.h"
 #include "tags/winFormulaHelp.h"
@@ -55,6 +57,9 @@ private slots:
     void closing_data();
     void closing();
     void menuItems();
+    void storeScript_data();
+    void storeScript();
+    void onlySectionsAreStored();
     void tagReference();
     void formulaHelp();
 
@@ -64,6 +69,8 @@ private:
     void type(const QString &text);
 
     testsupport::FixtureWorld *world = nullptr;
+    // The open world, which the window stores through, and its connection.
+    store::World *model = nullptr;
     platform::Database *db = nullptr;
     testsupport::ScriptedDialogs *dialogs = nullptr;
     std::unique_ptr<platform::RecordSet> record;
@@ -74,8 +81,11 @@ void TestWinTags::init()
 {
     world = new testsupport::FixtureWorld(kFixture);
     QVERIFY2(world->isValid(), qPrintable(world->error()));
-    db = new platform::Database;
+    model = new store::World;
+    db = &model->database();
     QVERIFY(db->Connect(world->file()));
+    Globals::world = model;
+    Globals::db = db;
     dialogs = new testsupport::ScriptedDialogs;
 }
 
@@ -83,7 +93,10 @@ void TestWinTags::cleanup()
 {
     delete window.data();
     record.reset();
-    delete db;
+    Globals::db = nullptr;
+    Globals::world = nullptr;
+    delete model;
+    db = nullptr;
     delete world;
     const QStringList unexpected = dialogs->unexpected;
     const bool used = dialogs->allUsed();
@@ -97,7 +110,7 @@ winTags *TestWinTags::open(const QString &table, const QString &name, bool withP
     record = db->SQLSelect("select * from " + table + " where Name=?", {name});
     window = new winTags;
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->prepare(record.get(), withPowers);
+    window->prepare(table, record.get(), withPowers);
     window->show();
     return window;
 }
@@ -161,7 +174,7 @@ void TestWinTags::initShowsTheWindowModally()
     });
     winTags *w = platform::WindowRegistry::get<winTags>();
     window = w;
-    w->init(record.get());
+    w->init("Races", record.get());
     QVERIFY(seen);
     QCOMPARE(dialogs->modalsShown, QStringList({"winTags"}));
     QVERIFY(!w->isVisible());
@@ -394,6 +407,72 @@ void TestWinTags::menuItems()
     dialogs->answer(kNo);
     window->handleMenuItem("FileClose");
     QTRY_VERIFY(window.isNull());
+}
+
+void TestWinTags::storeScript_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<bool>("done");
+
+    QTest::newRow("a section of a race") << "Races" << "Elf" << "sheet" << true;
+    QTest::newRow("a section named in another letter case") << "Races" << "Elf" << "LEVELCHANGE" << true;
+    QTest::newRow("Powers of a deity") << "Deities" << "Thor" << "Powers" << true;
+    QTest::newRow("a column that is not a section") << "Races" << "Elf" << "favoredClass" << false;
+    QTest::newRow("Powers of a race") << "Races" << "Elf" << "Powers" << false;
+    QTest::newRow("a record that is not there") << "Races" << "Gnome" << "create" << false;
+    QTest::newRow("a table without scripts") << "Alignments" << "Elf" << "create" << false;
+}
+
+// The world stores a script into one section column of one record, and changes nothing else; any
+// other column is refused with the window's message.
+void TestWinTags::storeScript()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, name);
+    QFETCH(QString, column);
+    QFETCH(bool, done);
+    // Every value of the table's rows, in order.
+    const auto dump = [this](const QString &t) {
+        QStringList cells;
+        for (auto rs = db->SQLSelect("select * from " + t + " order by rowid"); !rs->isEOF(); rs->MoveNext()) {
+            for (int c = 0; c < rs->columnCount(); ++c)
+                cells << rs->value(c);
+        }
+        return cells;
+    };
+    const QStringList before = dump(table);
+    const store::Outcome outcome = model->storeScript(table, name, column, "<B>new</B>");
+    QCOMPARE(bool(outcome), done);
+    if (!done) {
+        QCOMPARE(outcome.message, winTags::msgNotWritten);
+        QVERIFY(outcome.changes.isEmpty());
+        QCOMPARE(dump(table), before);
+        return;
+    }
+    QCOMPARE(stored(table, column, name), QString("<B>new</B>"));
+    QCOMPARE(outcome.changes.rows.size(), 1);
+    QCOMPARE(outcome.changes.tables(), QStringList{table});
+    // Only that cell differs.
+    const QStringList after = dump(table);
+    QCOMPARE(after.size(), before.size());
+    int differing = 0;
+    for (int i = 0; i < after.size(); ++i)
+        differing += after[i] != before[i];
+    QCOMPARE(differing, 1);
+}
+
+// A window whose section column is not one the world stores says so and keeps the script.
+void TestWinTags::onlySectionsAreStored()
+{
+    open("Races", "Elf");
+    window->fieldName = "favoredClass";
+    type("!");
+    QVERIFY(!window->SaveCurrentItem());
+    QCOMPARE(dialogs->messages, QStringList{winTags::msgNotWritten});
+    QCOMPARE(stored("Races", "favoredClass", "Elf"), QString("Wizard"));
+    QVERIFY(window->butSave->isEnabled());
 }
 
 void TestWinTags::tagReference()

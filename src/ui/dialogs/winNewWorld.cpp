@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/Windows.h"
 #include "store/Globals.h"
+#include "store/WorldCreation.h"
 #include "ui/main/winMain.h"
 
 #include <QApplication>
@@ -149,7 +150,7 @@ void winNewWorld::Create()
     if (!ok)
         error = QStringLiteral("the folder could not be made");
     ok = ok && copyDatabase(source, target, &error);
-    ok = ok && (!empty || emptyWorld(target, &error));
+    ok = ok && (!empty || store::emptyWorldFile(target, &error));
     if (!ok) {
         // Only the folder made just now is removed; nothing else is touched.
         if (QFileInfo::exists(folder))
@@ -192,29 +193,4 @@ bool winNewWorld::copyDatabase(const QString &source, const QString &target, QSt
     *error = QStringLiteral("the world ") + QFileInfo(source).dir().dirName()
         + QStringLiteral(" could not be copied (") + reason + QLatin1Char(')');
     return false;
-}
-
-bool winNewWorld::emptyWorld(const QString &file, QString *error)
-{
-    // Every table of the copied template is emptied, and the emptying is committed so that the
-    // new world opens empty. A copy that does not connect stays a full copy.
-    platform::Database db;
-    if (!db.Connect(file))
-        return true;
-    QStringList tables;
-    auto schema = db.TableSchema();
-    for (; !schema->isEOF(); schema->MoveNext())
-        tables << schema->value(QStringLiteral("TableName"));
-    schema->Close();
-    for (const QString &table : std::as_const(tables))
-        db.SQLExecute(QStringLiteral("delete from ") + platform::Database::quoteIdentifier(table));
-    const platform::Database::CommitResult result = db.Commit();
-    if (result != platform::Database::CommitResult::Ok) {
-        *error = QStringLiteral("the copied template could not be emptied")
-            + (db.lastError().isEmpty() ? QString() : QStringLiteral(" (") + db.lastError() + QLatin1Char(')'));
-        db.Close();
-        return false;
-    }
-    db.Close();
-    return true;
 }

@@ -36,5 +36,4 @@ public:
 
 private:
     bool copyDatabase(const QString &source, const QString &target, QString *error);
-    bool emptyWorld(const QString &file, QString *error);
 };

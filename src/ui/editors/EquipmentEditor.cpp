@@ -1,7 +1,7 @@
 #include "ui/editors/EquipmentEditor.h"
 
 #include "platform/Database.h"
-#include "store/GlobalsUi.h"
+#include "ui/GlobalsUi.h"
 #include "ui/controls/ListBox.h"
 
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
-#include "store/GlobalsUi.h"
+#include "ui/GlobalsUi.h"
 #include "store/WorldReferences.h"
 #include "tables/Tables.h"
 #include "tags/winTags.h"
@@ -215,7 +215,7 @@ void RecordEditor::ShowTags(bool withPowers)
         return;
     }
     winTags tags(this);
-    tags.init(rs.get(), withPowers);
+    tags.init(m_table, rs.get(), withPowers);
     rs->Close();
 }
 

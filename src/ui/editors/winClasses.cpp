@@ -1,7 +1,7 @@
 #include "ui/editors/winClasses.h"
 
 #include "platform/Database.h"
-#include "store/GlobalsUi.h"
+#include "ui/GlobalsUi.h"
 #include "ui/controls/FieldArray.h"
 #include "ui/controls/FilterField.h"
 #include "ui/controls/ListBox.h"

@@ -2,7 +2,7 @@
 
 #include "platform/Database.h"
 #include "store/FeatBenefits.h"
-#include "store/GlobalsUi.h"
+#include "ui/GlobalsUi.h"
 #include "ui/controls/ListboxKeypress.h"
 #include "ui/editors/WorldChanges.h"
 

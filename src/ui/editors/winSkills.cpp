@@ -1,7 +1,7 @@
 #include "ui/editors/winSkills.h"
 
 #include "platform/Database.h"
-#include "store/GlobalsUi.h"
+#include "ui/GlobalsUi.h"
 #include "ui/controls/FilterField.h"
 #include "ui/controls/ListboxKeypress.h"
 #include "ui/editors/WorldChanges.h"

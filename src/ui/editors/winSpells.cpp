@@ -6,7 +6,7 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
-#include "store/GlobalsUi.h"
+#include "ui/GlobalsUi.h"
 #include "store/TypeLevelList.h"
 #include "tags/winFormulaHelp.h"
 #include "ui/controls/FilterField.h"

@@ -8,7 +8,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
-#include "store/GlobalsUi.h"
+#include "ui/GlobalsUi.h"
 #include "ui/controls/ListBox.h"
 #include "ui/controls/Separators.h"
 #include "ui/editors/WorldChanges.h"

@@ -102,7 +102,7 @@ bool openScript(const QString &table, const QString &record, const QString &colu
         return false;
     const bool powers = WorldReferences::hasPowers(table);
     auto tags = std::make_unique<winTags>();
-    tags->prepare(rs.get(), powers);
+    tags->prepare(table, rs.get(), powers);
     const int section = int(tags->fields.indexOf(column));
     if (section < 0)
         return false;

@@ -1,14 +1,11 @@
-#include "store/GlobalsUi.h"
+#include "ui/GlobalsUi.h"
 
-#include "app/App.h"
+#include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
+#include "store/Renames.h"
 #include "ui/controls/ListBox.h"
 #include "ui/dialogs/winUpdateAdd.h"
-#include "ui/editors/WorldChanges.h"
-#include "ui/editors/winUpdatesMade.h"
-#include "store/Renames.h"
-#include "platform/Database.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -249,44 +246,6 @@ QString copyName(const QString &table, const QString &name)
     return candidate;
 }
 
-bool DuplicateRecord(ListBox *list, const QString &table)
-{
-    if (!list || !db || list->ListIndex() < 0)
-        return false;
-    const QString name = list->Text();
-    const QString copy = copyName(table, name);
-    if (!CopyRecord(table, name, copy))
-        return false;
-    list->AddRow(copy);
-    list->setListIndex(list->ListCount() - 1);
-    return true;
-}
-
-bool CopyRecord(const QString &table, const QString &name, const QString &copy)
-{
-    if (!db)
-        return false;
-    auto rs = db->SQLSelect("select * from " + platform::Database::quoteIdentifier(table) + " where name='"
-                            + AddSlashes(name) + "'");
-    auto schema = db->FieldSchema(table);
-    platform::DatabaseRecord record;
-    for (; !schema->isEOF(); schema->MoveNext()) {
-        const QString column = schema->value(QStringLiteral("ColumnName"));
-        record.Column(column, rs->value(column));
-    }
-    rs->Close();
-    record.Column(QStringLiteral("Name"), copy);
-    record.Column(QStringLiteral("createdBy"), App::currentUser());
-    record.Column(QStringLiteral("dateAdded"), makeDate(QDate::currentDate()));
-    // A copy the world refused is not listed: a row without its record would take edits that
-    // are never stored.
-    if (!db->InsertRecord(table, record)) {
-        platform::MsgBox(copy + " could not be added to the world.");
-        return false;
-    }
-    return true;
-}
-
 int askToSave(const QString &name)
 {
     return platform::MsgBox("Do you wish to save your changes to " + name + "?", platform::kYesNoCancel);
@@ -343,17 +302,6 @@ QString worldName()
     return QFileInfo(db ? db->file() : Globals::dbFile).absoluteDir().dirName();
 }
 
-// Shows the change report of a rename or a removal, and says so when some rows could not be
-// written (the world remembers them and lists them at Save).
-QStringList reportCarried(const Carried &carried, const QString &name)
-{
-    winUpdatesMade::showLines(carried.report);
-    if (!carried.ok)
-        platform::MsgBox(QStringLiteral("Some of the records that name ") + name
-                         + QStringLiteral(" could not be changed. Saving the world lists them."));
-    return carried.tables;
-}
-
 } // namespace
 
 bool refuseReadOnly(const QString &record, const QString &action)
@@ -388,23 +336,6 @@ DeleteAnswer askDelete(const QString &table, const QString &name, const QString 
     default:
         return DeleteAnswer::Cancel;
     }
-}
-
-QStringList removeReferences(DeleteAnswer answer, const QString &table, const QString &name)
-{
-    if (!db || answer != DeleteAnswer::DeleteAndRemove)
-        return {};
-    Q_EMIT WorldChanges::instance().namesChanging(table, name, QString(), true);
-    return reportCarried(removeEverywhere(*db, table, name), name);
-}
-
-QStringList carryRenameEverywhere(const QString &table, const QString &oldName, const QString &newName)
-{
-    // A new letter case only: the stored names already match.
-    if (!db || oldName.compare(newName, Qt::CaseInsensitive) == 0)
-        return {};
-    Q_EMIT WorldChanges::instance().namesChanging(table, oldName, newName, false);
-    return reportCarried(renameEverywhere(*db, table, oldName, newName), oldName);
 }
 
 } // namespace Globals

@@ -1,7 +1,7 @@
 #pragma once
 
-// The shared functions that move values between the world database and the controls of the
-// editor windows, detect duplicate names, copy records and ask about unsaved changes.
+// The shared functions that move values between the world and the controls of the editor
+// windows, detect duplicate names and ask about unsaved changes and deletes.
 
 #include "store/Globals.h"
 
@@ -57,14 +57,6 @@ void ChangesMade(QWidget *window, QAbstractButton *updateButton, ListBox *list);
 // same name in the sense of sameName).
 bool duplicateEntry(ListBox *list, QLineEdit *field);
 bool duplicateEntry(ListBox *list, const QString &name);
-// Copies the selected record of the list under a free name (name + " copy", then " copy 2"...),
-// adds that name as the last row and selects it. A copy the database refuses is reported and
-// not listed; gives whether the copy was made.
-bool DuplicateRecord(ListBox *list, const QString &table);
-// Inserts a copy of every column of the record name of table under the name copy, with
-// CreatedBy the current user and dateAdded today. A copy the database refuses is reported;
-// gives whether the copy was made.
-bool CopyRecord(const QString &table, const QString &name, const QString &copy);
 // The name a copy of name gets in table: name + " copy", or the first free " copy N".
 QString copyName(const QString &table, const QString &name);
 // The save question about unsaved edits of the record called name: Yes, No or Cancel.
@@ -84,11 +76,5 @@ bool refuseReadOnly(const QString &record, const QString &action);
 enum class DeleteAnswer { Cancel, Delete, DeleteAndRemove };
 DeleteAnswer askDelete(const QString &table, const QString &name, const QString &plainQuestion,
                        const QString &note = QString());
-// After the record is deleted: when the answer was DeleteAndRemove, removes its name from the
-// records that name it and shows the change report. Gives the tables written.
-QStringList removeReferences(DeleteAnswer answer, const QString &table, const QString &name);
-// After a record was renamed: carries the new name into the records that name it and shows the
-// change report. Gives the tables written.
-QStringList carryRenameEverywhere(const QString &table, const QString &oldName, const QString &newName);
 
 } // namespace Globals
