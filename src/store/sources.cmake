@@ -8,6 +8,7 @@ target_sources(wendrel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/NearNames.cpp ${CMAKE_CURRENT_LIST_DIR}/NearNames.h
     ${CMAKE_CURRENT_LIST_DIR}/WorldReferences.cpp ${CMAKE_CURRENT_LIST_DIR}/WorldReferences.h
     ${CMAKE_CURRENT_LIST_DIR}/WorldSearch.cpp ${CMAKE_CURRENT_LIST_DIR}/WorldSearch.h
+    ${CMAKE_CURRENT_LIST_DIR}/WorldTables.cpp ${CMAKE_CURRENT_LIST_DIR}/WorldTables.h
     ${CMAKE_CURRENT_LIST_DIR}/Renames.cpp ${CMAKE_CURRENT_LIST_DIR}/Renames.h
     ${CMAKE_CURRENT_LIST_DIR}/ChangeSet.cpp ${CMAKE_CURRENT_LIST_DIR}/ChangeSet.h
     ${CMAKE_CURRENT_LIST_DIR}/World.cpp ${CMAKE_CURRENT_LIST_DIR}/World.h

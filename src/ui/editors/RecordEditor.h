@@ -2,53 +2,46 @@
 
 // The record editor: a window that edits one world table, with the list of its records on the
 // left and a form on the right that shows the selected record, and the buttons Update, Add and
-// Delete.
+// Delete. This is the window's life cycle: the selection, the save question, Update, Add,
+// Delete and Duplicate through the open world, closing and the menu commands. The window and
+// its form are built by FormBuilder, and the form's controls are tied to the record's columns
+// by its Bindings.
 //
 // The editor keeps no copy of a record: the form's controls are the only buffer between a
-// select and the next write. Each form control is bound to a column when it is made (field,
-// popup, combo, check, checkList, commaList, or bind for anything else); showing a record sets
-// every bound control from its column, and storing writes every bound column from its control.
-// A window describes what differs from the common behaviour through its options and the
-// virtual hooks below, and names its own list filler and store method after its table.
+// select and the next write. Showing a record sets every bound control from its column, and
+// storing writes every bound column from its control. A window describes what differs from the
+// common behaviour through its options and the virtual hooks below, and names its own list
+// filler and store method after its table.
 //
 // The window's modified mark is the unsaved-changes flag: it is set by every edit of a form
 // control and cleared when the window opens, after a record is shown, after a store and after
 // a refill of the record list that leaves nothing selected.
 //
-// Form controls go into the form on the right, or into the group box or tab page opened last
-// (beginGroup, beginPage ... endGroup). An editor writes through the open world (store/World.h)
-// and hears of every change, its own and the other windows', from WorldChanges.
+// An editor writes through the open world (store/World.h) and hears of every change, its own
+// and the other windows', from WorldChanges.
 
 #include "app/MenuTarget.h"
 #include "store/World.h"
+#include "ui/editors/FormBuilder.h"
 #include "ui/editors/WorldChanges.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVector>
-#include <QWidget>
 
 #include <functional>
 
-class FilterField;
 class ListBox;
 class ListboxKeypress;
-class QCheckBox;
-class QComboBox;
-class QFormLayout;
-class QGroupBox;
-class QHBoxLayout;
-class QTabWidget;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QVBoxLayout;
 
 namespace platform {
 class RecordSet;
 }
 
-class RecordEditor : public QWidget, public MenuTarget
+class RecordEditor : public FormBuilder, public MenuTarget
 {
     Q_OBJECT
 public:
@@ -66,15 +59,6 @@ public:
     // The preference "clearName": after a successful Add the name field is emptied and the
     // list deselected. Reads the application's preferences; tests may replace the source.
     static std::function<bool()> &clearNamePreference();
-
-    // Refills a check-box list from the Name column of a select, after the fixed rows. Rows
-    // whose names are still there keep their check box and value cells, so that a refill asked
-    // for by another window leaves the record on display as it was. The names are in column 1,
-    // or in the list's "nameColumn" property (set by checkList and commaList).
-    static void fillCheckList(ListBox *list, const QString &sql, const QStringList &fixedRows = {},
-                              const QVariantList &params = {});
-    // The same from names already read (after the fixed rows).
-    static void fillCheckListNames(ListBox *list, const QStringList &names, const QStringList &fixedRows = {});
 
     // The record last loaded into the form and its row (empty and -1 when none is), kept for
     // the save question on a change of selection.
@@ -131,12 +115,6 @@ public Q_SLOTS:
     // With unsaved edits it first asks whether to save them (Cancel makes nothing), and the copy
     // holds the form as shown.
     void Duplicate();
-    // Refills every coin-type pop-up from the grid table "Coins" and selects its first coin,
-    // without marking the record changed.
-    void ShowCoinList();
-    // Refills the coin-type pop-ups after the "Coins" grid changed: each keeps the coin it shows
-    // when the grid still lists it (none otherwise); the record shown has not been edited.
-    void RefreshCoinList();
     // Hands the selected record to the tags window; withPowers offers the "Powers" section.
     void ShowTags(bool withPowers);
 
@@ -154,78 +132,9 @@ protected:
     // The name field, bound to the column Name.
     QLineEdit *makeNameField(const QString &objectName, const QString &caption = QStringLiteral("Name"));
     void makeButtons(const QString &update, const QString &add, const QString &del);
-    // A further push button in the button row.
-    QPushButton *makeButton(const QString &objectName, const QString &caption);
-    // A pop-up menu above the record list (the "Show" filters).
-    QComboBox *makeListFilter(const QString &objectName, const QString &caption, const QStringList &items);
-
-    // Form controls bound to a column. Each gets a row of the form with its caption, or is
-    // placed after `beside` on that control's row. Their edits set the modified mark.
-    FilterField *field(const QString &column, const QString &objectName, const QString &caption,
-                       QWidget *beside = nullptr);
-    // A pop-up menu with fixed items (more may be added later); stores the chosen item's text.
-    QComboBox *popup(const QString &column, const QString &objectName, const QString &caption,
-                     const QStringList &items = {}, QWidget *beside = nullptr);
-    // An editable combo box; stores its text.
-    QComboBox *combo(const QString &column, const QString &objectName, const QString &caption,
-                     QWidget *beside = nullptr);
-    QCheckBox *check(const QString &column, const QString &objectName, const QString &caption);
-    // A combo box whose value, when not in its list, is shown as missing without a message. An
-    // empty column binds nothing (the editor binds it with its own stored form).
-    QComboBox *listCombo(const QString &column, const QString &objectName, const QString &caption,
-                         QWidget *beside = nullptr);
-    // The coin-type pop-up, filled from the grid table "Coins" (refilled by ShowCoinList).
-    QComboBox *coinPopup(const QString &column, const QString &objectName, const QString &caption,
-                         QWidget *beside = nullptr);
-    // A check-box list (column 0 a check box, the names in nameColumn) storing a bar list of
-    // the checked names.
-    ListboxKeypress *checkList(const QString &column, const QString &objectName, const QString &caption,
-                               int nameColumn = 1);
-    // A check-box list with an editable value in column 2: the checked names are stored as a
-    // bar list in namesColumn and, in the same walk, as name=value pairs in pairsColumn. A
-    // record is shown from pairsColumn alone. An empty namesColumn stores only the pairs.
-    ListBox *checkValueList(const QString &namesColumn, const QString &pairsColumn, const QString &objectName,
-                            const QString &caption, const QStringList &headings = {});
-    // Shows column headings over the list ("" over the check-box column).
-    static void setHeadings(ListBox *list, const QStringList &headings);
-    // A list whose valueColumn holds one editable value per row, stored as a positional comma list.
-    ListBox *commaList(const QString &column, const QString &objectName, const QString &caption,
-                       int valueColumn = 1);
-    // Any other binding: show receives the column's text, store gives it.
-    void bind(const QString &column, std::function<void(const QString &)> show, std::function<QString()> store);
-    // A label after a control on its row ("lbs.").
-    QLabel *textBeside(QWidget *anchor, const QString &text);
-    void placeBeside(QWidget *anchor, QWidget *widget);
-    // Makes the control's edits set the modified mark (the functions above do it themselves).
-    void track(QWidget *control);
     // The Tags button in the button row, enabled while a record is selected.
     QPushButton *makeTagsButton(const QString &objectName, bool withPowers = false);
-
-    // Group boxes and tab pages: the controls made after beginGroup or beginPage go into it,
-    // until endGroup returns to the enclosing form.
-    QGroupBox *beginGroup(const QString &objectName, const QString &caption);
-    QTabWidget *makeTabs(const QString &objectName);
-    QWidget *beginPage(QTabWidget *tabs, const QString &objectName, const QString &title);
-    void endGroup();
-    // A tab page holding one check-box list, titled with the list's caption.
-    ListboxKeypress *checkListPage(QTabWidget *tabs, const QString &pageName, const QString &title,
-                                   const QString &column, const QString &objectName);
-    // The page "Ability Minimums": each ability with its minimum, stored in abilityMinimums.
-    ListBox *abilityMinimumsPage(QTabWidget *tabs);
-    // Side-by-side columns: the controls made after beginColumns go into its first column,
-    // after nextColumn into a new column to the right; endGroup returns to the enclosing form.
-    void beginColumns();
-    void nextColumn();
-
-    // Refills a pop-up menu with items, keeping the item shown while it is still there (letter
-    // case ignored); otherwise the first item, or none when firstWhenGone is false. Marks nothing.
-    static void fillPopup(QComboBox *box, const QStringList &items, bool firstWhenGone = true);
-    // Shows a record's value in a pop-up (Globals::ShowPopupValue); a value the pop-up does not
-    // list is reported once the record is shown (reportMissingValues).
-    void showPopupValue(QComboBox *box, const QString &value);
-    void reportMissingValues();
-
-    QFormLayout *form() const { return m_form; }
+    // The form's controls, group boxes, tab pages and columns: FormBuilder.
 
     // ---- hooks ----
 
@@ -283,13 +192,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    struct Binding
-    {
-        QString column;
-        std::function<void(const QString &)> show;
-        std::function<QString()> store;
-    };
-
     void nameChanged(const QString &text);
     void otherNamesChanging(const QString &table, const QString &oldName, const QString &newName, bool removing);
     void otherRecordsRewritten(const QStringList &tables);
@@ -308,43 +210,18 @@ private:
     bool acceptName(const QString &name, const QString &except);
     void recordVanished(const QString &name);
     void removeSelectedRow();
-    QWidget *addFormRow(const QString &caption, QWidget *control, QWidget *beside);
-    QComboBox *makeChoice(const QString &column, const QString &objectName, const QString &caption, bool editable,
-                          bool reportMissing, QWidget *beside);
     void setupList(ListBox *list, const QString &objectName);
-    // The record list is wide enough for its longest names, within bounds.
-    void fitListWidth(const QStringList &names);
-    // Before the window is first shown: the lists of the form, and the group boxes, tab pages and
-    // columns holding them, take the height the window gives the form.
-    void layOutHeight();
 
     QString m_title;
     QString m_table;
     QString m_duplicateTable;
     bool m_opened = false;
     bool m_storeRefused = false;
-    // Form values (binding index, new value) that another window's rename or delete changes in
-    // the unsaved record on display, put in once the other windows are current.
-    QVector<QPair<int, QString>> m_carriedIntoForm;
-    // The messages about stored values missing from their pop-ups, said after the record is shown.
-    QStringList m_missingValues;
 
     ListBox *m_list = nullptr;
     QLineEdit *m_name = nullptr;
     QPushButton *m_update = nullptr;
     QPushButton *m_add = nullptr;
     QPushButton *m_delete = nullptr;
-
-    QVBoxLayout *m_listColumn = nullptr;
-    QVBoxLayout *m_rightColumn = nullptr;
-    QFormLayout *m_form = nullptr;
-    QHBoxLayout *m_buttonRow = nullptr;
-    QVector<Binding> m_bindings;
-    QVector<QComboBox *> m_popups;
-    QVector<QComboBox *> m_coinPopups;
     QVector<QWidget *> m_selectionButtons;
-    QVector<QFormLayout *> m_formStack;
-    // The row of each open beginColumns, with the depth of m_formStack inside it.
-    QVector<QPair<int, QHBoxLayout *>> m_columnRows;
-    QHash<QWidget *, QHBoxLayout *> m_rows;
 };

@@ -1,5 +1,7 @@
 target_sources(wendrel_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/RecordEditor.cpp ${CMAKE_CURRENT_LIST_DIR}/RecordEditor.h
+    ${CMAKE_CURRENT_LIST_DIR}/FormBuilder.cpp ${CMAKE_CURRENT_LIST_DIR}/FormBuilder.h
+    ${CMAKE_CURRENT_LIST_DIR}/Bindings.cpp ${CMAKE_CURRENT_LIST_DIR}/Bindings.h
     ${CMAKE_CURRENT_LIST_DIR}/EquipmentEditor.cpp ${CMAKE_CURRENT_LIST_DIR}/EquipmentEditor.h
     ${CMAKE_CURRENT_LIST_DIR}/winArmor.cpp ${CMAKE_CURRENT_LIST_DIR}/winArmor.h
     ${CMAKE_CURRENT_LIST_DIR}/winWeapons.cpp ${CMAKE_CURRENT_LIST_DIR}/winWeapons.h
