@@ -21,8 +21,7 @@ Outcome World::storeScript(const QString &table, const QString &name, const QStr
                            }
                            if (!section || stored.isEmpty())
                                return false;
-                           const qint64 rowid = rowidOf(table, name);
-                           return rowid != 0 && writeRow(table, rowid, {{stored, script}});
+                           return writeRow(table, name, {{stored, script}});
                        });
 }
 
