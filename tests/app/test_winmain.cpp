@@ -183,6 +183,8 @@ private slots:
     void blankPaddedNames_data();
     void blankPaddedNames();
     void refusedWrites();
+    void refusedListEdits_data();
+    void refusedListEdits();
 
     void toolbarButtons();
     void toolbarFollowsActivation();
@@ -1071,6 +1073,120 @@ void TestWinMain::refusedWrites()
     QVERIFY(!platform::WindowRegistry::find<winUpdatesMade>());
     w->SaveWorld();
     QCOMPARE(value(world, QStringLiteral("select keyAbility from Skills")), QStringLiteral("Charisma"));
+}
+
+void TestWinMain::refusedListEdits_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("trigger"); // the world's own refusal of the write
+    QTest::addColumn<QString>("message");
+
+    const auto refuse = [](const QString &when, const QString &table, const QString &condition = QString()) {
+        return QStringLiteral("CREATE TRIGGER refuse BEFORE %1 ON %2 %3 BEGIN SELECT RAISE(ABORT, 'kept'); END;\n")
+            .arg(when, table, condition.isEmpty() ? QString() : QStringLiteral("WHEN ") + condition);
+    };
+    QTest::newRow("alignment add") << "alignment add" << refuse("INSERT", "Alignments")
+                                   << "Unaligned could not be added to the world.";
+    QTest::newRow("alignment rename") << "alignment rename" << refuse("UPDATE", "Alignments")
+                                      << "The changes to Lawful Good could not be written to the world.";
+    QTest::newRow("alignment rename, carried into a class") << "alignment rename" << refuse("UPDATE", "Classes")
+                                                            << "The changes to Lawful Good could not be written to the world.";
+    QTest::newRow("alignment delete") << "alignment delete" << refuse("DELETE", "Alignments")
+                                      << "Lawful Good could not be deleted from the world.";
+    QTest::newRow("alignment delete, removed from a class") << "alignment delete" << refuse("UPDATE", "Classes")
+                                                            << "Lawful Good could not be deleted from the world.";
+    // The rows that move are written one after another: a write after the first is refused.
+    QTest::newRow("alignment reorder") << "alignment reorder" << refuse("UPDATE", "Alignments", "OLD.Name = 'Neutral Good'")
+                                       << "The new order of the alignments could not be written to the world.";
+    QTest::newRow("ability add") << "ability add" << refuse("INSERT", "Abilities")
+                                 << "Luck could not be added to the world.";
+    QTest::newRow("ability update") << "ability update" << refuse("UPDATE", "Abilities")
+                                    << "The changes to Presence could not be written to the world.";
+    QTest::newRow("ability rename, carried into a class") << "ability update" << refuse("UPDATE", "Classes")
+                                                          << "The changes to Presence could not be written to the world.";
+    QTest::newRow("ability delete") << "ability delete" << refuse("DELETE", "Abilities")
+                                    << "Charisma could not be deleted from the world.";
+    // The positions are numbered in the new order: the last ability's is refused.
+    QTest::newRow("ability reorder") << "ability reorder" << refuse("UPDATE", "Abilities", "OLD.Name = 'Charisma'")
+                                     << "The new order of the abilities could not be written to the world.";
+}
+
+// An alignment or ability edit the world refuses, whole or in any of its writes, is said to the
+// user; both lists show what the world has, which is what it had, and the window is not marked.
+void TestWinMain::refusedListEdits()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, trigger);
+    QFETCH(QString, message);
+    FixtureWorld world(QString::fromLatin1(kSettings) + kLists
+                       + "INSERT INTO Classes (Name, alignments, spellCastingAbility) VALUES "
+                         "('Paladin', 'Lawful Good|', 'Charisma');\n"
+                       + trigger);
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    // The names as the world holds them, through the window's own connection.
+    const auto stored = [](const QString &sql) {
+        QStringList names;
+        for (auto rs = Globals::db->SQLSelect(sql); !rs->isEOF(); rs->MoveNext())
+            names << rs->value(0);
+        return names;
+    };
+    const QString alignmentsSql = QStringLiteral("select Name from Alignments order by rowid");
+    const QString abilitiesSql = QStringLiteral("select Name from Abilities order by Position");
+    const QStringList alignments = stored(alignmentsSql);
+    const QStringList abilities = stored(abilitiesSql);
+    const QString before = positions(world);
+    QCOMPARE(rows(w->lstAlignments), alignments);
+    QCOMPARE(rows(w->lstAbilities), abilities);
+
+    if (edit == "alignment add") {
+        w->fldAlignment->setText(QStringLiteral("Unaligned"));
+        w->addAlignment->click();
+    } else if (edit == "alignment rename") {
+        w->lstAlignments->setListIndex(0);
+        w->fldAlignment->setText(QStringLiteral("Lawful Kind"));
+        w->renameAlignment->click();
+    } else if (edit == "alignment delete") {
+        w->lstAlignments->setListIndex(0);
+        dialogs.answer(platform::kYes);
+        w->deleteAlignment->click();
+    } else if (edit == "alignment reorder") {
+        QVERIFY(w->lstAlignments->MoveRow(2, 0));
+        QTRY_VERIFY(!dialogs.messages.isEmpty());
+    } else if (edit == "ability add") {
+        w->lstAbilities->setListIndex(-1);
+        w->fldAbilName->setText(QStringLiteral("Luck"));
+        w->butAddAbil->click();
+    } else if (edit == "ability update") {
+        w->lstAbilities->setListIndex(rows(w->lstAbilities).indexOf(QStringLiteral("Charisma")));
+        w->fldAbilName->setText(QStringLiteral("Presence"));
+        w->butAbilUpdate->click();
+    } else if (edit == "ability delete") {
+        w->lstAbilities->setListIndex(rows(w->lstAbilities).indexOf(QStringLiteral("Charisma")));
+        dialogs.answer(platform::kYes);
+        w->butAbilDelete->click();
+    } else if (edit == "ability reorder") {
+        dialogs.answer(platform::kYes);
+        QVERIFY(w->lstAbilities->MoveRow(4, 0));
+        QTRY_VERIFY(!dialogs.messages.isEmpty());
+    } else {
+        QFAIL(qPrintable("unknown edit " + edit));
+    }
+
+    QCOMPARE(dialogs.messages, QStringList{message});
+    QCOMPARE(stored(alignmentsSql), alignments);
+    QCOMPARE(stored(abilitiesSql), abilities);
+    QCOMPARE(rows(w->lstAlignments), alignments);
+    QCOMPARE(rows(w->lstAbilities), abilities);
+    QVERIFY(!CarbonDeclares::GetWindowModified(w));
+    QVERIFY(!platform::WindowRegistry::find<winUpdatesMade>());
+    QVERIFY(dialogs.unexpected.isEmpty());
+    w->SaveWorld();
+    QCOMPARE(positions(world), before);
+    QCOMPARE(value(world, QStringLiteral("select alignments || '/' || spellCastingAbility from Classes")),
+             QStringLiteral("Lawful Good|/Charisma"));
 }
 
 void TestWinMain::toolbarButtons()

@@ -592,8 +592,7 @@ void RacesTest::refusedWrites_data()
         << "Elf could not be deleted from the world." << "Dwarf,Elf,Half-Elf" << "Half-Elf|Elf|Human|";
     QTest::newRow("the removal from the classes")
         << "CREATE TRIGGER keep BEFORE UPDATE ON Classes BEGIN SELECT RAISE(ABORT, 'kept'); END;" << 6
-        << "Some of the records that name Elf could not be changed. Saving the world lists them."
-        << "Dwarf,Half-Elf" << "Half-Elf|Elf|Human|";
+        << "Elf could not be deleted from the world." << "Dwarf,Elf,Half-Elf" << "Half-Elf|Elf|Human|";
 }
 
 // A write the world refuses is said to the user and nothing claims it happened: a refused delete
