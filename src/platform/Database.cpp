@@ -510,6 +510,7 @@ bool Database::beginOperation()
     m_opDepth = 1;
     m_opEntries.clear();
     m_opTransaction = m_transactions;
+    m_opFailures = int(m_failures.size());
     return true;
 }
 
@@ -538,6 +539,10 @@ bool Database::endOperation(bool keep)
     }
     const QString error = m_lastError;
     const int code = m_lastErrorCode;
+    // The operation is taken back whole and its caller says so: its failed writes are not
+    // missing changes for the next save to report.
+    if (m_failures.size() > m_opFailures)
+        m_failures.resize(m_opFailures);
     if (intact) {
         sqlite3_exec(m_conn->db, kRollbackTo, nullptr, nullptr, nullptr);
         sqlite3_exec(m_conn->db, kRelease, nullptr, nullptr, nullptr);

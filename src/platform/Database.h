@@ -255,6 +255,7 @@ private:
     QVector<PendingWrite> m_recovered; // found in the journal by Connect, not yet restored
     QVector<PendingWrite> m_opEntries; // the writes of the open operation, journaled at its end
     int m_opDepth = 0;
+    int m_opFailures = 0;             // failed writes noted before the open operation began
     bool m_opBroken = false;          // the transaction was restarted inside the operation
     quint64 m_transactions = 0;       // how many transactions were begun
     quint64 m_opTransaction = 0;      // the transaction the open operation began in

@@ -2,7 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
-#include "store/GlobalsUi.h"
+#include "ui/GlobalsUi.h"
 #include "store/WorldReferences.h"
 #include "ui/controls/ListBox.h"
 

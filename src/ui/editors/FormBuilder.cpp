@@ -1,6 +1,6 @@
 #include "ui/editors/FormBuilder.h"
 
-#include "store/GlobalsUi.h"
+#include "ui/GlobalsUi.h"
 #include "store/WorldTables.h"
 #include "tables/Tables.h"
 #include "ui/controls/FilterField.h"

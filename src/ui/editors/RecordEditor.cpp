@@ -3,7 +3,7 @@
 #include "app/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
-#include "store/GlobalsUi.h"
+#include "ui/GlobalsUi.h"
 #include "store/World.h"
 #include "store/WorldTables.h"
 #include "tags/winTags.h"
@@ -125,7 +125,7 @@ void RecordEditor::ShowTags(bool withPowers)
         return;
     }
     winTags tags(this);
-    tags.init(rs.get(), withPowers);
+    tags.init(m_table, rs.get(), withPowers);
     rs->Close();
 }
 
