@@ -37,8 +37,7 @@ QStringList ChangeSet::tables() const
         if (!t.isEmpty() && !out.contains(t, Qt::CaseInsensitive))
             out << t;
     };
-    if (touches(table))
-        add(table);
+    add(table); // the operation's own table, even when its store left every value as it was
     for (const RowChange &r : rows)
         add(r.table);
     return out;

@@ -102,7 +102,8 @@ Outcome World::perform(const QString &label, const QString &table, const QString
 
 void World::notify(const ChangeSet &changes)
 {
-    if (changes.isEmpty())
+    // A store that left every value as it was still tells the windows of its table.
+    if (changes.isEmpty() && changes.table.isEmpty())
         return;
     if (m_holds > 0) {
         m_held.append(changes);

@@ -592,12 +592,17 @@ void RecordEditor::deleteClicked()
     if (answer == Globals::DeleteAnswer::Cancel)
         return;
     const store::World::NoticeHold hold(Globals::world);
-    const store::Outcome outcome = Globals::world->deleteRecord(
-        m_table, name,
-        answer == Globals::DeleteAnswer::DeleteAndRemove ? store::World::References::Remove : store::World::References::Leave);
-    if (!outcome) {
-        platform::MsgBox(name + " could not be deleted from the world.");
-        return;
+    // A record already deleted elsewhere only leaves the list.
+    store::Outcome outcome;
+    if (recordExists(name)) {
+        outcome = Globals::world->deleteRecord(m_table, name,
+                                               answer == Globals::DeleteAnswer::DeleteAndRemove
+                                                   ? store::World::References::Remove
+                                                   : store::World::References::Leave);
+        if (!outcome) {
+            platform::MsgBox(name + " could not be deleted from the world.");
+            return;
+        }
     }
     removeSelectedRow();
     if (!options.selectionAlwaysShows)
