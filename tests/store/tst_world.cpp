@@ -531,7 +531,7 @@ void TestWorld::refusedChangesNothing_data()
     QTest::newRow("update of a record that does not exist") << QString() << WorldOperation([](World &w) {
         return w.updateRecord("Armor", "Mithral", {{"Category", "Medium"}});
     }) << "The changes to Mithral" + noWrite;
-    for (const QString &how : {"ABORT", "FAIL", "ROLLBACK"}) {
+    for (const QString how : {"ABORT", "FAIL", "ROLLBACK"}) {
         // The carry fails after the renamed row and other referrers were written.
         QTest::newRow(qPrintable("rename, the carry refused (" + how + ")"))
             << refuse("BEFORE UPDATE", "Languages", how) << WorldOperation([](World &w) {
