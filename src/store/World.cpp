@@ -309,8 +309,6 @@ Outcome World::deleteRecord(const QString &table, const QString &name, Reference
     // The label counts the references once they are known; it is set after the body.
     QString label = QStringLiteral("Delete ") + kindOf(table) + QLatin1Char(' ') + name;
     Outcome out = perform(label, table, name + QStringLiteral(" could not be deleted from the world."), [&](Outcome &o) {
-        if (rowidOf(table, name) == 0)
-            return false; // no such record: nothing is deleted, and saying so is no success
         if (!m_db->SQLWrite("delete from " + quoted(table) + " where Name=?", {}, {name}))
             return false;
         if (references == References::Leave)

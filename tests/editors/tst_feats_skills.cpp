@@ -271,9 +271,10 @@ void FeatsSkillsTest::classesChangedKeepsChecks_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("record");
     QTest::addColumn<QString>("checked");
+    QTest::addColumn<QString>("edit"); // made before the record is stored
 
-    QTest::newRow("Skills") << "Skills" << "Craft" << "Wizard";
-    QTest::newRow("Feats") << "Feats" << "Power Attack" << "Fighter";
+    QTest::newRow("Skills") << "Skills" << "Craft" << "Wizard" << "set:fldCaption=Craft which?;";
+    QTest::newRow("Feats") << "Feats" << "Power Attack" << "Fighter" << "";
 }
 
 void FeatsSkillsTest::classesChangedKeepsChecks()
@@ -294,7 +295,8 @@ void FeatsSkillsTest::classesChangedKeepsChecks()
 
     int skills = 0;
     connect(&WorldChanges::instance(), &WorldChanges::skillsChanged, w, [&] { ++skills; });
-    run(w, "click:butUpdate", dialogs, w0);
+    QFETCH(QString, edit);
+    run(w, edit + "click:butUpdate", dialogs, w0);
     QCOMPARE(skills, window == "Skills" ? 1 : 0);
 }
 

@@ -552,7 +552,7 @@ void SpellsTest::changesAnnounced_data()
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("announced"); // the signals emitted, in order
 
-    QTest::newRow("spell stored") << "Spells" << "select:Light;set:fldRange=Touch;click:butUpdate" << "spells";
+    QTest::newRow("spell stored") << "Spells" << "select:Light;set:fldRange=Close;click:butUpdate" << "spells";
     QTest::newRow("spell added") << "Spells" << "set:fldName=Glow;click:butAdd" << "spells";
     QTest::newRow("spell deleted") << "Spells" << "select:Light;answer:6;click:butDelete" << "spells";
     QTest::newRow("spell type added") << "Spells" << "set:fldSpellType=Bard;answer:6;click:butAddSpellType"

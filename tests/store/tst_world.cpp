@@ -389,6 +389,11 @@ void TestWorld::changeSetIsExact_data()
         << "Elf could not be deleted from the world."
         << QStringList{"Classes#1:races,ageModifier", "Deities#1:Races", "Languages#1:Races", "-Races#1"}
         << QStringList{"Classes", "Deities", "Languages"};
+    // A record deleted already (by another program, say) is gone as asked: nothing changes.
+    QTest::newRow("delete of a record that is not there") << QString() << none << WorldOperation([](World &w) {
+        return w.deleteRecord("Races", "Dwarf", World::References::Leave);
+    }) << "Delete Race Dwarf"
+        << "Dwarf could not be deleted from the world." << QStringList() << QStringList();
     QTest::newRow("settings, one changed") << QString() << none << WorldOperation([](World &w) {
         return w.storeSettings({{"version", "1"}, {"abilityBonusLevel", "6"}, {"abilityBonusValue", "1"}},
                                "abilityBonusLevel");
@@ -526,7 +531,7 @@ void TestWorld::refusedChangesNothing_data()
     QTest::newRow("update of a record that does not exist") << QString() << WorldOperation([](World &w) {
         return w.updateRecord("Armor", "Mithral", {{"Category", "Medium"}});
     }) << "The changes to Mithral" + noWrite;
-    for (const QString &how : {"ABORT", "FAIL", "ROLLBACK"}) {
+    for (const QString how : {"ABORT", "FAIL", "ROLLBACK"}) {
         // The carry fails after the renamed row and other referrers were written.
         QTest::newRow(qPrintable("rename, the carry refused (" + how + ")"))
             << refuse("BEFORE UPDATE", "Languages", how) << WorldOperation([](World &w) {
@@ -549,12 +554,6 @@ void TestWorld::refusedChangesNothing_data()
     QTest::newRow("delete, the removal refused") << refuse("BEFORE UPDATE", "Deities") << WorldOperation([](World &w) {
         return w.deleteRecord("Races", "Elf", World::References::Remove);
     }) << "Elf could not be deleted from the world.";
-    QTest::newRow("delete of a record that does not exist") << QString() << WorldOperation([](World &w) {
-        return w.deleteRecord("Races", "Dwarf", World::References::Leave);
-    }) << "Dwarf could not be deleted from the world.";
-    QTest::newRow("delete and remove a record that does not exist") << QString() << WorldOperation([](World &w) {
-        return w.deleteRecord("Races", "Dwarf", World::References::Remove);
-    }) << "Dwarf could not be deleted from the world.";
     QTest::newRow("settings, the new key refused after a change") << refuse("BEFORE INSERT", "MiscData")
                                                                   << WorldOperation([](World &w) {
                                                                          return w.storeSettings(
