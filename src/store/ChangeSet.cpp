@@ -37,7 +37,8 @@ QStringList ChangeSet::tables() const
         if (!t.isEmpty() && !out.contains(t, Qt::CaseInsensitive))
             out << t;
     };
-    add(table); // the operation's own table, even when its store left every value as it was
+    if (touches(table))
+        add(table);
     for (const RowChange &r : rows)
         add(r.table);
     return out;

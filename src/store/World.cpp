@@ -102,8 +102,7 @@ Outcome World::perform(const QString &label, const QString &table, const QString
 
 void World::notify(const ChangeSet &changes)
 {
-    // A store that left every value as it was still tells the windows of its table.
-    if (changes.isEmpty() && changes.table.isEmpty())
+    if (changes.isEmpty())
         return;
     if (m_holds > 0) {
         m_held.append(changes);
