@@ -1106,8 +1106,8 @@ void TestWinMain::refusedListEdits_data()
                                                           << "The changes to Presence could not be written to the world.";
     QTest::newRow("ability delete") << "ability delete" << refuse("DELETE", "Abilities")
                                     << "Charisma could not be deleted from the world.";
-    // The positions are numbered in the new order: the last ability's is refused.
-    QTest::newRow("ability reorder") << "ability reorder" << refuse("UPDATE", "Abilities", "OLD.Name = 'Charisma'")
+    // Only the positions that change are written, in the new order: the last of them is refused.
+    QTest::newRow("ability reorder") << "ability reorder" << refuse("UPDATE", "Abilities", "OLD.Name = 'Intelligence'")
                                      << "The new order of the abilities could not be written to the world.";
 }
 
