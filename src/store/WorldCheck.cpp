@@ -140,7 +140,9 @@ private:
     {
         // Typed: a spell's types, which should name at least one; Values: a category column, whose
         // different values are gathered into m_valueLists[valueList] for the likely typos.
-        enum class What { Reference, Positional, Dice, Script, Typed, Values } what;
+        enum class What { Reference, Positional, Dice, Script, Typed, Values };
+        Job(What w, const QString &c) : what(w), column(c) {}
+        What what;
         QString column;
         const Reference *ref = nullptr;
         const QSet<QString> *targetNames = nullptr;

@@ -261,6 +261,10 @@ void TestWorldCheck::plantedFault_data()
     QTest::newRow("spell without a spell type") << "UPDATE Spells SET Types='' WHERE Name='Glow';" << "Spells" << "Glow"
                                                 << "Types" << WorldProblem::Kind::NoSpellType
                                                 << "Has no spell type, so it is on no class's spell list.";
+    QTest::newRow("spell whose types hold only a level") << "UPDATE Spells SET Types=':1st|' WHERE Name='Glow';"
+                                                         << "Spells" << "Glow" << "Types"
+                                                         << WorldProblem::Kind::NoSpellType
+                                                         << "Has no spell type, so it is on no class's spell list.";
 }
 
 void TestWorldCheck::plantedFault()
