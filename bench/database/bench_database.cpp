@@ -13,41 +13,14 @@
 
 #include <sqlite3.h>
 
+#include "../WeaponsWorld.h"
+
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int kRows = 10000;
-
-bool makeWorld(const QString &file, bool index)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK)
-        return false;
-    QByteArray sql = "create table Weapons (Name text collate nocase, Category text, weaponType text, size text, "
-                     "attackType text, damage text, critical text, rangeIncrement text, qty text, featUse text, "
-                     "Weight text, Cost text, coinType text, dateAdded text, CreatedBy text, dateModified text, "
-                     "ModifiedBy text);";
-    if (index)
-        sql += "create index WeaponsName on Weapons (Name);";
-    sql += "begin;";
-    sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-    sqlite3_stmt *ins = nullptr;
-    sqlite3_prepare_v2(db, "insert into Weapons values (?, 'Martial', 'Melee', 'Medium', 'Slashing', '1d8', "
-                           "'19-20/x2', '', '1', '', '4', '15', 'gp', '2004-01-01', 'Maker', '', '')",
-                       -1, &ins, nullptr);
-    for (int i = 0; i < kRows; ++i) {
-        const QByteArray name = "Weapon " + QByteArray::number(i);
-        sqlite3_bind_text(ins, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
-        sqlite3_step(ins);
-        sqlite3_reset(ins);
-    }
-    sqlite3_finalize(ins);
-    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return true;
-}
 
 // Through the record set, as the editors store a record; with or without the journal of
 // pending writes.
@@ -126,8 +99,8 @@ int main(int argc, char **argv)
         for (int run = 0; run < 3; ++run) {
             const QString a = dir.filePath(QString("a%1%2.wkdb").arg(index).arg(run));
             const QString b = dir.filePath(QString("b%1%2.wkdb").arg(index).arg(run));
-            makeWorld(a, index);
-            makeWorld(b, index);
+            bench::makeWeaponsWorld(a, kRows, index);
+            bench::makeWeaponsWorld(b, kRows, index);
             ours = std::min(ours, throughRecordSet(a));
             raw = std::min(raw, rawStatements(b));
         }
@@ -139,8 +112,8 @@ int main(int argc, char **argv)
     for (int run = 0; run < 3; ++run) {
         const QString a = dir.filePath(QString("j%1.wkdb").arg(run));
         const QString b = dir.filePath(QString("n%1.wkdb").arg(run));
-        makeWorld(a, false);
-        makeWorld(b, false);
+        bench::makeWeaponsWorld(a, kRows, false);
+        bench::makeWeaponsWorld(b, kRows, false);
         on = std::min(on, throughRecordSet(a, true));
         off = std::min(off, throughRecordSet(b, false));
     }

@@ -19,6 +19,8 @@
 #define SQLITE_ENABLE_PREUPDATE_HOOK 1
 #include <sqlite3.h>
 
+#include "../WeaponsWorld.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -29,40 +31,6 @@ namespace {
 int kRows = 10000;
 int kRuns = 3;
 
-const char *const kColumns[] = {"Name",     "Category", "weaponType", "size",       "attackType", "damage",
-                                "critical", "rangeIncrement", "qty", "featUse",    "Weight",     "Cost",
-                                "coinType", "dateAdded", "CreatedBy", "dateModified", "ModifiedBy"};
-constexpr int kColumnCount = int(sizeof kColumns / sizeof *kColumns);
-
-bool makeWorld(const QString &file, bool index)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK)
-        return false;
-    QByteArray sql = "create table Weapons (Name TEXT COLLATE NOCASE";
-    for (int c = 1; c < kColumnCount; ++c)
-        sql += QByteArray(", \"") + kColumns[c] + "\" TEXT DEFAULT ''";
-    sql += ");";
-    if (index)
-        sql += "create index WeaponsName on Weapons (Name);";
-    sql += "begin;";
-    sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
-    sqlite3_stmt *ins = nullptr;
-    sqlite3_prepare_v2(db, "insert into Weapons values (?, 'Martial', 'Melee', 'Medium', 'Slashing', '1d8', "
-                           "'19-20/x2', '', '1', '', '4', '15', 'gp', '2004-01-01', 'Maker', '', '')",
-                       -1, &ins, nullptr);
-    for (int i = 0; i < kRows; ++i) {
-        const QByteArray name = "Weapon " + QByteArray::number(i);
-        sqlite3_bind_text(ins, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
-        sqlite3_step(ins);
-        sqlite3_reset(ins);
-    }
-    sqlite3_finalize(ins);
-    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return true;
-}
-
 // The form of weapon i as an editor stores it: every column, three of them changed (damage
 // differs from pass to pass so that every store changes the row).
 store::Values form(int i, const QString &damage)
@@ -70,9 +38,9 @@ store::Values form(int i, const QString &damage)
     const QString values[] = {"Weapon " + QString::number(i), "Martial", "Melee", "Medium", "Slashing", damage,
                               "19-20/x2", "", "1", "", "4", "15", "gp", "2004-01-01", "Maker", "2026-12-13", "Bench"};
     store::Values out;
-    out.reserve(kColumnCount);
-    for (int c = 0; c < kColumnCount; ++c)
-        out.append({QString::fromLatin1(kColumns[c]), values[c]});
+    out.reserve(bench::kWeaponColumnCount);
+    for (int c = 0; c < bench::kWeaponColumnCount; ++c)
+        out.append({QString::fromLatin1(bench::kWeaponColumns[c]), values[c]});
     return out;
 }
 
@@ -90,8 +58,8 @@ double rawStores(sqlite3 *db, const QByteArray &damage)
 {
     sqlite3_stmt *upd = nullptr;
     QByteArray update = "update Weapons set ";
-    for (int c = 0; c < kColumnCount; ++c)
-        update += QByteArray(c ? ", \"" : "\"") + kColumns[c] + "\"=?";
+    for (int c = 0; c < bench::kWeaponColumnCount; ++c)
+        update += QByteArray(c ? ", \"" : "\"") + bench::kWeaponColumns[c] + "\"=?";
     update += " where rowid=(select rowid from Weapons where Name=? limit 1)";
     sqlite3_prepare_v2(db, update.constData(), -1, &upd, nullptr);
     QElapsedTimer timer;
@@ -100,9 +68,9 @@ double rawStores(sqlite3 *db, const QByteArray &damage)
         const QByteArray name = "Weapon " + QByteArray::number(i);
         const QByteArray values[] = {name, "Martial", "Melee", "Medium", "Slashing", damage, "19-20/x2", "", "1", "",
                                      "4", "15", "gp", "2004-01-01", "Maker", "2026-12-13", "Bench"};
-        for (int c = 0; c < kColumnCount; ++c)
+        for (int c = 0; c < bench::kWeaponColumnCount; ++c)
             sqlite3_bind_text(upd, c + 1, values[c].constData(), values[c].size(), SQLITE_STATIC);
-        sqlite3_bind_text(upd, kColumnCount + 1, name.constData(), name.size(), SQLITE_STATIC);
+        sqlite3_bind_text(upd, bench::kWeaponColumnCount + 1, name.constData(), name.size(), SQLITE_STATIC);
         sqlite3_step(upd);
         sqlite3_reset(upd);
     }
@@ -161,7 +129,7 @@ int main(int argc, char **argv)
         int changed = 0;
         for (int r = 0; r < kRuns; ++r) {
             const QString file = dir.filePath(QString("w%1%2.wkdb").arg(index).arg(r));
-            if (!makeWorld(file, index)) {
+            if (!bench::makeWeaponsWorld(file, kRows, index)) {
                 std::fprintf(stderr, "cannot make %s\n", qPrintable(file));
                 return 1;
             }

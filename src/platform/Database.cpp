@@ -327,23 +327,12 @@ bool Database::bind(sqlite3_stmt *stmt, const QVariantList &params)
 
 bool Database::SQLExecute(const QString &sql, const QVariantList &params)
 {
-    if (params.isEmpty()) {
-        bool ran = false;
-        const bool ok = executeLifted(sql, &ran);
-        if (ran)
-            return ok;
-    }
     sqlite3_stmt *stmt = prepare(sql);
     if (!stmt) {
         noteFailedWrite(sql, failureKey(sql, params, 0));
         return false;
     }
     return runStatement(sql, stmt, params);
-}
-
-qint64 Database::lastInsertRowid() const
-{
-    return isConnected() ? sqlite3_last_insert_rowid(m_conn->db) : 0;
 }
 
 bool Database::SQLWrite(const QString &sql, const QVariantList &values, const QVariantList &where, int expectRows)

@@ -135,8 +135,6 @@ public:
 
     std::unique_ptr<RecordSet> SQLSelect(const QString &sql, const QVariantList &params = {});
     bool SQLExecute(const QString &sql, const QVariantList &params = {});
-    // The rowid of the row the last successful insert made.
-    qint64 lastInsertRowid() const;
     // A write whose parameters are the values written, then those that name the rows written
     // (a later success of the same write on the same rows supersedes a failure of it); with
     // expectRows >= 0 exactly that many rows must change.
@@ -184,10 +182,8 @@ public:
 
 private:
     sqlite3_stmt *prepare(const QString &sql);
-    std::unique_ptr<RecordSet> runSelect(const QString &sql, const QVariantList &params, bool *prepared);
-    // The rewriting of callers' SQL text (RecordSet.cpp), to go once no caller pastes values.
-    std::unique_ptr<RecordSet> selectLifted(const QString &sql);
-    bool executeLifted(const QString &sql, bool *ran);
+    std::unique_ptr<RecordSet> runSelect(const QString &sql, const QVariantList &params);
+    // The select asking for the rowid too, for Edit/Update (RecordSet.cpp).
     sqlite3_stmt *prepareWithRowid(const QString &sql, QString *text);
     bool runStatement(const QString &sql, sqlite3_stmt *stmt, const QVariantList &params);
     // Runs one write (not journaled when replaying); expectRows >= 0 requires that many
@@ -256,7 +252,6 @@ private:
     QVector<PendingWrite> m_opEntries; // the writes of the open operation, journaled at its end
     int m_opDepth = 0;
     int m_opFailures = 0;             // failed writes noted before the open operation began
-    bool m_opBroken = false;          // the transaction was restarted inside the operation
     quint64 m_transactions = 0;       // how many transactions were begun
     quint64 m_opTransaction = 0;      // the transaction the open operation began in
     RowObserver m_rowObserver;

@@ -163,14 +163,10 @@ bool Database::ReadRows(const QString &sql, const std::function<void(const RowCe
 
 std::unique_ptr<RecordSet> Database::SQLSelect(const QString &sql, const QVariantList &params)
 {
-    if (params.isEmpty()) {
-        if (auto set = selectLifted(sql))
-            return set;
-    }
-    return runSelect(sql, params, nullptr);
+    return runSelect(sql, params);
 }
 
-std::unique_ptr<RecordSet> Database::runSelect(const QString &sql, const QVariantList &params, bool *prepared)
+std::unique_ptr<RecordSet> Database::runSelect(const QString &sql, const QVariantList &params)
 {
     std::unique_ptr<RecordSet> set(new RecordSet);
     if (!isConnected()) {
@@ -219,8 +215,6 @@ std::unique_ptr<RecordSet> Database::runSelect(const QString &sql, const QVarian
             m_conn->selects.clear();
         m_conn->selects.insert(sql, {text, withRowid, shape});
     }
-    if (prepared)
-        *prepared = true;
     set->m_shape = shape;
     if (!bind(stmt, params)) {
         sqlite3_reset(stmt);
@@ -284,120 +278,14 @@ std::unique_ptr<RecordSet> Database::FieldSchema(const QString &table)
     return set;
 }
 
-// =============================================================================================
-// Rewriting of callers' SQL text, and row editing through a record set.
+// ---- row editing through a record set ---------------------------------------------------------
 //
-// These serve callers that paste values into their SQL text and that edit rows through
-// RecordSet::Edit/Update. Once no caller does, this block goes whole, with the calls to
-// selectLifted, executeLifted and prepareWithRowid, their declarations and the record set's
-// editing members.
-// =============================================================================================
+// A select of one table is run asking for the rowid too, so that Edit/Update write exactly the
+// row that was read.
 
 namespace {
 const char kRowidColumn[] = "__wendrel_rowid__";
-
-// Statements address rows by quoted names ("... where Name='Elf'"), so their text differs from
-// call to call and each would be parsed anew. The quoted texts after the top-level WHERE are
-// lifted out as bound parameters, so that the statement is parsed once and kept; the result is
-// the same, since a bound text compares exactly as the quoted one. Gives false when there is
-// nothing to lift.
-bool liftWhereLiterals(const QString &sql, QString *out, QVariantList *params)
-{
-    const int n = sql.size();
-    bool afterWhere = false;
-    bool lifted = false;
-    QString text;
-    text.reserve(n);
-    for (int i = 0; i < n;) {
-        const QChar c = sql.at(i);
-        if (c == QLatin1Char('\'') && afterWhere) {
-            QString value;
-            int j = i + 1;
-            for (; j < n; ++j) {
-                if (sql.at(j) == QLatin1Char('\'')) {
-                    if (j + 1 < n && sql.at(j + 1) == QLatin1Char('\'')) {
-                        value += QLatin1Char('\'');
-                        ++j;
-                        continue;
-                    }
-                    break;
-                }
-                value += sql.at(j);
-            }
-            if (j >= n)
-                return false; // unterminated: leave the statement to fail as written
-            *params << value;
-            text += QLatin1Char('?');
-            lifted = true;
-            i = j + 1;
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
-            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-            int j = sql.indexOf(close, i + 1);
-            while (j >= 0 && close != QLatin1Char(']') && j + 1 < n && sql.at(j + 1) == close)
-                j = sql.indexOf(close, j + 2);
-            if (j < 0)
-                return false;
-            text += sql.mid(i, j - i + 1);
-            i = j + 1;
-            continue;
-        }
-        if (c == QLatin1Char('-') && i + 1 < n && sql.at(i + 1) == QLatin1Char('-'))
-            return false; // comments: leave the statement as written
-        if (c == QLatin1Char('/') && i + 1 < n && sql.at(i + 1) == QLatin1Char('*'))
-            return false;
-        if (!afterWhere && (c == QLatin1Char('w') || c == QLatin1Char('W')) && i + 5 <= n
-            && sql.mid(i, 5).compare(QLatin1String("where"), Qt::CaseInsensitive) == 0
-            && (i == 0 || !(sql.at(i - 1).isLetterOrNumber() || sql.at(i - 1) == QLatin1Char('_')))
-            && (i + 5 == n || !(sql.at(i + 5).isLetterOrNumber() || sql.at(i + 5) == QLatin1Char('_')))) {
-            afterWhere = true;
-        }
-        text += c;
-        ++i;
-    }
-    if (!lifted)
-        return false;
-    *out = text;
-    return true;
-}
-
 } // namespace
-
-// SQLSelect with the literals after WHERE lifted out: null when there is nothing to lift or the
-// lifted text does not prepare (the select then runs as written).
-std::unique_ptr<RecordSet> Database::selectLifted(const QString &sql)
-{
-    QString liftedSql;
-    QVariantList lifted;
-    if (!liftWhereLiterals(sql, &liftedSql, &lifted))
-        return nullptr;
-    bool prepared = false;
-    auto set = runSelect(liftedSql, lifted, &prepared);
-    if (prepared)
-        return set;
-    return nullptr;
-}
-
-// SQLExecute with the literals after WHERE lifted out; *ran tells whether it ran (otherwise the
-// statement runs as written, with the error as it was before).
-bool Database::executeLifted(const QString &sql, bool *ran)
-{
-    QString liftedSql;
-    QVariantList lifted;
-    if (!liftWhereLiterals(sql, &liftedSql, &lifted))
-        return false;
-    const QString savedError = m_lastError;
-    const int savedCode = m_lastErrorCode;
-    sqlite3_stmt *stmt = prepare(liftedSql);
-    if (stmt) {
-        *ran = true;
-        return runStatement(liftedSql, stmt, lifted);
-    }
-    m_lastError = savedError;
-    m_lastErrorCode = savedCode;
-    return false;
-}
 
 // The select as given, asking for the rowid too (in *text), prepared; null when the select has no
 // single rowid, with the error as it was before.
@@ -443,7 +331,5 @@ bool RecordSet::Edit()
     m_pending.clear();
     return true;
 }
-
-// ---- end of the rewriting block --------------------------------------------------------------
 
 } // namespace platform

@@ -63,8 +63,7 @@ public:
     DatabaseField Field(const QString &name);
     QString value(const QString &name) const;
     QString value(int column) const;
-    // Row update: Edit, assign fields, Update writes exactly the current row. (Goes with the
-    // rewriting block of RecordSet.cpp.)
+    // Row update: Edit, assign fields, Update writes exactly the current row.
     bool Edit();
     bool Update();
     void Close();

@@ -36,12 +36,6 @@ struct ChangeSet
     // Every table a row was changed in, each once, the operation's own table first.
     QStringList tables() const;
     bool touches(const QString &table) const;
-    // The value of column in the row before or after the change ("" when absent).
-    QVariant value(const RowChange &row, const QString &column, bool after) const;
-    // The names (column Name) of the records of table changed, before and after, each once.
-    QStringList names(const QString &table) const;
-    // Appends another set's rows and tables (for a notice that merges several operations).
-    void append(const ChangeSet &other);
 
     // Folds the row changes of one operation, as the engine made them, into one change per row
     // of the file: its values before the first change and after the last, in the order the rows

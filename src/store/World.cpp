@@ -3,8 +3,6 @@
 #include "store/Globals.h"
 #include "store/Renames.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHash>
 
 namespace Globals {
@@ -35,11 +33,6 @@ World::~World()
     m_db->setRowObserver(nullptr);
 }
 
-QString World::name() const
-{
-    return QFileInfo(m_db->file()).absoluteDir().dirName();
-}
-
 QString World::kindOf(const QString &table)
 {
     static const QHash<QString, QString> kinds{
@@ -66,8 +59,8 @@ QString World::kindOf(const QString &table)
 
 // Runs body as one operation: its writes happen together or not at all, and the rows they
 // changed make the outcome's change set, which is sent to the windows.
-template<class Body>
-Outcome World::perform(const QString &label, const QString &table, const QString &refusal, Body body)
+Outcome World::perform(const QString &label, const QString &table, const QString &refusal,
+                       const std::function<bool(Outcome &)> &body)
 {
     Outcome out;
     if (!m_db->isConnected() || !m_db->beginOperation()) {
@@ -79,25 +72,31 @@ Outcome World::perform(const QString &label, const QString &table, const QString
     bool ok = body(out);
     ok = m_db->endOperation(ok) && ok;
     m_recording = false;
-    QVector<RowChange> rows = std::exchange(m_rows, {});
     if (!ok) {
+        m_rows.clear();
         if (out.message.isEmpty())
             out.message = refusal;
         out.report.clear();
         out.changes = ChangeSet();
         return out;
     }
+    finish(out, label, table);
+    return out;
+}
+
+// A done operation: the rows recorded become its change set, which the windows are told of.
+void World::finish(Outcome &out, const QString &label, const QString &table)
+{
     out.done = true;
     out.message.clear();
     out.changes.label = label;
     out.changes.table = table;
-    out.changes.rows = ChangeSet::net(rows);
+    out.changes.rows = ChangeSet::net(std::exchange(m_rows, {}));
     for (const RowChange &r : std::as_const(out.changes.rows)) {
         if (!out.changes.columns.contains(r.table))
             out.changes.columns.insert(r.table, columnsOf(r.table));
     }
     notify(out.changes);
-    return out;
 }
 
 void World::notify(const ChangeSet &changes)
@@ -481,25 +480,12 @@ Outcome World::restoreRecovered()
     m_recording = true;
     const bool ok = m_db->RestoreRecoverable();
     m_recording = false;
-    QVector<RowChange> rows = std::exchange(m_rows, {});
-    if (!ok)
+    if (!ok) {
+        m_rows.clear();
         return out;
-    out.done = true;
-    out.message.clear();
-    out.changes.label = QStringLiteral("Restore Unsaved Changes");
-    out.changes.rows = ChangeSet::net(rows);
-    for (const RowChange &r : std::as_const(out.changes.rows)) {
-        if (!out.changes.columns.contains(r.table))
-            out.changes.columns.insert(r.table, columnsOf(r.table));
     }
-    notify(out.changes);
+    finish(out, QStringLiteral("Restore Unsaved Changes"), QString());
     return out;
-}
-
-Outcome World::performBody(const QString &label, const QString &table, const QString &refusal,
-                           const std::function<bool(Outcome &)> &body)
-{
-    return perform(label, table, refusal, body);
 }
 
 platform::Database::CommitResult World::save()

@@ -53,8 +53,6 @@ public:
     const platform::Database &database() const { return *m_db; }
     bool isOpen() const { return m_db->isConnected(); }
     bool isReadOnly() const { return m_db->isReadOnly(); }
-    // The world's name: the folder that holds the database file.
-    QString name() const;
 
     // ---- records (every table whose rows have a Name) -------------------------------------
 
@@ -94,6 +92,15 @@ public:
     // Stores a grid table's size and cells, adding the table when there is none of that name.
     Outcome storeTable(const QString &name, int rows, int columns, const QString &data);
 
+    // ---- tag scripts (store/WorldScriptOps.cpp) and new worlds (store/WorldCreation.cpp) ----
+
+    // Stores script into one tag section column of the record called name. Refused when column
+    // is not a section of the table's records (WorldReferences::scriptSectionsOf) or there is no
+    // such record; nothing else of the record is written.
+    Outcome storeScript(const QString &table, const QString &name, const QString &column, const QString &script);
+    // Deletes every row of every table: a copied world becomes an empty one.
+    Outcome emptyTables();
+
     // ---- the recovery journal and saving --------------------------------------------------
 
     // Puts back the writes an earlier run left in the recovery journal, as one change.
@@ -130,8 +137,9 @@ Q_SIGNALS:
     void saved();
 
 private:
-    template<class Body>
-    Outcome perform(const QString &label, const QString &table, const QString &refusal, Body body);
+    Outcome perform(const QString &label, const QString &table, const QString &refusal,
+                    const std::function<bool(Outcome &)> &body);
+    void finish(Outcome &out, const QString &label, const QString &table);
     void notify(const ChangeSet &changes);
     void release();
     QStringList columnsOf(const QString &table);
@@ -157,20 +165,6 @@ private:
     QHash<QString, WritePlan> m_plans; // the last plan of each table, updates and inserts
     int m_holds = 0;
     QVector<ChangeSet> m_held;
-
-    // ---- tag scripts and new worlds (store/WorldScriptOps.cpp, store/WorldCreation.cpp) ----
-public:
-    // Stores script into one tag section column of the record called name. Refused when column
-    // is not a section of the table's records (WorldReferences::scriptSectionsOf) or there is no
-    // such record; nothing else of the record is written.
-    Outcome storeScript(const QString &table, const QString &name, const QString &column, const QString &script);
-    // Deletes every row of every table: a copied world becomes an empty one.
-    Outcome emptyTables();
-
-private:
-    // perform, for an operation whose body is written outside World.cpp.
-    Outcome performBody(const QString &label, const QString &table, const QString &refusal,
-                        const std::function<bool(Outcome &)> &body);
 };
 
 } // namespace store

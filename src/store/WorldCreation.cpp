@@ -6,7 +6,7 @@ namespace store {
 
 Outcome World::emptyTables()
 {
-    return performBody(QStringLiteral("Empty World"), QString(), QStringLiteral("The world could not be emptied."),
+    return perform(QStringLiteral("Empty World"), QString(), QStringLiteral("The world could not be emptied."),
                        [&](Outcome &) {
                            QStringList tables;
                            auto schema = m_db->TableSchema();

@@ -8,7 +8,7 @@ namespace store {
 
 Outcome World::storeScript(const QString &table, const QString &name, const QString &column, const QString &script)
 {
-    return performBody(QStringLiteral("Update Tags of ") + kindOf(table) + QLatin1Char(' ') + name, table,
+    return perform(QStringLiteral("Update Tags of ") + kindOf(table) + QLatin1Char(' ') + name, table,
                        QStringLiteral("The tags could not be written to the world."), [&](Outcome &) {
                            // Only a section column is ever written, under the name the table gives it.
                            bool section = false;

@@ -15,7 +15,6 @@ void WorldChanges::follow(store::World *world)
     WorldChanges &self = instance();
     QObject::disconnect(self.m_changed);
     QObject::disconnect(self.m_names);
-    self.m_world = world;
     if (!world)
         return;
     self.m_changed = connect(world, &store::World::changed, &self, &WorldChanges::dispatch);

@@ -12,7 +12,6 @@
 
 #include <QMetaObject>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 
 namespace store {
@@ -65,7 +64,6 @@ Q_SIGNALS:
 private:
     WorldChanges() = default;
     void dispatch(const store::ChangeSet &changes);
-    QPointer<store::World> m_world;
     QMetaObject::Connection m_changed;
     QMetaObject::Connection m_names;
 };
