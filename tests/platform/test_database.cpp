@@ -147,6 +147,7 @@ private Q_SLOTS:
     void writeMadeAgainIsNotReportedMissing_data();
     void writeMadeAgainIsNotReportedMissing();
     void journalIsWrittenWholeOnceThereIsRoom();
+    void operationOnAFullDiskIsJournaledOnceThereIsRoom();
     void abandonedTransactionIsRestored();
     void updateChecksTheNameItRead();
     void oneCaseRuleForNames();
@@ -811,6 +812,57 @@ void TestDatabase::journalIsWrittenWholeOnceThereIsRoom()
     QCOMPARE(db.recoverableCount(), 3);
     QVERIFY(db.RestoreRecoverable());
     QCOMPARE(db.SQLSelect("select group_concat(Name) from Alignments")->value(0), QString("Neutral,Two,Three"));
+}
+
+// On a full disk, an operation the engine can hold in memory is made, and although the journal
+// cannot take it then, it is not lost; one that needs new room in the world is refused whole.
+// Once there is room, the next operation puts back the ones before and writes the journal anew
+// whole, and a restart without a save brings every operation back, each whole.
+void TestDatabase::operationOnAFullDiskIsJournaledOnceThereIsRoom()
+{
+    QTemporaryDir dir;
+    const QString file = makeWorld(dir, "insert into Alignments values ('Neutral');");
+    const int code = inChild([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        Database db;
+        if (!db.Connect(file))
+            return 10;
+        if (!db.beginOperation() || !db.SQLWrite("insert into Alignments (name) values (?)", {"Zero"})
+            || !db.endOperation(true))
+            return 11;
+        rlimit limit;
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        rlimit none = limit;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        // the page already held: made, but the journal cannot take it
+        if (!db.beginOperation() || !db.SQLWrite("insert into Alignments (name) values (?)", {"One"})
+            || !db.SQLWrite("insert into Alignments (name) values (?)", {"Two"}) || !db.endOperation(true))
+            return 12;
+        if (db.journalComplete())
+            return 13;
+        // new pages: refused, and nothing of it stays
+        if (!db.beginOperation() || !db.SQLWrite("insert into Alignments (name) values (?)", {"Lost"}))
+            return 14;
+        if (db.SQLWrite("insert into Abilities (Name, Description) values (?, hex(zeroblob(50000)))", {"Big"})
+            || db.endOperation(true))
+            return 15;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        if (!db.beginOperation() || !db.SQLWrite("insert into Alignments (name) values (?)", {"Three"})
+            || !db.endOperation(true))
+            return 16;
+        if (!db.journalComplete() || db.failedWriteCount() != 0)
+            return 17;
+        return 0; // ends without a save, as a crash would
+    });
+    QCOMPARE(code, 0);
+    Database db;
+    QVERIFY(db.Connect(file));
+    QCOMPARE(db.recoverableCount(), 4);
+    QVERIFY(db.RestoreRecoverable());
+    QCOMPARE(db.SQLSelect("select group_concat(Name) from Alignments")->value(0),
+             QString("Neutral,Zero,One,Two,Three"));
+    QCOMPARE(db.SQLSelect("select count(*) from Abilities where Name='Big'")->value(0), QString("0"));
 }
 
 void TestDatabase::abandonedTransactionIsRestored()
