@@ -11,9 +11,10 @@
 
 namespace bench {
 
-inline const char *const kWeaponColumns[] = {"Name",     "Category",  "weaponType", "size",         "attackType", "damage",
-                                             "critical", "rangeIncrement", "qty",   "featUse",      "Weight",     "Cost",
-                                             "coinType", "dateAdded", "CreatedBy",  "dateModified", "ModifiedBy"};
+inline const char *const kWeaponColumns[] = {"Name",         "Category",  "weaponType",     "size",      "attackType",
+                                             "damage",       "critical",  "rangeIncrement", "qty",       "featUse",
+                                             "Weight",       "Cost",      "coinType",       "dateAdded", "CreatedBy",
+                                             "dateModified", "ModifiedBy"};
 constexpr int kWeaponColumnCount = int(sizeof kWeaponColumns / sizeof *kWeaponColumns);
 
 inline bool makeWeaponsWorld(const QString &file, int rows, bool index)
@@ -30,8 +31,9 @@ inline bool makeWeaponsWorld(const QString &file, int rows, bool index)
     sql += "begin;";
     sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
     sqlite3_stmt *ins = nullptr;
-    sqlite3_prepare_v2(db, "insert into Weapons values (?, 'Martial', 'Melee', 'Medium', 'Slashing', '1d8', "
-                           "'19-20/x2', '', '1', '', '4', '15', 'gp', '2004-01-01', 'Maker', '', '')",
+    sqlite3_prepare_v2(db,
+                       "insert into Weapons values (?, 'Martial', 'Melee', 'Medium', 'Slashing', '1d8', "
+                       "'19-20/x2', '', '1', '', '4', '15', 'gp', '2004-01-01', 'Maker', '', '')",
                        -1, &ins, nullptr);
     for (int i = 0; i < rows; ++i) {
         const QByteArray name = "Weapon " + QByteArray::number(i);

@@ -19,7 +19,8 @@ QList<FTPReply> readAll(const QByteArray &text, qsizetype piece)
     QList<FTPReply> replies;
     for (qsizetype at = 0; at < text.size(); at += piece) {
         replies += reader.feed(text.mid(at, piece));
-        if (reader.bufferedLine() > FTPReplyReader::kMaxLine || reader.bufferedReply() > FTPReplyReader::kMaxReply + FTPReplyReader::kMaxLine + 2)
+        if (reader.bufferedLine() > FTPReplyReader::kMaxLine
+            || reader.bufferedReply() > FTPReplyReader::kMaxReply + FTPReplyReader::kMaxLine + 2)
             std::abort();
     }
     return replies;

@@ -23,8 +23,8 @@ QIcon applicationIcon()
     if (platform::layout() == platform::Layout::Installed) {
         const QDir icons(platform::sharedFolder() + QStringLiteral("/../icons/hicolor"));
         for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-            const QString file =
-                icons.filePath(QStringLiteral("%1x%1/apps/%2.png").arg(size).arg(QLatin1String(platform::kAppId)));
+            const QString file = icons.filePath(
+                QStringLiteral("%1x%1/apps/%2.png").arg(size).arg(QLatin1String(platform::kAppId)));
             if (QFileInfo::exists(file))
                 icon.addFile(file, QSize(size, size));
         }

@@ -66,7 +66,10 @@ public:
     Silent() { platform::setDialogResponder(this); }
     ~Silent() override { platform::setDialogResponder(nullptr); }
     void message(const QString &) override {}
-    int question(const QString &, int code) override { return code == platform::kYesNo ? platform::kNo : platform::kCancel; }
+    int question(const QString &, int code) override
+    {
+        return code == platform::kYesNo ? platform::kNo : platform::kCancel;
+    }
     QString selectFolder(const QString &, const QString &, const QString &, const QString &) override { return {}; }
     QString openFile(const QString &, const QString &, const QString &) override { return {}; }
     bool printerSetup(QPrinter *) override { return false; }

@@ -57,14 +57,16 @@ bool makeWorld(const QString &file)
                        "BEGIN;");
     sqlite3_stmt *insert = nullptr;
     ok = ok
-        && sqlite3_prepare_v2(db, "INSERT INTO MiscEquipment VALUES (?,?,'1',?,'2',?,'gp','2004-03-05','Maker',"
-                                  "'2004-06-21','Maker')",
-                              -1, &insert, nullptr)
-            == SQLITE_OK;
+         && sqlite3_prepare_v2(db,
+                               "INSERT INTO MiscEquipment VALUES (?,?,'1',?,'2',?,'gp','2004-03-05','Maker',"
+                               "'2004-06-21','Maker')",
+                               -1, &insert, nullptr)
+                == SQLITE_OK;
     for (int i = 0; ok && i < kItems; ++i) {
         // Names in an order unrelated to their categories, as a real list would have them.
         const QByteArray name = QStringLiteral("Item %1").arg((i * 7919) % kItems, 5, 10, QLatin1Char('0')).toUtf8();
-        const QByteArray category = QStringLiteral("Category %1").arg(i % kCategories, 2, 10, QLatin1Char('0')).toUtf8();
+        const QByteArray category =
+            QStringLiteral("Category %1").arg(i % kCategories, 2, 10, QLatin1Char('0')).toUtf8();
         const QByteArray uom = QStringLiteral("unit %1").arg(i % 8).toUtf8();
         const QByteArray cost = QByteArray::number(i % 100);
         sqlite3_bind_text(insert, 1, name.constData(), name.size(), SQLITE_TRANSIENT);
@@ -123,10 +125,10 @@ struct Baseline
     {
         const QByteArray category = filter->currentIndex() > 0 ? filter->currentText().toUtf8() : QByteArray();
         list->clear();
-        list->addItems(category.isNull()
-                           ? column("select * from MiscEquipment order by name")
-                           : column("select * from MiscEquipment where Category=? collate nocase order by name",
-                                    category));
+        list->addItems(
+            category.isNull()
+                ? column("select * from MiscEquipment order by name")
+                : column("select * from MiscEquipment where Category=? collate nocase order by name", category));
         const QStringList coinCells =
             column("select data from Tables where Name='Coins'").value(0).split(QLatin1Char('|'));
         coins->clear();

@@ -68,8 +68,9 @@ qint64 generate(const QString &path, qint64 targetBytes)
         key(2, "created");
         line(2, "<date>2007-03-0" + QByteArray::number(1 + r % 9) + "T09:04:00Z</date>");
         key(2, "notes");
-        line(2, "<string>Weapons &amp; armour &lt;" + n + "&gt; for the guards of the northern keep, "
-                "listed by the quartermaster with their weights, prices and the smiths who made them</string>");
+        line(2, "<string>Weapons &amp; armour &lt;" + n
+                    + "&gt; for the guards of the northern keep, "
+                      "listed by the quartermaster with their weights, prices and the smiths who made them</string>");
         key(2, "tags");
         line(2, "<array>");
         line(3, "<string>alpha</string>");
@@ -133,10 +134,18 @@ qint64 generateSmallValues(const QString &path, int records)
         for (int k = 0; k < 12; ++k) {
             buf += "\t\t<key>f" + QByteArray::number(k) + "</key>\n";
             switch (k % 4) {
-            case 0: buf += "\t\t<integer>" + QByteArray::number(r * 13 + k) + "</integer>\n"; break;
-            case 1: buf += "\t\t<string>v" + QByteArray::number((r + k) % 1000) + "</string>\n"; break;
-            case 2: buf += (r + k) % 2 ? "\t\t<true/>\n" : "\t\t<false/>\n"; break;
-            default: buf += "\t\t<real>" + QByteArray::number(r * 0.5 + k) + "</real>\n"; break;
+            case 0:
+                buf += "\t\t<integer>" + QByteArray::number(r * 13 + k) + "</integer>\n";
+                break;
+            case 1:
+                buf += "\t\t<string>v" + QByteArray::number((r + k) % 1000) + "</string>\n";
+                break;
+            case 2:
+                buf += (r + k) % 2 ? "\t\t<true/>\n" : "\t\t<false/>\n";
+                break;
+            default:
+                buf += "\t\t<real>" + QByteArray::number(r * 0.5 + k) + "</real>\n";
+                break;
             }
             ++keys;
         }
@@ -331,7 +340,8 @@ int main(int argc, char **argv)
         p.waitForFinished(-1);
         QFile::remove(bigInput);
         if (!QFileInfo::exists(binary)) {
-            std::fprintf(stderr, "plistlib could not write the binary file: %s\n", p.readAllStandardError().constData());
+            std::fprintf(stderr, "plistlib could not write the binary file: %s\n",
+                         p.readAllStandardError().constData());
             return 1;
         }
     }

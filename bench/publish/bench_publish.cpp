@@ -18,9 +18,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -76,9 +76,9 @@ double uploadCurl(const PyFtpServer &ftp, const QString &file)
     const QString url = QStringLiteral("ftp://%1:%2@127.0.0.1:%3/bench/curl.bin").arg(kUser, kPassword).arg(ftp.port());
     QElapsedTimer clock;
     clock.start();
-    curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-S"), QStringLiteral("--noproxy"),
-                                        QStringLiteral("*"), QStringLiteral("-P"), QStringLiteral("127.0.0.1"),
-                                        QStringLiteral("-T"), file, url});
+    curl.start(QStringLiteral("curl"),
+               {QStringLiteral("-s"), QStringLiteral("-S"), QStringLiteral("--noproxy"), QStringLiteral("*"),
+                QStringLiteral("-P"), QStringLiteral("127.0.0.1"), QStringLiteral("-T"), file, url});
     if (!curl.waitForFinished(120000) || curl.exitCode() != 0) {
         std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
         return -1;
@@ -121,8 +121,8 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "an upload failed (client %.0f, curl %.0f)\n", a, b);
             return 1;
         }
-        if (QFileInfo(ftp.local(QStringLiteral("/bench/world.zip"))).size() != kSize ||
-            QFileInfo(ftp.local(QStringLiteral("/bench/curl.bin"))).size() != kSize) {
+        if (QFileInfo(ftp.local(QStringLiteral("/bench/world.zip"))).size() != kSize
+            || QFileInfo(ftp.local(QStringLiteral("/bench/curl.bin"))).size() != kSize) {
             std::fprintf(stderr, "an upload arrived incomplete\n");
             return 1;
         }

@@ -44,13 +44,15 @@ bool makeWorld(const QString &file, bool distinct)
     if (schema.isEmpty() || sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK)
         return false;
     bool ok = sqlite3_exec(db, schema.constData(), nullptr, nullptr, nullptr) == SQLITE_OK
-        && sqlite3_exec(db,
-                        "begin; insert into Races (Name) values ('Dwarf'), ('Elf'), ('Half-Elf');"
-                        "insert into Languages (Name, Races) values ('Elven', 'Elf|Half-Elf|');",
-                        nullptr, nullptr, nullptr)
-            == SQLITE_OK;
+              && sqlite3_exec(db,
+                              "begin; insert into Races (Name) values ('Dwarf'), ('Elf'), ('Half-Elf');"
+                              "insert into Languages (Name, Races) values ('Elven', 'Elf|Half-Elf|');",
+                              nullptr, nullptr, nullptr)
+                     == SQLITE_OK;
     sqlite3_stmt *ins = nullptr;
-    sqlite3_prepare_v2(db, "insert into Classes (Name, races, ageModifier, classSkills) values (?, ?, ?, 'Climb|Jump|Swim|')",
+    sqlite3_prepare_v2(db,
+                       "insert into Classes (Name, races, ageModifier, classSkills) values (?, ?, ?, "
+                       "'Climb|Jump|Swim|')",
                        -1, &ins, nullptr);
     for (int i = 0; ok && i < kClasses; ++i) {
         const QByteArray name = "Class " + QByteArray::number(i);
@@ -58,8 +60,9 @@ bool makeWorld(const QString &file, bool distinct)
         // `distinct` every row's lists differ from every other's (no two rows share a text).
         const QByteArray own = distinct ? "|Race " + QByteArray::number(i) : "|Race " + QByteArray::number(i % 40);
         const QByteArray races = (i % 4 == 3 ? "Dwarf|Half-Elf" : "Dwarf|Elf|Half-Elf") + own + "|";
-        const QByteArray ages = (i % 4 == 3 ? "Dwarf=3|Half-Elf=1" : "Dwarf=3|Elf=" + QByteArray::number(i % 7)
-                                                  + "|Half-Elf=1") + own + "=" + QByteArray::number(i % 5) + "|";
+        const QByteArray ages = (i % 4 == 3 ? "Dwarf=3|Half-Elf=1"
+                                            : "Dwarf=3|Elf=" + QByteArray::number(i % 7) + "|Half-Elf=1")
+                                + own + "=" + QByteArray::number(i % 5) + "|";
         sqlite3_bind_text(ins, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(ins, 2, races.constData(), int(races.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(ins, 3, ages.constData(), int(ages.size()), SQLITE_TRANSIENT);
@@ -203,7 +206,7 @@ Result measure(QTemporaryDir &dir, bool distinct)
         r.rows = sql.lines;
         r.lines = world.lines;
         r.same = r.same && world.result == sql.result && carry.result == sql.result && world.lines == sql.lines
-            && carry.lines == sql.lines;
+                 && carry.lines == sql.lines;
     }
     return r;
 }

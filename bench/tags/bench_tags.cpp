@@ -218,7 +218,8 @@ int main(int argc, char **argv)
     }
     const double a = best(t1);
     const double b = best(t2);
-    std::printf("full check 1 MB (%lld characters): %.3f ms   2 MB: %.3f ms   (both pass: %s)\n", qlonglong(one.size()), a, b, ok ? "yes" : "NO");
+    std::printf("full check 1 MB (%lld characters): %.3f ms   2 MB: %.3f ms   (both pass: %s)\n", qlonglong(one.size()),
+                a, b, ok ? "yes" : "NO");
     std::printf("ratio 2 MB / 1 MB: %.3f (goal <= 2.2)\n", b / a);
 
     QVector<double> h2;

@@ -21,12 +21,12 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QHBoxLayout>
-#include <QListView>
-#include <QStringListModel>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QStringListModel>
 #include <QTemporaryDir>
 
 #include <sqlite3.h>
@@ -80,7 +80,7 @@ bool makeWorld(const QString &file, int feats = 0)
     if (sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK)
         return false;
     bool ok = exec(db, readText(WENDREL_SOURCE_DIR "/data/schema.sql")) && exec(db, "begin")
-        && exec(db, readText(WENDREL_SOURCE_DIR "/data/worlds/VeDoriz.sql"));
+              && exec(db, readText(WENDREL_SOURCE_DIR "/data/worlds/VeDoriz.sql"));
     for (int copy = 1; ok && feats > 0; ++copy) {
         sqlite3_stmt *count = nullptr;
         sqlite3_prepare_v2(db, "select count(*) from Feats", -1, &count, nullptr);
@@ -108,7 +108,10 @@ public:
     Silent() { platform::setDialogResponder(this); }
     ~Silent() override { platform::setDialogResponder(nullptr); }
     void message(const QString &) override {}
-    int question(const QString &, int code) override { return code == platform::kYesNo ? platform::kNo : platform::kCancel; }
+    int question(const QString &, int code) override
+    {
+        return code == platform::kYesNo ? platform::kNo : platform::kCancel;
+    }
     QString selectFolder(const QString &, const QString &, const QString &, const QString &) override { return {}; }
     QString openFile(const QString &, const QString &, const QString &) override { return {}; }
     bool printerSetup(QPrinter *) override { return false; }
@@ -181,11 +184,14 @@ void compareOpening(const char *what, const std::function<double()> &measured, c
 // The title of a window as its WM_NAME holds it.
 QByteArray titleOf(xcb_connection_t *c, xcb_window_t window)
 {
-    xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(c,
+                                                             xcb_get_property(c, 0, window, XCB_ATOM_WM_NAME,
+                                                                              XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+                                                             nullptr);
     if (!reply)
         return {};
-    const QByteArray title(static_cast<const char *>(xcb_get_property_value(reply)), xcb_get_property_value_length(reply));
+    const QByteArray title(static_cast<const char *>(xcb_get_property_value(reply)),
+                           xcb_get_property_value_length(reply));
     free(reply);
     return title;
 }
@@ -313,8 +319,7 @@ int main(int argc, char **argv)
         if (feats == 0)
             compareOpening("opening Tables, against Armor", openTime<winTables>, openTime<winArmor>, 1.5);
         else
-            compareOpening("opening Feats (6,000 feats), against bare lists", openTime<winFeats>,
-                           bareFeats, 1.5);
+            compareOpening("opening Feats (6,000 feats), against bare lists", openTime<winFeats>, bareFeats, 1.5);
         Globals::db = nullptr;
         db.Close();
     }

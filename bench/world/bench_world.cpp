@@ -35,8 +35,23 @@ int kRuns = 3;
 // differs from pass to pass so that every store changes the row).
 store::Values form(int i, const QString &damage)
 {
-    const QString values[] = {"Weapon " + QString::number(i), "Martial", "Melee", "Medium", "Slashing", damage,
-                              "19-20/x2", "", "1", "", "4", "15", "gp", "2004-01-01", "Maker", "2026-12-13", "Bench"};
+    const QString values[] = {"Weapon " + QString::number(i),
+                              "Martial",
+                              "Melee",
+                              "Medium",
+                              "Slashing",
+                              damage,
+                              "19-20/x2",
+                              "",
+                              "1",
+                              "",
+                              "4",
+                              "15",
+                              "gp",
+                              "2004-01-01",
+                              "Maker",
+                              "2026-12-13",
+                              "Bench"};
     store::Values out;
     out.reserve(bench::kWeaponColumnCount);
     for (int c = 0; c < bench::kWeaponColumnCount; ++c)
@@ -66,8 +81,9 @@ double rawStores(sqlite3 *db, const QByteArray &damage)
     timer.start();
     for (int i = 0; i < kRows; ++i) {
         const QByteArray name = "Weapon " + QByteArray::number(i);
-        const QByteArray values[] = {name, "Martial", "Melee", "Medium", "Slashing", damage, "19-20/x2", "", "1", "",
-                                     "4", "15", "gp", "2004-01-01", "Maker", "2026-12-13", "Bench"};
+        const QByteArray values[] = {name,       "Martial",    "Melee", "Medium",     "Slashing", damage,
+                                     "19-20/x2", "",           "1",     "",           "4",        "15",
+                                     "gp",       "2004-01-01", "Maker", "2026-12-13", "Bench"};
         for (int c = 0; c < bench::kWeaponColumnCount; ++c)
             sqlite3_bind_text(upd, c + 1, values[c].constData(), values[c].size(), SQLITE_STATIC);
         sqlite3_bind_text(upd, bench::kWeaponColumnCount + 1, name.constData(), name.size(), SQLITE_STATIC);

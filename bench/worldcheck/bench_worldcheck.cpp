@@ -66,7 +66,7 @@ bool makeBigWorld(const QString &file)
     if (sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK)
         return false;
     bool ok = exec(db, readText(WENDREL_SOURCE_DIR "/data/schema.sql")) && exec(db, "begin")
-        && exec(db, readText(WENDREL_SOURCE_DIR "/data/worlds/VeDoriz.sql"));
+              && exec(db, readText(WENDREL_SOURCE_DIR "/data/worlds/VeDoriz.sql"));
     for (const QString &table : WorldReferences::recordTables()) {
         if (!ok)
             break;
@@ -195,7 +195,8 @@ int main(int argc, char **argv)
         best[2] = std::min(best[2], timed([&] { hits = int(WorldSearch::Find(&db, "Grace").size()); }));
         db.Close();
     }
-    std::printf("Raw read of every row (%lld cells): %.1f ms (best of %d)\n", static_cast<long long>(cells), best[0], kRuns);
+    std::printf("Raw read of every row (%lld cells): %.1f ms (best of %d)\n", static_cast<long long>(cells), best[0],
+                kRuns);
     std::printf("World check (%d problems):          %.1f ms  ratio %.2f (goal at most 3)\n", problems, best[1],
                 best[1] / best[0]);
     std::printf("Search for \"Grace\" (%d hits):      %.1f ms  ratio %.2f (goal at most 2)\n", hits, best[2],

@@ -16,11 +16,11 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QThread>
-#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -47,7 +47,7 @@ const char kPrefsName[] = "com.bryndale.wendreld20.plist";
 bool isPlainFolderName(const QString &name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
+           && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0));
 }
 
 } // namespace
@@ -224,7 +224,8 @@ bool App::PrepareUserData()
     const platform::UserDataSetup setup = platform::PrepareUserData();
     for (int i = 0; i < setup.problems.size(); ++i) {
         // Also on the terminal, for a program started from one.
-        std::fprintf(stderr, "wendrel-d20: %s (%s)\n", qPrintable(setup.problems.at(i)), qPrintable(setup.details.at(i)));
+        std::fprintf(stderr, "wendrel-d20: %s (%s)\n", qPrintable(setup.problems.at(i)),
+                     qPrintable(setup.details.at(i)));
         platform::ErrorBox(setup.problems.at(i), setup.details.at(i));
     }
     return setup.usable;
@@ -275,8 +276,8 @@ void App::runChooser(const QString &worlds, const QString &start, bool quitOnCan
             return;
         }
         const QString folder = platform::SelectFolder(QStringLiteral("Select World"),
-                                                       QStringLiteral("Select the world you wish to open"),
-                                                       QStringLiteral("Select"), from);
+                                                      QStringLiteral("Select the world you wish to open"),
+                                                      QStringLiteral("Select"), from);
         if (folder.isEmpty()) {
             if (quitOnCancel && !mainWindow()) {
                 requestQuit();
@@ -288,7 +289,8 @@ void App::runChooser(const QString &worlds, const QString &start, bool quitOnCan
             return;
         }
         if (!QFileInfo(QDir(folder).filePath(QStringLiteral("Database.wkdb"))).isFile()) {
-            platform::MsgBox(QStringLiteral("The folder you selected doesn't seem to be a Tolvane d20 Campaign World."));
+            platform::MsgBox(
+                QStringLiteral("The folder you selected doesn't seem to be a Tolvane d20 Campaign World."));
             if (!mainWindow())
                 showNoWorldWindow();
             return;

@@ -57,9 +57,21 @@ bool isOption(const QString &a, const char *longName, const char *shortName)
 // (with "-" or "--"), and whether each is followed by a value.
 bool isToolkitOption(const QString &a, bool *takesValue)
 {
-    static const char *const withValue[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
-                                            "qwindowgeometry", "qwindowicon", "qwindowtitle", "session",
-                                            "display", "geometry", "name", "title", "icon", "style", "stylesheet"};
+    static const char *const withValue[] = {"platform",
+                                            "platformpluginpath",
+                                            "platformtheme",
+                                            "plugin",
+                                            "qwindowgeometry",
+                                            "qwindowicon",
+                                            "qwindowtitle",
+                                            "session",
+                                            "display",
+                                            "geometry",
+                                            "name",
+                                            "title",
+                                            "icon",
+                                            "style",
+                                            "stylesheet"};
     static const char *const alone[] = {"reverse", "widgetcount", "nograb", "dograb", "sync", "testability"};
     if (!a.startsWith(QLatin1Char('-')))
         return false;
@@ -202,7 +214,7 @@ int run(const QStringList &arguments, const QString &version, FILE *out, FILE *e
     const QString unknown = unknownArgument(arguments);
     if (!unknown.isEmpty()) {
         write(err, (unknown.startsWith(QLatin1Char('-')) ? QStringLiteral("wendrel-d20: unknown option %1\n\n")
-                                                          : QStringLiteral("wendrel-d20: unexpected argument %1\n\n"))
+                                                         : QStringLiteral("wendrel-d20: unexpected argument %1\n\n"))
                            .arg(unknown)
                        + usage());
         return Unusable;

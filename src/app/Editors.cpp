@@ -53,10 +53,10 @@ struct EditorItem
 
 // The Editors menu items and the windows they open ("Misc." opens the window "Equipment").
 const EditorItem kEditorItems[] = {
-    {"EditorsRaces", "Races"},         {"EditorsClasses", "Classes"},     {"EditorsDeities", "Deities"},
-    {"EditorsDomains", "Domains"},     {"EditorsArmor", "Armor"},         {"EditorsWeapons", "Weapons"},
-    {"EditorsMisc", "Equipment"},      {"EditorsFeats", "Feats"},         {"EditorsSkills", "Skills"},
-    {"EditorsLanguages", "Languages"}, {"EditorsSpells", "Spells"},       {"EditorsTables", "Tables"},
+    {"EditorsRaces", "Races"},         {"EditorsClasses", "Classes"}, {"EditorsDeities", "Deities"},
+    {"EditorsDomains", "Domains"},     {"EditorsArmor", "Armor"},     {"EditorsWeapons", "Weapons"},
+    {"EditorsMisc", "Equipment"},      {"EditorsFeats", "Feats"},     {"EditorsSkills", "Skills"},
+    {"EditorsLanguages", "Languages"}, {"EditorsSpells", "Spells"},   {"EditorsTables", "Tables"},
 };
 } // namespace
 

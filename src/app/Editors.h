@@ -30,7 +30,10 @@ bool available(const QString &title);
 QWidget *open(const QString &title);
 
 // The title of the publish window.
-inline QString publishTitle() { return QStringLiteral("Publish"); }
+inline QString publishTitle()
+{
+    return QStringLiteral("Publish");
+}
 // Shows the publish window modally for the world of the main window; false when the
 // application offers no publish window.
 bool showPublish(QWidget *mainWindow);

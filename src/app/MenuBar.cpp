@@ -140,8 +140,8 @@ void MenuBar::build()
             a->setShortcut(e.shortcut);
             a->setShortcutContext(Qt::WindowShortcut);
             a->setMenuRole(e.item == QLatin1String("FileQuit")      ? QAction::QuitRole
-                               : e.item == QLatin1String("Preferences") ? QAction::PreferencesRole
-                                                                        : QAction::NoRole);
+                           : e.item == QLatin1String("Preferences") ? QAction::PreferencesRole
+                                                                    : QAction::NoRole);
             a->setEnabled(false);
             const QString item = e.item;
             // Carried out from the event loop, so that a command may close or replace the very
@@ -212,7 +212,8 @@ bool MenuBar::windowAct(QWidget *w, const QString &item) const
     if (const Adapter *a = adapterFor(w))
         return a->handle(w, item);
     bool done = false;
-    QMetaObject::invokeMethod(w, "handleMenuItem", Qt::DirectConnection, Q_RETURN_ARG(bool, done), Q_ARG(QString, item));
+    QMetaObject::invokeMethod(w, "handleMenuItem", Qt::DirectConnection, Q_RETURN_ARG(bool, done),
+                              Q_ARG(QString, item));
     return done;
 }
 
@@ -332,7 +333,7 @@ QWidget *MenuBar::frontWindow() const
 bool MenuBar::isEditItem(const QString &item) const
 {
     return item == QLatin1String("EditUndo") || item == QLatin1String("EditCut") || item == QLatin1String("EditCopy")
-        || item == QLatin1String("EditPaste") || item == QLatin1String("EditClear");
+           || item == QLatin1String("EditPaste") || item == QLatin1String("EditClear");
 }
 
 void MenuBar::enableEditItems(MenuState &state) const

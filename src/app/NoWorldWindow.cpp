@@ -43,12 +43,10 @@ NoWorldWindow::NoWorldWindow(QWidget *parent)
 
     // Queued, so that the world opening may close this window.
     connect(open, &QPushButton::clicked, this, [] {
-        QMetaObject::invokeMethod(
-            App::instance(), [] { App::instance()->OpenWorld(true); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(App::instance(), [] { App::instance()->OpenWorld(true); }, Qt::QueuedConnection);
     });
     connect(create, &QPushButton::clicked, this, [] {
-        QMetaObject::invokeMethod(
-            App::instance(), [] { App::instance()->NewWorld(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(App::instance(), [] { App::instance()->NewWorld(); }, Qt::QueuedConnection);
     });
 }
 

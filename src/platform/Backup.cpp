@@ -51,4 +51,3 @@ bool Database::BackupTo(const QString &file)
 }
 
 } // namespace platform
-

@@ -40,7 +40,8 @@ int compareNames(void *, int bytesA, const void *a, int bytesB, const void *b)
 {
     if (isAscii(a, bytesA) && isAscii(b, bytesB)) {
         // The same order as the slow path gives for ASCII texts.
-        const int r = sqlite3_strnicmp(static_cast<const char *>(a), static_cast<const char *>(b), std::min(bytesA, bytesB));
+        const int r = sqlite3_strnicmp(static_cast<const char *>(a), static_cast<const char *>(b),
+                                       std::min(bytesA, bytesB));
         return r != 0 ? r : bytesA - bytesB;
     }
     const QString ta = QString::fromUtf8(static_cast<const char *>(a), bytesA);
@@ -84,13 +85,14 @@ struct LikePattern
     }
 
     // Whether the case-folded characters t[0..n) match.
-    template <class Text>
+    template<class Text>
     bool matches(const Text &t, qsizetype n) const
     {
         qsizetype ti = 0, pi = 0, star = -1, mark = 0;
         const qsizetype tn = tokens.size();
         while (ti < n) {
-            if (pi < tn && (tokens[pi].kind == One || (tokens[pi].kind == Literal && tokens[pi].c == char32_t(t[ti])))) {
+            if (pi < tn
+                && (tokens[pi].kind == One || (tokens[pi].kind == Literal && tokens[pi].c == char32_t(t[ti])))) {
                 ++pi;
                 ++ti;
             } else if (pi < tn && tokens[pi].kind == Many) {
@@ -173,7 +175,8 @@ void Database::installCaseRule()
 {
     sqlite3 *db = m_conn->db;
     for (int args : {2, 3})
-        sqlite3_create_function(db, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeNames, nullptr, nullptr);
+        sqlite3_create_function(db, "like", args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, likeNames, nullptr,
+                                nullptr);
     // NOCASE itself follows the rule, so that every name column and every "collate nocase" of
     // the world uses it; but never under an index the file keeps in the engine's own NOCASE
     // order, which a different order would make inconsistent.

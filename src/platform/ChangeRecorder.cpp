@@ -15,7 +15,8 @@ QVariant fromEngine(sqlite3_value *v)
     case SQLITE_FLOAT:
         return QVariant(sqlite3_value_double(v));
     case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+        return QVariant(
+            QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
     case SQLITE_BLOB:
         return QVariant(QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v)));
     default:
@@ -38,9 +39,9 @@ bool sameValue(sqlite3_value *a, sqlite3_value *b)
     case SQLITE_TEXT:
     case SQLITE_BLOB: {
         const void *x = sqlite3_value_type(a) == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(a))
-                                                               : sqlite3_value_blob(a);
+                                                             : sqlite3_value_blob(a);
         const void *y = sqlite3_value_type(b) == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(b))
-                                                               : sqlite3_value_blob(b);
+                                                             : sqlite3_value_blob(b);
         const int n = sqlite3_value_bytes(a);
         return n == sqlite3_value_bytes(b) && (n == 0 || (x && y && std::memcmp(x, y, size_t(n)) == 0));
     }

@@ -259,7 +259,7 @@ QString Database::failureKey(const QString &sql, const QVariantList &params, int
         const QVariant &p = params.at(i);
         // The kind of value is part of it: NULL, a number and a text never read alike.
         key += QLatin1Char('\x1f') + (p.isNull() ? QStringLiteral("N") : QString::number(p.typeId()) + QLatin1Char(':'))
-            + p.toString();
+               + p.toString();
     }
     return key;
 }
@@ -395,7 +395,7 @@ bool Database::write(const QString &sql, sqlite3_stmt *stmt, const QVariantList 
         // state: the pending writes are restored first, or this one is refused.
         if (m_lost && !restoreAfterRollback()) {
             m_lastError = QStringLiteral("the changes since the last save could not be restored (") + m_lastError
-                + QLatin1Char(')');
+                          + QLatin1Char(')');
             noteFailedWrite(sql, key());
             return false;
         }
@@ -535,8 +535,7 @@ bool Database::endOperation(bool keep)
     if (intact) {
         sqlite3_exec(m_conn->db, kRollbackTo, nullptr, nullptr, nullptr);
         sqlite3_exec(m_conn->db, kRelease, nullptr, nullptr, nullptr);
-    }
-    else if (isConnected())
+    } else if (isConnected())
         restoreAfterRollback(); // back to the writes before the operation, whatever came since
     if (keep) {
         m_lastError = error;
@@ -582,9 +581,9 @@ bool Database::InsertRecord(const QString &table, const DatabaseRecord &record)
         m_lastErrorCode = SQLITE_ERROR;
         return false;
     }
-    const QString sql = names.isEmpty()
-        ? "insert into " + quoteIdentifier(table) + " default values"
-        : "insert into " + quoteIdentifier(table) + " (" + names.join(',') + ") values (" + marks.join(',') + ")";
+    const QString sql = names.isEmpty() ? "insert into " + quoteIdentifier(table) + " default values"
+                                        : "insert into " + quoteIdentifier(table) + " (" + names.join(',')
+                                              + ") values (" + marks.join(',') + ")";
     return SQLExecute(sql, params);
 }
 

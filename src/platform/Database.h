@@ -261,4 +261,3 @@ private:
 };
 
 } // namespace platform
-

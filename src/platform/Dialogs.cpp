@@ -2,13 +2,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QDir>
-#include <QFileInfo>
+#include <QPushButton>
 #include <QRegularExpression>
 
 namespace platform {

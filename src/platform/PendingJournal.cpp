@@ -239,7 +239,7 @@ bool Database::rewriteJournal()
         records += encodeWrite(w.sql, w.params, w.expectRows);
     const int fd = openJournal(fresh);
     const bool ok = fd >= 0 && writeAll(fd, records) && ::fdatasync(fd) == 0
-        && ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()) == 0;
+                    && ::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(file).constData()) == 0;
     if (!ok) {
         if (fd >= 0)
             ::close(fd);
@@ -351,8 +351,7 @@ bool Database::RestoreRecoverable()
     // Go on appending to the same journal, after its last whole record.
     const QByteArray path = QFile::encodeName(journalFile(m_file));
     m_journalFd = ::open(path.constData(), O_WRONLY | O_CLOEXEC);
-    if (m_journalFd < 0 || ::ftruncate(m_journalFd, m_recoveredLength) != 0
-        || ::lseek(m_journalFd, 0, SEEK_END) < 0) {
+    if (m_journalFd < 0 || ::ftruncate(m_journalFd, m_recoveredLength) != 0 || ::lseek(m_journalFd, 0, SEEK_END) < 0) {
         if (m_journalFd >= 0)
             ::close(m_journalFd);
         m_journalFd = -1;

@@ -300,7 +300,7 @@ sqlite3_stmt *Database::prepareWithRowid(const QString &sql, QString *text)
     const QRegularExpressionMatch m = head.match(sql);
     if (m.hasMatch()) {
         const QString rewritten = sql.left(m.capturedEnd()) + "rowid as " + kRowidColumn + ", "
-            + sql.mid(m.capturedEnd());
+                                  + sql.mid(m.capturedEnd());
         const QString savedError = m_lastError;
         const int savedCode = m_lastErrorCode;
         stmt = prepare(rewritten);
@@ -310,7 +310,7 @@ sqlite3_stmt *Database::prepareWithRowid(const QString &sql, QString *text)
         for (int c = 1; plain && c < sqlite3_column_count(stmt); ++c) {
             const char *table = sqlite3_column_table_name(stmt, c);
             plain = table && sqlite3_column_origin_name(stmt, c)
-                && qstricmp(table, sqlite3_column_table_name(stmt, 0)) == 0;
+                    && qstricmp(table, sqlite3_column_table_name(stmt, 0)) == 0;
         }
         if (plain) {
             *text = rewritten;

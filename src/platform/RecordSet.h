@@ -40,7 +40,11 @@ public:
 
 private:
     friend class RecordSet;
-    DatabaseField(RecordSet *set, int column) : m_set(set), m_column(column) {}
+    DatabaseField(RecordSet *set, int column)
+        : m_set(set)
+        , m_column(column)
+    {
+    }
     RecordSet *m_set;
     int m_column;
 };
@@ -95,7 +99,10 @@ public:
 
 private:
     friend class Database;
-    explicit RowCells(sqlite3_stmt *stmt) : m_stmt(stmt) {}
+    explicit RowCells(sqlite3_stmt *stmt)
+        : m_stmt(stmt)
+    {
+    }
     sqlite3_stmt *m_stmt;
 };
 

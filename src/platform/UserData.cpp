@@ -217,14 +217,17 @@ UserDataSetup PrepareUserData()
     QString reason;
     if (data.isEmpty()) {
         setup.usable = false;
-        setup.problems << QStringLiteral("Wendrel d20 could not find your home folder, so it has no place to keep your worlds.");
+        setup.problems << QStringLiteral(
+            "Wendrel d20 could not find your home folder, so it has no place to keep your worlds.");
         setup.details << QString();
         return setup;
     }
     if (!makeFolder(worlds, 0777, &reason)) {
         setup.usable = false;
-        setup.problems << QStringLiteral("Wendrel d20 could not create the folder for your worlds, ") + native(worlds)
-                + QStringLiteral(". Check that your home folder can be written to. Nothing has been written anywhere else.");
+        setup.problems
+            << QStringLiteral("Wendrel d20 could not create the folder for your worlds, ") + native(worlds)
+                   + QStringLiteral(
+                       ". Check that your home folder can be written to. Nothing has been written anywhere else.");
         setup.details << reason;
         return setup;
     }
@@ -249,7 +252,7 @@ UserDataSetup PrepareUserData()
             added << name;
         } else {
             setup.problems << QStringLiteral("The sample world ") + name + QStringLiteral(" could not be copied into ")
-                    + native(worlds) + QLatin1Char('.');
+                                  + native(worlds) + QLatin1Char('.');
             setup.details << reason;
         }
     }
@@ -258,7 +261,7 @@ UserDataSetup PrepareUserData()
         if (!out.open(QIODevice::WriteOnly) || out.write((recorded + added).join(QLatin1Char('\n')).toUtf8() + '\n') < 0
             || !out.commit()) {
             setup.problems << QStringLiteral("Wendrel d20 could not note which sample worlds it has copied, in ")
-                    + native(record) + QStringLiteral("; a sample world you delete may be copied again.");
+                                  + native(record) + QStringLiteral("; a sample world you delete may be copied again.");
             setup.details << out.errorString();
         }
     }
@@ -268,7 +271,7 @@ UserDataSetup PrepareUserData()
         reason.clear();
         if (!makeSettings(settings, QDir(sharedFolder()).filePath(QStringLiteral("publish.ini")), &reason)) {
             setup.problems << QStringLiteral("The publishing settings ") + native(settings)
-                    + QStringLiteral(" could not be made; publishing needs them.");
+                                  + QStringLiteral(" could not be made; publishing needs them.");
             setup.details << reason;
         }
     }

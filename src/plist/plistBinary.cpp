@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -92,9 +92,7 @@ private:
         const unsigned info = marker & 0x0F;
         uint64_t pos = at + 1;
         uint64_t length = info;
-        auto fits = [&](uint64_t count, uint64_t unit) {
-            return unit == 0 || count <= (m_objectsEnd - pos) / unit;
-        };
+        auto fits = [&](uint64_t count, uint64_t unit) { return unit == 0 || count <= (m_objectsEnd - pos) / unit; };
         switch (kind) {
         case 0x0: // null, false, true, fill
             if (info != 0 && info != 8 && info != 9 && info != 15)

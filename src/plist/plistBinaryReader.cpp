@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -199,8 +199,8 @@ private:
             const QDate day = QDate::fromJulianDay(epochDay() + days);
             *type = kDate;
             *out = QByteArray::number(day.year()) + '-' + plistText::MakeTwo(day.month()) + '-'
-                + plistText::MakeTwo(day.day()) + 'T' + plistText::MakeTwo(int(rest / 3600)) + ':'
-                + plistText::MakeTwo(int(rest / 60 % 60)) + ':' + plistText::MakeTwo(int(rest % 60)) + 'Z';
+                   + plistText::MakeTwo(day.day()) + 'T' + plistText::MakeTwo(int(rest / 3600)) + ':'
+                   + plistText::MakeTwo(int(rest / 60 % 60)) + ':' + plistText::MakeTwo(int(rest % 60)) + 'Z';
             break;
         }
         case 0x4:

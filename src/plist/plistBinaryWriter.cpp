@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -134,10 +134,7 @@ private:
         return m_offsets.size() - 1;
     }
 
-    void appendMarker(uchar marker, uint64_t length)
-    {
-        appendMarker(m_out, marker, length);
-    }
+    void appendMarker(uchar marker, uint64_t length) { appendMarker(m_out, marker, length); }
 
     static void appendMarker(QByteArray &out, uchar marker, uint64_t length)
     {

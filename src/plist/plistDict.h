@@ -171,8 +171,8 @@ public:
     // ---- Structure, reading and writing --------------------------------------
     // Sets the node up and, when read is true, reads its entries from the
     // stream up to the node's end tag.
-    void Load(plistStream *stream, const QByteArray &name, bool isArray, plistDict *parent,
-              plist *rootClass, bool read);
+    void Load(plistStream *stream, const QByteArray &name, bool isArray, plistDict *parent, plist *rootClass,
+              bool read);
     // Writes the node's entries at the given depth (one tab per level).
     // Container entries whose node would lie plist::maxDepth or more levels
     // below this node are left out; returns how many were (0 normally).

@@ -286,7 +286,8 @@ void plist::saveXml()
     if (badKey) {
         // No XML reader would take the file: the one on disk stays as it was.
         file.cancelWriting();
-        SetError(true, QStringLiteral("Illegal Character: ") + str(*badKey) + QStringLiteral(" holds a control character"));
+        SetError(true,
+                 QStringLiteral("Illegal Character: ") + str(*badKey) + QStringLiteral(" holds a control character"));
         return;
     }
     if (!written || !file.commit()) {

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-template <typename V>
+template<typename V>
 class plistMap
 {
 public:
@@ -138,7 +138,7 @@ public:
     }
 
     // Removes every entry for which pred(item) is true, in one pass.
-    template <typename Pred>
+    template<typename Pred>
     int removeIf(Pred pred)
     {
         const auto from = std::remove_if(m_items.begin(), m_items.end(), pred);

@@ -30,10 +30,10 @@ namespace {
 // The element name as text, sharing the storage of the usual names.
 QByteArray typeName(QByteArrayView tag)
 {
-    static const QByteArray *const known[] = {&kString, &kInteger, &kReal, &kBoolean,
-                                              &kDate,   &kData,    &kDict, &kArray};
+    static const QByteArray *const known[] = {&kString, &kInteger, &kReal, &kBoolean, &kDate, &kData, &kDict, &kArray};
     for (const QByteArray *k : known)
-        if (tag.size() == k->size() && tag[0] == k->at(0) && std::memcmp(tag.data(), k->constData(), size_t(tag.size())) == 0)
+        if (tag.size() == k->size() && tag[0] == k->at(0)
+            && std::memcmp(tag.data(), k->constData(), size_t(tag.size())) == 0)
             return *k;
     return tag.toByteArray();
 }
@@ -75,7 +75,7 @@ qsizetype fieldEnd(QByteArrayView line, qsizetype from)
 bool isClosingTag(QByteArrayView field, QByteArrayView name)
 {
     return field.size() == name.size() + 3 && field.startsWith("</") && field.endsWith('>')
-        && equalsCI(field.sliced(2, name.size()), name);
+           && equalsCI(field.sliced(2, name.size()), name);
 }
 
 } // namespace

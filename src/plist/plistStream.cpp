@@ -8,7 +8,7 @@
 namespace {
 constexpr qsizetype kChunk = 1 << 20;
 constexpr qsizetype kFlushAt = 1 << 18;
-}
+} // namespace
 
 plistStream::plistStream(QIODevice *device)
     : m_device(device)

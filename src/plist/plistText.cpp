@@ -60,7 +60,11 @@ qsizetype readReference(QByteArrayView text, qsizetype i, QByteArray &out)
     if (semi < 0)
         return 0;
     const QByteArrayView name = text.sliced(i + 1, semi - i - 1);
-    struct Named { const char *name; char ch; };
+    struct Named
+    {
+        const char *name;
+        char ch;
+    };
     static const Named named[] = {{"lt", '<'}, {"gt", '>'}, {"amp", '&'}, {"quot", '"'}, {"apos", '\''}};
     for (const Named &e : named) {
         if (name == QByteArrayView(e.name)) {
@@ -182,16 +186,23 @@ QByteArray escape(const QByteArray &text, bool lineEnds)
     out.reserve(text.size() + extra);
     for (char c : text) {
         switch (c) {
-        case '&': out.append("&amp;", 5); break;
-        case '<': out.append("&lt;", 4); break;
-        case '>': out.append("&gt;", 4); break;
+        case '&':
+            out.append("&amp;", 5);
+            break;
+        case '<':
+            out.append("&lt;", 4);
+            break;
+        case '>':
+            out.append("&gt;", 4);
+            break;
         case '\r':
             if (lineEnds)
                 out.append("&#13;", 5);
             else
                 out.append(c);
             break;
-        default: out.append(c);
+        default:
+            out.append(c);
         }
     }
     return out;

@@ -65,7 +65,13 @@ QByteArray realText(double x);
 // "0" + n below 10, otherwise the decimal text of n.
 QByteArray MakeTwo(int n);
 
-inline QByteArray utf8(const QString &s) { return s.toUtf8(); }
-inline QString str(const QByteArray &b) { return QString::fromUtf8(b); }
+inline QByteArray utf8(const QString &s)
+{
+    return s.toUtf8();
+}
+inline QString str(const QByteArray &b)
+{
+    return QString::fromUtf8(b);
+}
 
 } // namespace plistText

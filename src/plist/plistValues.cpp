@@ -37,7 +37,7 @@ QByteArray dateText(const QDateTime &d)
     const QDate day = d.date();
     const QTime time = d.time();
     return QByteArray::number(day.year()) + '-' + MakeTwo(day.month()) + '-' + MakeTwo(day.day()) + 'T'
-        + MakeTwo(time.hour()) + ':' + MakeTwo(time.minute()) + ':' + MakeTwo(time.second()) + 'Z';
+           + MakeTwo(time.hour()) + ':' + MakeTwo(time.minute()) + ':' + MakeTwo(time.second()) + 'Z';
 }
 
 qint64 toWhole(double v)
@@ -189,7 +189,7 @@ QDateTime plistDict::GetDate(const QString &key, const QDateTime &defaultValue)
     }
     if (!day.isValid()) {
         SetError(true, QStringLiteral("Could not create date object from ") + key + QLatin1Char('(') + str(text)
-                     + QLatin1Char(')'));
+                           + QLatin1Char(')'));
         return result;
     }
     result.setDate(day);

@@ -57,10 +57,9 @@ public:
                 return !r.hasError();
         }
         if (r.name().compare(QLatin1String("dict"), Qt::CaseInsensitive) != 0) {
-            m_problem = m_wrapperName.isEmpty()
-                ? QStringLiteral("Not a plist file")
-                : QStringLiteral("Unsupported property list: its root is a ") + r.name().toString()
-                      + QStringLiteral(", not a dictionary");
+            m_problem = m_wrapperName.isEmpty() ? QStringLiteral("Not a plist file")
+                                                : QStringLiteral("Unsupported property list: its root is a ")
+                                                      + r.name().toString() + QStringLiteral(", not a dictionary");
             return true;
         }
         m_rootName = r.qualifiedName().toUtf8();
@@ -117,7 +116,7 @@ private:
     {
         if (m_problem.isEmpty())
             m_problem = QStringLiteral("Unsupported property list: ") + what + QStringLiteral(" at line ")
-                + QString::number(m_r.lineNumber());
+                        + QString::number(m_r.lineNumber());
     }
 
     // Moves to the next element's start inside the current one; false at its end.

@@ -44,8 +44,7 @@ FTPControl::~FTPControl()
         retire(m_socket);
 }
 
-void FTPControl::Login(const QString &host, const QString &user, const QString &pass, FTPData *data,
-                       quint16 port)
+void FTPControl::Login(const QString &host, const QString &user, const QString &pass, FTPData *data, quint16 port)
 {
     crlf = QStringLiteral("\r\n");
     userName = user;
@@ -111,9 +110,7 @@ void FTPControl::retire(QTcpSocket *socket)
         socket->write("QUIT\r\n");
         socket->flush();
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-            socket->readAll();
-        });
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
         QTimer::singleShot(kRetireTime, socket, [socket] {
             socket->abort();
             socket->deleteLater();
@@ -212,8 +209,8 @@ void FTPControl::startTransfer(const QString &file, FTPTimer *timer, const QStri
 
 QString FTPControl::portArgument(const QHostAddress &local, int port)
 {
-    return local.toString().replace(QLatin1Char('.'), QLatin1Char(',')) + QLatin1Char(',') +
-           QString::number(port / 256) + QLatin1Char(',') + QString::number(port % 256);
+    return local.toString().replace(QLatin1Char('.'), QLatin1Char(',')) + QLatin1Char(',') + QString::number(port / 256)
+           + QLatin1Char(',') + QString::number(port % 256);
 }
 
 void FTPControl::sendCommand(const QString &command, const QString &argument)

@@ -39,8 +39,7 @@ public:
     // Connects to host:port (21 unless the settings say otherwise) and logs in as the server's
     // replies ask for it. A second Login leaves the earlier connection to end by itself (QUIT)
     // and opens a fresh one.
-    void Login(const QString &host, const QString &user, const QString &password, FTPData *data,
-               quint16 port = 21);
+    void Login(const QString &host, const QString &user, const QString &password, FTPData *data, quint16 port = 21);
     void ChangeDir(const QString &path);
     // Stores the local file under its own name in the current remote directory.
     void SendFile(const QString &file, FTPTimer *timer);

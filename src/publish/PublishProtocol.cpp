@@ -48,12 +48,13 @@ FormFields parseForm(const QByteArray &body)
 
 FormFields queryForm(const QString &owner, const QString &world)
 {
-    return {{QStringLiteral("owner"), owner}, {QStringLiteral("mode"), QStringLiteral("query")},
+    return {{QStringLiteral("owner"), owner},
+            {QStringLiteral("mode"), QStringLiteral("query")},
             {QStringLiteral("world"), world}};
 }
 
-FormFields updateForm(const QString &world, const QString &version, const QString &descrip,
-                      const QString &whatsnew, const QString &fileName)
+FormFields updateForm(const QString &world, const QString &version, const QString &descrip, const QString &whatsnew,
+                      const QString &fileName)
 {
     return {{QStringLiteral("mode"), QStringLiteral("update")},
             {QStringLiteral("world"), world},
@@ -95,14 +96,15 @@ QStringList archiveArguments(const QString &worldName)
     // called "Realm 1.2" would otherwise be archived under its own folder's name. The journal of
     // changes not yet saved (and one kept aside) stays out of the archive.
     return {QStringLiteral("-r"), QStringLiteral("./") + archiveName(worldName), QStringLiteral("./") + worldName,
-            QStringLiteral("-x"), QStringLiteral("*/") + platform::Database::journalFile(QStringLiteral("Database.wkdb")) + QLatin1Char('*')};
+            QStringLiteral("-x"),
+            QStringLiteral("*/") + platform::Database::journalFile(QStringLiteral("Database.wkdb")) + QLatin1Char('*')};
 }
 
 QString progressText(bool infoFile, qint64 bytesSent, qint64 fileLength)
 {
     const QString head = infoFile ? QStringLiteral("Uploading Info File... ") : QStringLiteral("Uploading World... ");
-    return head + QString::number(bytesSent / 1024) + QStringLiteral("K of ") + QString::number(fileLength / 1024) +
-           QStringLiteral("K sent");
+    return head + QString::number(bytesSent / 1024) + QStringLiteral("K of ") + QString::number(fileLength / 1024)
+           + QStringLiteral("K sent");
 }
 
 } // namespace publish

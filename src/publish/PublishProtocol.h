@@ -24,8 +24,8 @@ QByteArray formBody(const FormFields &fields);
 FormFields parseForm(const QByteArray &body);
 
 FormFields queryForm(const QString &owner, const QString &world);
-FormFields updateForm(const QString &world, const QString &version, const QString &descrip,
-                      const QString &whatsnew, const QString &fileName);
+FormFields updateForm(const QString &world, const QString &version, const QString &descrip, const QString &whatsnew,
+                      const QString &fileName);
 
 // A reply body as lines: split at carriage returns, line feeds, or a carriage return followed
 // by a line feed.

@@ -117,8 +117,8 @@ winPublish::winPublish(QWidget *parent)
     // The status line has a row of its own, the whole width of the window, and wraps, so that
     // the progress text and a server's reply are shown whole.
     lblStatus->setWordWrap(true);
-    lblStatus->setMinimumWidth(lblStatus->fontMetrics().horizontalAdvance(
-        QStringLiteral("Uploading Info File... 9999999K of 9999999K sent")));
+    lblStatus->setMinimumWidth(
+        lblStatus->fontMetrics().horizontalAdvance(QStringLiteral("Uploading Info File... 9999999K of 9999999K sent")));
     auto *status = new QHBoxLayout;
     status->addWidget(ChasingArrows1, 0, Qt::AlignTop);
     status->addWidget(lblStatus, 1);
@@ -253,8 +253,9 @@ void winPublish::onReplyFinished(QNetworkReply *reply)
         // No answer from the script (unreachable, refused, timed out, an error page): say so
         // rather than wait for ever.
         const QString status = QStringLiteral("Could not reach the publishing server: ")
-            + (reply->error() == QNetworkReply::OperationCanceledError ? QStringLiteral("it did not answer in time.")
-                                                                       : reply->errorString());
+                               + (reply->error() == QNetworkReply::OperationCanceledError
+                                      ? QStringLiteral("it did not answer in time.")
+                                      : reply->errorString());
         if (m_stage == Stage::Querying) {
             // Without the server's record nothing may be published: Publish stays off.
             m_stage = Stage::Failed;
@@ -283,7 +284,8 @@ void winPublish::TCPSocket1_PageReceived(const QByteArray &content)
         const QString owner = publish::replyLine(lines, 2);
         if (!owner.isEmpty() && owner.compare(App::currentUser(), Qt::CaseInsensitive) != 0) {
             m_stage = Stage::Failed;
-            platform::MsgBox(QStringLiteral("We are sorry, but this world already exists and is owned by someone else."));
+            platform::MsgBox(
+                QStringLiteral("We are sorry, but this world already exists and is owned by someone else."));
             close();
             return;
         }
@@ -366,16 +368,16 @@ void winPublish::butPublish_Action()
         return; // cancelled while the zip tool's output was shown
     setStatus(QStringLiteral("Contacting server..."));
     m_stage = Stage::Updating;
-    post(publish::formBody(publish::updateForm(worldName, version, fldDescription->text(), fldNew->text(),
-                                               lblFile->text())));
+    post(publish::formBody(
+        publish::updateForm(worldName, version, fldDescription->text(), fldNew->text(), lblFile->text())));
 }
 
 bool winPublish::makeArchive()
 {
     const QDir worlds(platform::worldsFolder());
     const QString folder = worlds.filePath(worldName);
-    if (worldName.isEmpty() || worldName.contains(QLatin1Char('/')) || worldName == QLatin1String(".") ||
-        worldName == QLatin1String("..") || !QFileInfo(folder).isDir()) {
+    if (worldName.isEmpty() || worldName.contains(QLatin1Char('/')) || worldName == QLatin1String(".")
+        || worldName == QLatin1String("..") || !QFileInfo(folder).isDir()) {
         platform::MsgBox(QStringLiteral("The world folder could not be found: ") + folder);
         return false;
     }
@@ -501,7 +503,7 @@ void winPublish::publishData_NoFile()
 bool winPublish::isPublishing() const
 {
     return m_stage == Stage::Archiving || m_stage == Stage::Updating || m_stage == Stage::LoggingIn
-        || m_stage == Stage::Uploading;
+           || m_stage == Stage::Uploading;
 }
 
 void winPublish::cancelPublish()

@@ -61,7 +61,7 @@ QVector<RowChange> ChangeSet::net(const QVector<RowChange> &changes)
     if (changes.size() == 1) {
         const RowChange &only = changes.first();
         const bool unchanged = only.kind == RowChange::Update && only.rowidBefore == only.rowidAfter
-            && sameValues(only.before, only.after);
+                               && sameValues(only.before, only.after);
         return unchanged ? QVector<RowChange>() : changes;
     }
     // Each row of the file the changes touch: whether it existed before them, and whether it

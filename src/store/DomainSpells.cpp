@@ -46,7 +46,7 @@ QString hiddenSpellsWarning(const QStringList &hidden)
         report += name + QLatin1Char('\r');
     return QStringLiteral("The following spell(s) are associated with this domain but are not shown in the current "
                           "spell list. You may need to change the Show popup menu")
-        + QLatin1Char('\r') + report;
+           + QLatin1Char('\r') + report;
 }
 
 QString storedSpells(const QStringList &allSpells, const QStringList &rows, const QStringList &checked,

@@ -27,8 +27,7 @@ struct Benefits
 
     bool operator==(const Benefits &o) const
     {
-        return hitBonus == o.hitBonus && damageBonus == o.damageBonus && hitPoints == o.hitPoints
-            && others == o.others;
+        return hitBonus == o.hitBonus && damageBonus == o.damageBonus && hitPoints == o.hitPoints && others == o.others;
     }
 };
 

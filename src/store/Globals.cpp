@@ -72,7 +72,7 @@ QString DiceCheckMessage(const QString &text)
     }
     if (!kDieSizes.contains(die))
         return QStringLiteral("The number after the D is incorrect. It is ") + die
-            + QStringLiteral(" while it should be one of these numbers: ") + kDieSizes;
+               + QStringLiteral(" while it should be one of these numbers: ") + kDieSizes;
     if (b > 0 && after.isEmpty())
         return QStringLiteral("You are missing a number after your modifier of ") + modifier + QLatin1Char('.');
     return QString();

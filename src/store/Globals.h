@@ -26,11 +26,26 @@ QString makeDate(const QDate &date);
 
 // The bar and positional lists, as StoredForms reads and writes them (StoredForms::barItems,
 // barList, barContains, commaItems, commaList).
-inline QStringList barListItems(const QString &stored) { return StoredForms::barItems(stored); }
-inline QString barList(const QStringList &items) { return StoredForms::barList(items); }
-inline bool barListContains(const QString &stored, const QString &name) { return StoredForms::barContains(stored, name); }
-inline QStringList commaListItems(const QString &stored) { return StoredForms::commaItems(stored); }
-inline QString commaList(const QStringList &items) { return StoredForms::commaList(items); }
+inline QStringList barListItems(const QString &stored)
+{
+    return StoredForms::barItems(stored);
+}
+inline QString barList(const QStringList &items)
+{
+    return StoredForms::barList(items);
+}
+inline bool barListContains(const QString &stored, const QString &name)
+{
+    return StoredForms::barContains(stored, name);
+}
+inline QStringList commaListItems(const QString &stored)
+{
+    return StoredForms::commaItems(stored);
+}
+inline QString commaList(const QStringList &items)
+{
+    return StoredForms::commaList(items);
+}
 
 // Whether two record names are the same name: compared without regard to case and without
 // the blanks before and after them, as every check for a name used twice compares them.

@@ -31,7 +31,13 @@ bool isRomanNumeral(QStringView word)
         return false;
     for (QChar c : word) {
         switch (c.unicode()) {
-        case u'I': case u'V': case u'X': case u'L': case u'C': case u'D': case u'M':
+        case u'I':
+        case u'V':
+        case u'X':
+        case u'L':
+        case u'C':
+        case u'D':
+        case u'M':
             break;
         default:
             return false;
@@ -137,7 +143,13 @@ Scan scan(QStringView name, QString *key = nullptr, QString *spelled = nullptr)
             else if (c.isLetter())
                 ++out.letters;
             switch (c.unicode()) {
-            case u'I': case u'V': case u'X': case u'L': case u'C': case u'D': case u'M':
+            case u'I':
+            case u'V':
+            case u'X':
+            case u'L':
+            case u'C':
+            case u'D':
+            case u'M':
                 break;
             default:
                 roman = false;
@@ -151,7 +163,7 @@ Scan scan(QStringView name, QString *key = nullptr, QString *spelled = nullptr)
         if (start >= 0)
             endWord(i);
         const bool sign = (c == QLatin1Char('+') || c == QLatin1Char('-')) && i + 1 < size && name.at(i + 1).isDigit()
-            && (i == 0 || !name.at(i - 1).isLetterOrNumber());
+                          && (i == 0 || !name.at(i - 1).isLetterOrNumber());
         if (sign) {
             mix(out.spelledHash, c.unicode());
             if (spelled)
@@ -189,7 +201,8 @@ int typoDistance(QStringView a, QStringView b)
     for (int i = 1; i <= n; ++i) {
         current[0] = i;
         for (int j = 1; j <= m; ++j) {
-            int d = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a.at(i - 1) == b.at(j - 1) ? 0 : 1)});
+            int d = std::min(
+                {previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a.at(i - 1) == b.at(j - 1) ? 0 : 1)});
             if (i > 1 && j > 1 && a.at(i - 1) == b.at(j - 2) && a.at(i - 2) == b.at(j - 1))
                 d = std::min(d, before[j - 2] + 1);
             current[j] = d;
@@ -356,9 +369,8 @@ QVector<Pair> find(const QStringList &names)
             }
         }
     }
-    std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-        return a.hash != b.hash ? a.hash < b.hash : a.key < b.key;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry &a, const Entry &b) { return a.hash != b.hash ? a.hash < b.hash : a.key < b.key; });
 
     QSet<quint64> compared;
     for (size_t start = 0; start < entries.size();) {

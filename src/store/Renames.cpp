@@ -110,7 +110,7 @@ void rewriteTable(platform::Database &db, const QString &table, const QVector<Ca
                 continue;
             ++width;
             sets += (sets.isEmpty() ? QString() : QStringLiteral(",")) + quoted(columns[c].ref->column)
-                + QStringLiteral("=v.column") + QString::number(width);
+                    + QStringLiteral("=v.column") + QString::number(width);
         }
         QString mark = QStringLiteral("(?");
         for (int i = 1; i < width; ++i)
@@ -128,7 +128,8 @@ void rewriteTable(platform::Database &db, const QString &table, const QVector<Ca
                     marks += QLatin1Char(',');
                 marks += mark;
             }
-            if (!db.SQLExecute(head + marks + tail, g->params.mid(qsizetype(first) * width, qsizetype(count) * width))) {
+            if (!db.SQLExecute(head + marks + tail,
+                               g->params.mid(qsizetype(first) * width, qsizetype(count) * width))) {
                 carried.ok = false;
                 continue;
             }
@@ -228,14 +229,15 @@ void reorderByName(platform::Database &db, const QString &oldName, const QString
         }
         rs->Close();
         for (int r = 0; r < rows.size(); ++r) {
-            if (!db.SQLExecute("update " + table + " set " + column + "=? where rowid=?", {rows[r].second, rows[r].first})) {
+            if (!db.SQLExecute("update " + table + " set " + column + "=? where rowid=?",
+                               {rows[r].second, rows[r].first})) {
                 carried.ok = false;
                 continue;
             }
             Reference ref;
             ref.table = list.table;
             carried.report << "Moved the ability minimum of " + newName + " (was " + oldName
-                    + ") to its new place in the " + WorldReferences::where(ref) + " of " + names[r];
+                                  + ") to its new place in the " + WorldReferences::where(ref) + " of " + names[r];
             if (!carried.tables.contains(list.table, Qt::CaseInsensitive))
                 carried.tables << list.table;
         }
@@ -314,7 +316,7 @@ QString namedByText(const QString &name, const QVector<Referrer> &referrers)
     for (const QString &t : tables) {
         const int n = counts.value(t);
         parts << (namedTables.contains(t) ? QString::number(n) + QStringLiteral(" more ")
-                          + (n == 1 ? WorldReferences::singular(t) : WorldReferences::plural(t))
+                                                + (n == 1 ? WorldReferences::singular(t) : WorldReferences::plural(t))
                                           : WorldReferences::countOf(t, n));
     }
     QString list = parts.value(0);

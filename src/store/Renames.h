@@ -31,8 +31,7 @@ struct Carried
 // and reports each row: "Replaced " + oldName + " with " + newName + " in the " + where(ref) +
 // " of " + the row's Name. A rename that changes only the letter case carries nothing: the
 // stored names already match.
-Carried renameEverywhere(platform::Database &db, const QString &table, const QString &oldName,
-                         const QString &newName);
+Carried renameEverywhere(platform::Database &db, const QString &table, const QString &oldName, const QString &newName);
 
 // A record that names another: its table and its Name.
 struct Referrer

@@ -494,8 +494,8 @@ bool holdsName(Form form, QStringView stored, QStringView name)
 QString renamed(Form form, const QString &stored, QStringView oldName, QStringView newName, int *count)
 {
     QString out;
-    const int n = renameIn(form, QStringView(stored), [oldName](QStringView e) { return sameElement(e, oldName); },
-                           newName, out);
+    const int n =
+        renameIn(form, QStringView(stored), [oldName](QStringView e) { return sameElement(e, oldName); }, newName, out);
     if (count)
         *count = n;
     return n ? nonNull(out) : stored;
@@ -504,8 +504,8 @@ QString renamed(Form form, const QString &stored, QStringView oldName, QStringVi
 QString removed(Form form, const QString &stored, QStringView name, const QString &emptied, int *count)
 {
     QString out;
-    const int n = removeIn(form, QStringView(stored), [name](QStringView e) { return sameElement(e, name); },
-                           QStringView(emptied), out);
+    const int n = removeIn(
+        form, QStringView(stored), [name](QStringView e) { return sameElement(e, name); }, QStringView(emptied), out);
     if (count)
         *count = n;
     return n ? nonNull(out) : stored;
@@ -524,7 +524,9 @@ bool wellFormed(Form form, QStringView stored, QStringView first)
 
 // ---- names in UTF-8 values -------------------------------------------------------------------
 
-NameMatch::NameMatch(const QString &name) : m_name(name), m_utf8(name.toUtf8())
+NameMatch::NameMatch(const QString &name)
+    : m_name(name)
+    , m_utf8(name.toUtf8())
 {
     m_ascii = isAscii(m_utf8);
     if (m_ascii) {

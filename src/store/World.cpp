@@ -20,7 +20,9 @@ QString quoted(const QString &identifier)
 
 } // namespace
 
-World::World(QObject *parent) : QObject(parent), m_db(std::make_unique<platform::Database>())
+World::World(QObject *parent)
+    : QObject(parent)
+    , m_db(std::make_unique<platform::Database>())
 {
     m_db->setRowObserver([this](const RowChange &change) {
         if (m_recording)
@@ -110,7 +112,8 @@ void World::notify(const ChangeSet &changes)
     Q_EMIT changed(changes);
 }
 
-World::NoticeHold::NoticeHold(World *world) : m_world(world)
+World::NoticeHold::NoticeHold(World *world)
+    : m_world(world)
 {
     if (m_world)
         ++m_world->m_holds;
@@ -191,11 +194,11 @@ const World::WritePlan *World::planFor(const QString &table, const Values &value
     if (insert) {
         plan.sql = names.isEmpty() ? "insert into " + quoted(table) + " default values"
                                    : "insert into " + quoted(table) + " (" + names.join(QLatin1Char(',')) + ") values ("
-                + QStringLiteral("?,").repeated(int(names.size())).chopped(1) + ")";
+                                         + QStringLiteral("?,").repeated(int(names.size())).chopped(1) + ")";
     } else if (!names.isEmpty()) {
         // The record is found by its name in the same statement: one statement per store.
-        plan.sql = "update " + quoted(table) + " set " + names.join(QStringLiteral("=?,")) + "=? where rowid=(select rowid from "
-            + quoted(table) + " where Name=? limit 1)";
+        plan.sql = "update " + quoted(table) + " set " + names.join(QStringLiteral("=?,"))
+                   + "=? where rowid=(select rowid from " + quoted(table) + " where Name=? limit 1)";
     }
     return &*m_plans.insert(key, plan);
 }
@@ -248,7 +251,8 @@ Outcome World::updateRecord(const QString &table, const QString &name, const Val
     const QString shown = newName.isEmpty() ? name : newName;
     const QString label = renamed ? QStringLiteral("Rename ") + name + QStringLiteral(" to ") + newName
                                   : QStringLiteral("Update ") + kindOf(table) + QLatin1Char(' ') + shown;
-    return perform(label, table, QStringLiteral("The changes to ") + shown + QStringLiteral(" could not be written to the world."),
+    return perform(label, table,
+                   QStringLiteral("The changes to ") + shown + QStringLiteral(" could not be written to the world."),
                    [&](Outcome &out) {
                        if (!writeRow(table, name, values))
                            return false;
@@ -306,22 +310,23 @@ Outcome World::deleteRecord(const QString &table, const QString &name, Reference
 {
     // The label counts the references once they are known; it is set after the body.
     QString label = QStringLiteral("Delete ") + kindOf(table) + QLatin1Char(' ') + name;
-    Outcome out = perform(label, table, name + QStringLiteral(" could not be deleted from the world."), [&](Outcome &o) {
-        if (!m_db->SQLWrite("delete from " + quoted(table) + " where Name=?", {}, {name}))
-            return false;
-        if (references == References::Leave)
-            return true;
-        Q_EMIT namesChanging(table, name, QString(), true);
-        const Globals::Carried carried = Globals::removeEverywhere(*m_db, table, name);
-        o.report = carried.report;
-        o.changes.namesCarried = true;
-        o.changes.carriedTables = carried.tables;
-        return carried.ok;
-    });
+    Outcome out = perform(label, table, name + QStringLiteral(" could not be deleted from the world."),
+                          [&](Outcome &o) {
+                              if (!m_db->SQLWrite("delete from " + quoted(table) + " where Name=?", {}, {name}))
+                                  return false;
+                              if (references == References::Leave)
+                                  return true;
+                              Q_EMIT namesChanging(table, name, QString(), true);
+                              const Globals::Carried carried = Globals::removeEverywhere(*m_db, table, name);
+                              o.report = carried.report;
+                              o.changes.namesCarried = true;
+                              o.changes.carriedTables = carried.tables;
+                              return carried.ok;
+                          });
     if (out && references == References::Remove) {
         const int count = int(out.report.size());
         out.changes.label = QStringLiteral("Delete ") + name + QStringLiteral(" and remove ") + QString::number(count)
-            + (count == 1 ? QStringLiteral(" reference") : QStringLiteral(" references"));
+                            + (count == 1 ? QStringLiteral(" reference") : QStringLiteral(" references"));
     }
     return out;
 }
@@ -341,7 +346,8 @@ Outcome World::storeSettings(const Values &settings, const QString &changed)
                            if (i == settings.size())
                                continue; // rows of other keys are left as they are
                            found[i] = true;
-                           if (rs->value(2) == settings[i].second && settings[i].first.compare(changed, Qt::CaseInsensitive) != 0)
+                           if (rs->value(2) == settings[i].second
+                               && settings[i].first.compare(changed, Qt::CaseInsensitive) != 0)
                                continue;
                            writes.append({rs->value(0).toLongLong(), settings[i].second});
                        }
@@ -354,7 +360,8 @@ Outcome World::storeSettings(const Values &settings, const QString &changed)
                        // A world without some settings rows (a new empty world) gets them.
                        for (int i = 0; i < settings.size(); ++i) {
                            if (!found[i]
-                               && !m_db->SQLWrite(QStringLiteral("insert into MiscData (\"key\", \"value\") values (?, ?)"),
+                               && !m_db->SQLWrite(QStringLiteral(
+                                                      "insert into MiscData (\"key\", \"value\") values (?, ?)"),
                                                   {settings[i].first, settings[i].second}))
                                return false;
                        }
@@ -365,7 +372,8 @@ Outcome World::storeSettings(const Values &settings, const QString &changed)
 Outcome World::reorderAlignments(const QStringList &names)
 {
     return perform(QStringLiteral("Reorder Alignments"), QStringLiteral("Alignments"),
-                   QStringLiteral("The new order of the alignments could not be written to the world."), [&](Outcome &) {
+                   QStringLiteral("The new order of the alignments could not be written to the world."),
+                   [&](Outcome &) {
                        // The rows are read in their order; each name takes the next row's place.
                        QVector<qint64> rowids;
                        QStringList stored;
@@ -415,7 +423,8 @@ Outcome World::addAbility(const QString &name, const Values &values)
                        if (!rs->isEOF())
                            position = qMax(rs->value(0).toInt() + 1, rs->value(1).toInt() + 1);
                        rs->Close();
-                       Values row{{QStringLiteral("Name"), name}, {QStringLiteral("Position"), QString::number(position)}};
+                       Values row{{QStringLiteral("Name"), name},
+                                  {QStringLiteral("Position"), QString::number(position)}};
                        return insertRow(QStringLiteral("Abilities"), row + values);
                    });
 }
@@ -441,7 +450,8 @@ Outcome World::reorderAbilities(const QStringList &names)
                        QVector<bool> taken(stored.size(), false);
                        for (int i = 0; i < names.size(); ++i) {
                            int j = 0;
-                           while (j < stored.size() && (taken[j] || stored[j].compare(names[i], Qt::CaseInsensitive) != 0))
+                           while (j < stored.size()
+                                  && (taken[j] || stored[j].compare(names[i], Qt::CaseInsensitive) != 0))
                                ++j;
                            if (j == stored.size())
                                return false;

@@ -51,7 +51,10 @@ QString folded(QStringView name)
 class Checker
 {
 public:
-    explicit Checker(platform::Database *db) : m_db(db) {}
+    explicit Checker(platform::Database *db)
+        : m_db(db)
+    {
+    }
 
     QVector<WorldProblem> run()
     {
@@ -141,7 +144,11 @@ private:
         // Typed: a spell's types, which should name at least one; Values: a category column, whose
         // different values are gathered into m_valueLists[valueList] for the likely typos.
         enum class What { Reference, Positional, Dice, Script, Typed, Values };
-        Job(What w, const QString &c) : what(w), column(c) {}
+        Job(What w, const QString &c)
+            : what(w)
+            , column(c)
+        {
+        }
         What what;
         QString column;
         const Reference *ref = nullptr;
@@ -170,9 +177,11 @@ private:
     {
         switch (binding) {
         case Binding::AbilitiesByPosition:
-            return QStringLiteral("the world's %1 (in ability order)").arg(countOf(QStringLiteral("Abilities"), expected));
+            return QStringLiteral("the world's %1 (in ability order)")
+                .arg(countOf(QStringLiteral("Abilities"), expected));
         case Binding::AbilitiesByName:
-            return QStringLiteral("the world's %1 (in alphabetical order)").arg(countOf(QStringLiteral("Abilities"), expected));
+            return QStringLiteral("the world's %1 (in alphabetical order)")
+                .arg(countOf(QStringLiteral("Abilities"), expected));
         case Binding::Levels:
             return QStringLiteral("%1 class levels").arg(expected);
         case Binding::SpellGrid:
@@ -268,16 +277,18 @@ private:
                     const QString value = row.text(i + 1);
                     if (!wellFormed(*job.ref, value))
                         add(WorldProblem::Kind::StoredForm, table, row.text(0), job.column,
-                            QStringLiteral("Holds \"%1\", which is not of the form %2.").arg(value, formText(*job.ref)));
+                            QStringLiteral("Holds \"%1\", which is not of the form %2.")
+                                .arg(value, formText(*job.ref)));
                     StoredForms::forEachName(job.ref->form, value, [&](QStringView name) {
                         foldInto(name, key);
                         if (job.extras.contains(key) || (job.targetNames && job.targetNames->contains(key)))
                             return;
                         const QString text = job.targetNames
-                            ? QStringLiteral("Names the %1 \"%2\", which the world does not have.")
-                                  .arg(singular(job.ref->target), name.toString())
-                            : QStringLiteral("Holds \"%1\", which is not one of its items (%2).")
-                                  .arg(name.toString(), job.ref->extras.join(QStringLiteral(", ")));
+                                                 ? QStringLiteral("Names the %1 \"%2\", which the world does not have.")
+                                                       .arg(singular(job.ref->target), name.toString())
+                                                 : QStringLiteral("Holds \"%1\", which is not one of its items (%2).")
+                                                       .arg(name.toString(),
+                                                            job.ref->extras.join(QStringLiteral(", ")));
                         add(WorldProblem::Kind::MissingName, table, row.text(0), job.column, text);
                     });
                     break;
@@ -355,9 +366,9 @@ private:
     {
         for (const NearNames::Pair &pair : NearNames::find(names)) {
             const QString &name = names.at(pair.second);
-            const QString how = pair.letters == 0 ? QStringLiteral("only in spaces and punctuation")
-                : pair.letters == 1               ? QStringLiteral("by one letter")
-                                                  : QStringLiteral("by two letters");
+            const QString how = pair.letters == 0   ? QStringLiteral("only in spaces and punctuation")
+                                : pair.letters == 1 ? QStringLiteral("by one letter")
+                                                    : QStringLiteral("by two letters");
             add(WorldProblem::Kind::LikelyTypo, table, recordOf.isEmpty() ? name : recordOf.at(pair.second), column,
                 QStringLiteral("\"%1\" differs from \"%2\" %3: one of the two may be mistyped.")
                     .arg(name, names.at(pair.first), how));
@@ -384,7 +395,7 @@ private:
     QHash<QString, QSet<QString>> m_names; // folded table name -> folded record names
     QHash<QString, QStringList> m_nameLists; // table name -> its names, each once
     QVector<ValueList> m_valueLists;
-    QHash<QString, int> m_rows;            // folded table name -> number of records
+    QHash<QString, int> m_rows; // folded table name -> number of records
     QSet<QString> m_coins;
     QVector<WorldProblem> m_problems;
 };
@@ -443,14 +454,18 @@ QString Summary(int count)
 {
     if (count == 0)
         return QStringLiteral("No problems found.");
-    return QStringLiteral("%1 %2 found.").arg(count).arg(count == 1 ? QStringLiteral("problem") : QStringLiteral("problems"));
+    return QStringLiteral("%1 %2 found.")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("problem") : QStringLiteral("problems"));
 }
 
 QString Summary(int errors, int warnings)
 {
     if (warnings == 0)
         return Summary(errors);
-    return Summary(errors) + QStringLiteral(" %1 %2.").arg(warnings).arg(warnings == 1 ? QStringLiteral("warning") : QStringLiteral("warnings"));
+    return Summary(errors)
+           + QStringLiteral(" %1 %2.").arg(warnings).arg(warnings == 1 ? QStringLiteral("warning")
+                                                                       : QStringLiteral("warnings"));
 }
 
 QString Summary(const QVector<WorldProblem> &problems)

@@ -31,8 +31,17 @@ class Database;
 
 struct WorldProblem
 {
-    enum class Kind { MissingName, ListLength, Dice, Script, RepeatedName, BreakingName, StoredForm, LikelyTypo,
-                      NoSpellType };
+    enum class Kind {
+        MissingName,
+        ListLength,
+        Dice,
+        Script,
+        RepeatedName,
+        BreakingName,
+        StoredForm,
+        LikelyTypo,
+        NoSpellType
+    };
 
     Kind kind = Kind::MissingName;
     QString table;       // the table holding the problem
@@ -51,7 +60,7 @@ struct WorldProblem
     bool operator==(const WorldProblem &o) const
     {
         return kind == o.kind && table == o.table && record == o.record && column == o.column
-            && description == o.description && position == o.position;
+               && description == o.description && position == o.position;
     }
 };
 

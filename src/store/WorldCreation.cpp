@@ -7,18 +7,20 @@ namespace store {
 Outcome World::emptyTables()
 {
     return perform(QStringLiteral("Empty World"), QString(), QStringLiteral("The world could not be emptied."),
-                       [&](Outcome &) {
-                           QStringList tables;
-                           auto schema = m_db->TableSchema();
-                           for (; !schema->isEOF(); schema->MoveNext())
-                               tables << schema->value(QStringLiteral("TableName"));
-                           schema->Close();
-                           for (const QString &table : std::as_const(tables)) {
-                               if (!m_db->SQLWrite(QStringLiteral("delete from ") + platform::Database::quoteIdentifier(table), {}))
-                                   return false;
-                           }
-                           return true;
-                       });
+                   [&](Outcome &) {
+                       QStringList tables;
+                       auto schema = m_db->TableSchema();
+                       for (; !schema->isEOF(); schema->MoveNext())
+                           tables << schema->value(QStringLiteral("TableName"));
+                       schema->Close();
+                       for (const QString &table : std::as_const(tables)) {
+                           if (!m_db->SQLWrite(QStringLiteral("delete from ")
+                                                   + platform::Database::quoteIdentifier(table),
+                                               {}))
+                               return false;
+                       }
+                       return true;
+                   });
 }
 
 namespace {

@@ -182,10 +182,8 @@ const QVector<Column> &diceColumns()
 const QVector<Column> &valueLists()
 {
     static const QVector<Column> columns = {
-        {kWeapons, QStringLiteral("Category")},
-        {kWeapons, QStringLiteral("weaponType")},
-        {kWeapons, QStringLiteral("size")},
-        {kMiscEquipment, QStringLiteral("Category")},
+        {kWeapons, QStringLiteral("Category")},  {kWeapons, QStringLiteral("weaponType")},
+        {kWeapons, QStringLiteral("size")},      {kMiscEquipment, QStringLiteral("Category")},
         {kMiscEquipment, QStringLiteral("UOM")},
     };
     return columns;
@@ -237,9 +235,9 @@ QString scriptAsShown(const QString &stored)
 const QStringList &recordTables()
 {
     // The main window's own tables, then the editors in the order of its toolbar.
-    static const QStringList tables{kAlignments, kAbilities, kRaces,     kClasses,  kDeities,
-                                    kDomains,    kWeapons,   kArmor,     kMiscEquipment, kFeats,
-                                    kSkills,     kLanguages, kSpells,    kSpellTypes, kSchools, kTables};
+    static const QStringList tables{kAlignments, kAbilities,  kRaces,         kClasses, kDeities, kDomains,
+                                    kWeapons,    kArmor,      kMiscEquipment, kFeats,   kSkills,  kLanguages,
+                                    kSpells,     kSpellTypes, kSchools,       kTables};
     return tables;
 }
 
@@ -287,8 +285,7 @@ QStringList namesIn(const Reference &ref, const QString &stored)
     return StoredForms::namesIn(ref.form, stored);
 }
 
-QString renamed(const Reference &ref, const QString &stored, const QString &oldName, const QString &newName,
-                int *count)
+QString renamed(const Reference &ref, const QString &stored, const QString &oldName, const QString &newName, int *count)
 {
     return StoredForms::renamed(ref.form, stored, oldName, newName, count);
 }
@@ -305,9 +302,8 @@ bool wellFormed(const Reference &ref, QStringView stored)
 
 QString formText(const Reference &ref)
 {
-    return ref.form == Form::SecondElement
-        ? StoredForms::secondElementList(ref.extras.value(0), QStringLiteral("name"))
-        : QString();
+    return ref.form == Form::SecondElement ? StoredForms::secondElementList(ref.extras.value(0), QStringLiteral("name"))
+                                           : QString();
 }
 
 QString where(const Reference &ref)

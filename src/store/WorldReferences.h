@@ -22,7 +22,10 @@ namespace WorldReferences {
 using Form = StoredForms::Form;
 
 // The target of a reference that names no record table: the coin types of the grid "Coins".
-inline QString coinsTarget() { return QStringLiteral("Coins"); }
+inline QString coinsTarget()
+{
+    return QStringLiteral("Coins");
+}
 
 struct Reference
 {

@@ -95,7 +95,8 @@ QVector<SearchHit> Find(platform::Database *db, const QString &text)
                 keyColumn = int(searched.size());
             if (isAuditColumn(column))
                 continue;
-            sql += (searched.isEmpty() ? QString() : QStringLiteral(", ")) + platform::Database::quoteIdentifier(column);
+            sql += (searched.isEmpty() ? QString() : QStringLiteral(", "))
+                   + platform::Database::quoteIdentifier(column);
             searched << column;
             sections << sectionOf(table, column);
         }

@@ -121,7 +121,8 @@ winTables::winTables(QWidget *parent)
     mnuRow->setObjectName(QStringLiteral("mnuRow"));
     for (const char *item : {"Delete Column", "Insert Column", "Append Column"}) {
         const QString text = QString::fromLatin1(item);
-        connect(mnuColumn->addAction(text), &QAction::triggered, this, [this, text] { butColumn_Action(m_menuIndex, text); });
+        connect(mnuColumn->addAction(text), &QAction::triggered, this,
+                [this, text] { butColumn_Action(m_menuIndex, text); });
     }
     for (const char *item : {"Delete Row", "Insert Row", "Append Row"}) {
         const QString text = QString::fromLatin1(item);
@@ -133,7 +134,8 @@ winTables::winTables(QWidget *parent)
         QMenu *menu = row ? mnuRow : mnuColumn;
         header->setToolTip(row ? QStringLiteral("Click a row number to delete, insert or append a row")
                                : QStringLiteral("Click a column number to delete, insert or append a column"));
-        connect(header, &QHeaderView::sectionClicked, this, [this, menu, row](int index) { showHeadingMenu(menu, row, index); });
+        connect(header, &QHeaderView::sectionClicked, this,
+                [this, menu, row](int index) { showHeadingMenu(menu, row, index); });
         header->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(header, &QWidget::customContextMenuRequested, this, [this, header, menu, row](const QPoint &pos) {
             const int index = header->logicalIndexAt(pos);
@@ -483,7 +485,8 @@ bool winTables::SaveTable()
 {
     commitOpenEditor();
     if (table.name.isEmpty()) {
-        platform::MsgBox(QStringLiteral("Choose a table from Current Tables, or make one with New Table, before saving."));
+        platform::MsgBox(
+            QStringLiteral("Choose a table from Current Tables, or make one with New Table, before saving."));
         return false;
     }
     // The other windows (the coin pop-ups of the equipment editors) hear of the change once this

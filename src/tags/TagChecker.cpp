@@ -165,7 +165,12 @@ ParameterOutcome checkParameter(int tag, QStringView name, QStringView value)
 class Scanner
 {
 public:
-    Scanner(QStringView text, bool hilightOnly) : t(text), n(int(text.size())), hilight(hilightOnly) {}
+    Scanner(QStringView text, bool hilightOnly)
+        : t(text)
+        , n(int(text.size()))
+        , hilight(hilightOnly)
+    {
+    }
 
     CheckResult run();
 
@@ -368,17 +373,16 @@ int Scanner::findClosingTag(int from, QStringView name) const
 
 const QStringList &TagChecker::keywords()
 {
-    static const QStringList list = {QString(), "ADD",  "B",   "CHOOSE", "GIVE", "I",  "LEVEL",
-                                     "MATH",    "MISC", "MSGBOX", "PRINT", "SET", "SMART", "TABLE",
-                                     "U",       "IF",   "ELSE", "ELSEIF", "ENDIF", "P"};
+    static const QStringList list = {QString(), "ADD",  "B",      "CHOOSE", "GIVE",  "I",     "LEVEL",
+                                     "MATH",    "MISC", "MSGBOX", "PRINT",  "SET",   "SMART", "TABLE",
+                                     "U",       "IF",   "ELSE",   "ELSEIF", "ENDIF", "P"};
     return list;
 }
 
 const QVector<bool> &TagChecker::endTagRequired()
 {
-    static const QVector<bool> list = {false, true,  true,  true,  true,  true,  true,
-                                       false, false, false, false, true,  false, false,
-                                       true,  false, false, false, false, false};
+    static const QVector<bool> list = {false, true, true,  true,  true, true,  true,  false, false, false,
+                                       false, true, false, false, true, false, false, false, false, false};
     return list;
 }
 
@@ -386,9 +390,9 @@ int TagChecker::keywordIndex(QStringView name)
 {
     if (name.isEmpty() || name.size() > kLongestTagName)
         return 0;
-    static const char *const names[] = {"",     "ADD",    "B",     "CHOOSE", "GIVE", "I",    "LEVEL",
-                                        "MATH", "MISC",   "MSGBOX", "PRINT", "SET",  "SMART", "TABLE",
-                                        "U",    "IF",     "ELSE",  "ELSEIF", "ENDIF", "P"};
+    static const char *const names[] = {"",     "ADD",  "B",      "CHOOSE", "GIVE",  "I",     "LEVEL",
+                                        "MATH", "MISC", "MSGBOX", "PRINT",  "SET",   "SMART", "TABLE",
+                                        "U",    "IF",   "ELSE",   "ELSEIF", "ENDIF", "P"};
     for (int i = 1; i < int(sizeof names / sizeof names[0]); ++i) {
         if (equalsUpper(name, names[i]))
             return i;

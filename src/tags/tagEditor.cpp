@@ -98,8 +98,8 @@ void tagEditor::SyntaxError(int start, int length, const QString &message)
     platform::PlaySound(platform::Sound::Error);
 }
 
-bool tagEditor::parameterOK(const QString &tag, const QString &name, const QString &value, int namePos,
-                            int valuePos, bool hilightOnly)
+bool tagEditor::parameterOK(const QString &tag, const QString &name, const QString &value, int namePos, int valuePos,
+                            bool hilightOnly)
 {
     using tags::ParameterOutcome;
     const ParameterOutcome outcome = TagChecker::parameterOK(tag, name, value);

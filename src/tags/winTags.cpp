@@ -17,8 +17,8 @@
 #include <QVBoxLayout>
 
 const QString winTags::questionCheckBeforeSaving = QStringLiteral("Do you wish to check the syntax before saving?");
-const QString winTags::questionSectionChange =
-    QStringLiteral("Your current tags have not been saved. Do you wish to save them?");
+const QString winTags::questionSectionChange = QStringLiteral(
+    "Your current tags have not been saved. Do you wish to save them?");
 const QString winTags::questionClose = QStringLiteral("Your current tags may not be saved. Do you wish to save them?");
 const QString winTags::msgNotWritten = QStringLiteral("The tags could not be written to the world.");
 
@@ -124,7 +124,7 @@ void winTags::ShowCurrent()
     // shown as stored.
     const auto saved = m_stored.constFind(fieldName.toLower());
     const QString stored = saved != m_stored.constEnd() ? *saved
-        : currentRecord                                 ? currentRecord->Field(fieldName).StringValue()
+                           : currentRecord              ? currentRecord->Field(fieldName).StringValue()
                                                         : QString();
     const QString text = WorldReferences::scriptAsShown(stored);
     lblSyntaxCheck->clear();
@@ -157,8 +157,8 @@ bool winTags::SaveCurrentItem()
     const QString script = fldTags->Text();
     const store::World::NoticeHold hold(Globals::world);
     const bool written = Globals::world && fields.contains(fieldName, Qt::CaseInsensitive)
-        && currentRecord->columnNames().contains(fieldName, Qt::CaseInsensitive)
-        && Globals::world->storeScript(m_table, m_name, fieldName, script);
+                         && currentRecord->columnNames().contains(fieldName, Qt::CaseInsensitive)
+                         && Globals::world->storeScript(m_table, m_name, fieldName, script);
     if (!written) {
         platform::MsgBox(msgNotWritten);
         return false;
@@ -190,8 +190,8 @@ void winTags::lstSections_Change(int index)
 {
     if (index == m_shownSection)
         return;
-    if (butSave->isEnabled()
-        && platform::MsgBox(questionSectionChange, platform::kYesNo) == platform::kYes && !SaveCurrent()) {
+    if (butSave->isEnabled() && platform::MsgBox(questionSectionChange, platform::kYesNo) == platform::kYes
+        && !SaveCurrent()) {
         // The script was not saved (its check failed): stay on its section, with the error
         // showing and the offending text selected, rather than drop the edits.
         const QSignalBlocker block(lstSections);

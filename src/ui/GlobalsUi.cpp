@@ -9,9 +9,9 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QComboBox>
 #include <QFont>
 #include <QLineEdit>
 #include <QSet>
@@ -144,7 +144,8 @@ void fillPopup(QComboBox *popup, const QStringList &items, int fallback)
     const int current = popup->currentIndex();
     const bool missing = isMissingItem(popup, current);
     // A combo box's text that is not the chosen item's was typed.
-    const bool typed = popup->isEditable() && !missing && (current < 0 || popup->currentText() != popup->itemText(current));
+    const bool typed = popup->isEditable() && !missing
+                       && (current < 0 || popup->currentText() != popup->itemText(current));
     const QString chosen = missing || typed || current >= 0 ? PopupValue(popup) : QString();
     const auto *records = qobject_cast<const ListBox *>(popup->property(kHoldsRecordValue).value<QObject *>());
     const bool recordShown = records && records->ListIndex() >= 0;
@@ -322,7 +323,8 @@ DeleteAnswer askDelete(const QString &table, const QString &name, const QString 
         return platform::MsgBox(plainQuestion, platform::kYesNo) == platform::kYes ? DeleteAnswer::Delete
                                                                                    : DeleteAnswer::Cancel;
     const QString text = namedByText(name, referrers);
-    QString informative = QStringLiteral("Delete and Remove takes ") + name
+    QString informative =
+        QStringLiteral("Delete and Remove takes ") + name
         + QStringLiteral(" out of their lists. Delete and Leave keeps the name there, where Check World finds it.");
     if (!note.isEmpty())
         informative = note + QLatin1Char('\n') + informative;

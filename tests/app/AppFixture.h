@@ -22,29 +22,28 @@ namespace apptest {
 // General settings, three alignments and six abilities at positions 1 to 6.
 inline QString standardWorldSql(const QString &version = QStringLiteral("1.0"))
 {
-    return QStringLiteral(
-               "INSERT INTO MiscData (key, value) VALUES ('version', '%1');\n"
-               "INSERT INTO MiscData (key, value) VALUES ('abilityBonusLevel', '4');\n"
-               "INSERT INTO MiscData (key, value) VALUES ('abilityBonusValue', '1');\n"
-               "INSERT INTO MiscData (key, value) VALUES ('abilityModifier', '-5,1,2');\n"
-               "INSERT INTO MiscData (key, value) VALUES ('bonusSpells', "
-               "'--,--|1,4|2,4|3,4|4,4|5,4|6,4|7,4|8,4|9,4|');\n"
-               "INSERT INTO MiscData (key, value) VALUES ('houseRule', 'kept as it is');\n"
-               "INSERT INTO Alignments (Name) VALUES ('Lawful Good');\n"
-               "INSERT INTO Alignments (Name) VALUES ('Neutral');\n"
-               "INSERT INTO Alignments (Name) VALUES ('Chaotic Evil');\n"
-               "INSERT INTO Abilities (Name, Description, ApplyTo, Position) VALUES "
-               "('Strength', 'Muscle', 'Melee Attack|Melee Damage|', 1);\n"
-               "INSERT INTO Abilities (Name, Description, ApplyTo, Position) VALUES "
-               "('Dexterity', 'Aim', 'Range Attacks|Armor Class|', 2);\n"
-               "INSERT INTO Abilities (Name, Description, ApplyTo, Position) VALUES "
-               "('Constitution', 'Health', 'Hit Points|', 3);\n"
-               "INSERT INTO Abilities (Name, Description, ApplyTo, Position) VALUES "
-               "('Intelligence', 'Wits', '# Languages|Skill Points|', 4);\n"
-               "INSERT INTO Abilities (Name, Description, ApplyTo, Position) VALUES "
-               "('Wisdom', 'Sense', 'Will Save|', 5);\n"
-               "INSERT INTO Abilities (Name, Description, ApplyTo, Position) VALUES "
-               "('Charisma', 'Presence', '', 6);\n")
+    return QStringLiteral("INSERT INTO MiscData (key, value) VALUES ('version', '%1');\n"
+                          "INSERT INTO MiscData (key, value) VALUES ('abilityBonusLevel', '4');\n"
+                          "INSERT INTO MiscData (key, value) VALUES ('abilityBonusValue', '1');\n"
+                          "INSERT INTO MiscData (key, value) VALUES ('abilityModifier', '-5,1,2');\n"
+                          "INSERT INTO MiscData (key, value) VALUES ('bonusSpells', "
+                          "'--,--|1,4|2,4|3,4|4,4|5,4|6,4|7,4|8,4|9,4|');\n"
+                          "INSERT INTO MiscData (key, value) VALUES ('houseRule', 'kept as it is');\n"
+                          "INSERT INTO Alignments (Name) VALUES ('Lawful Good');\n"
+                          "INSERT INTO Alignments (Name) VALUES ('Neutral');\n"
+                          "INSERT INTO Alignments (Name) VALUES ('Chaotic Evil');\n"
+                          "INSERT INTO Abilities (Name, Description, ApplyTo, Position) VALUES "
+                          "('Strength', 'Muscle', 'Melee Attack|Melee Damage|', 1);\n"
+                          "INSERT INTO Abilities (Name, Description, ApplyTo, Position) VALUES "
+                          "('Dexterity', 'Aim', 'Range Attacks|Armor Class|', 2);\n"
+                          "INSERT INTO Abilities (Name, Description, ApplyTo, Position) VALUES "
+                          "('Constitution', 'Health', 'Hit Points|', 3);\n"
+                          "INSERT INTO Abilities (Name, Description, ApplyTo, Position) VALUES "
+                          "('Intelligence', 'Wits', '# Languages|Skill Points|', 4);\n"
+                          "INSERT INTO Abilities (Name, Description, ApplyTo, Position) VALUES "
+                          "('Wisdom', 'Sense', 'Will Save|', 5);\n"
+                          "INSERT INTO Abilities (Name, Description, ApplyTo, Position) VALUES "
+                          "('Charisma', 'Presence', '', 6);\n")
         .arg(version);
 }
 
@@ -103,7 +102,10 @@ public:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    QString value(const QString &world, const QString &sql) const { return testsupport::queryValue(database(world), sql); }
+    QString value(const QString &world, const QString &sql) const
+    {
+        return testsupport::queryValue(database(world), sql);
+    }
     QString setting(const QString &world, const QString &key) const
     {
         return value(world, QStringLiteral("select value from MiscData where key='") + key + QLatin1Char('\''));

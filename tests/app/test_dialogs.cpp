@@ -55,7 +55,8 @@ std::function<void(QDialog *)> create(const QString &name, const QString &copyFr
 
 QString created(const QString &name)
 {
-    return QStringLiteral("Your world of ") + name + QStringLiteral(" has been successfully created.  It will now be loaded.");
+    return QStringLiteral("Your world of ") + name
+           + QStringLiteral(" has been successfully created.  It will now be loaded.");
 }
 
 } // namespace
@@ -180,7 +181,8 @@ void TestDialogs::emptyWorldFromTemplate()
                  QStringLiteral("0"));
     // The template keeps everything.
     QCOMPARE(inst.value(QStringLiteral("VeDoriz"), QStringLiteral("select count(*) from Races")), QStringLiteral("1"));
-    QCOMPARE(inst.value(QStringLiteral("VeDoriz"), QStringLiteral("select count(*) from Abilities")), QStringLiteral("6"));
+    QCOMPARE(inst.value(QStringLiteral("VeDoriz"), QStringLiteral("select count(*) from Abilities")),
+             QStringLiteral("6"));
 }
 
 void TestDialogs::refusedNames_data()
@@ -259,10 +261,12 @@ void TestDialogs::copyOfTheOpenWorld()
     QCOMPARE(dialogs.messages, QStringList{created(QStringLiteral("Alpha Copy"))});
     QCOMPARE(platform::windowTitle(app.mainWindow()), QStringLiteral("Alpha Copy"));
     QCOMPARE(app.mainWindow()->lstAlignments->ListCount(), 4);
-    QCOMPARE(inst.value(QStringLiteral("Alpha Copy"), QStringLiteral("select count(*) from Alignments where Name='Unaligned'")),
+    QCOMPARE(inst.value(QStringLiteral("Alpha Copy"),
+                        QStringLiteral("select count(*) from Alignments where Name='Unaligned'")),
              QStringLiteral("1"));
     QCOMPARE(app.mainWindow()->fldVersion->text(), QStringLiteral("1.1 draft"));
-    QCOMPARE(inst.value(QStringLiteral("Alpha"), QStringLiteral("select count(*) from Alignments")), QStringLiteral("4"));
+    QCOMPARE(inst.value(QStringLiteral("Alpha"), QStringLiteral("select count(*) from Alignments")),
+             QStringLiteral("4"));
     QCOMPARE(inst.value(QStringLiteral("Alpha Copy"), QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
 
     // An empty world made while the template itself is open.
@@ -272,8 +276,10 @@ void TestDialogs::copyOfTheOpenWorld()
     dialogs.modal(create(QStringLiteral("From Scratch"), QStringLiteral("None")));
     app.NewWorld();
     QCOMPARE(platform::windowTitle(app.mainWindow()), QStringLiteral("From Scratch"));
-    QCOMPARE(inst.value(QStringLiteral("From Scratch"), QStringLiteral("select count(*) from Abilities")), QStringLiteral("0"));
-    QCOMPARE(inst.value(QStringLiteral("VeDoriz"), QStringLiteral("select count(*) from Abilities")), QStringLiteral("6"));
+    QCOMPARE(inst.value(QStringLiteral("From Scratch"), QStringLiteral("select count(*) from Abilities")),
+             QStringLiteral("0"));
+    QCOMPARE(inst.value(QStringLiteral("VeDoriz"), QStringLiteral("select count(*) from Abilities")),
+             QStringLiteral("6"));
 }
 
 void TestDialogs::cancelCreatesNothing()

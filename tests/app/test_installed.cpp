@@ -30,7 +30,8 @@ using apptest::Dialogs;
 namespace {
 
 const QString kAppId = QStringLiteral("com.bryndale.wendreld20");
-const QByteArray kTemplateSettings = "[http]\nurl=http://publish.example.invalid/x.php\n[ftp]\nhost=ftp.example.invalid\n";
+const QByteArray kTemplateSettings =
+    "[http]\nurl=http://publish.example.invalid/x.php\n[ftp]\nhost=ftp.example.invalid\n";
 
 using testsupport::snapshot;
 
@@ -60,9 +61,9 @@ public:
         QDir(root()).mkpath(QStringLiteral("prefs"));
         m_ok = addSample(QStringLiteral("VeDoriz"),
                          apptest::standardWorldSql() + QStringLiteral("INSERT INTO Races (Name) VALUES ('Elf');\n"))
-            && addSample(QStringLiteral("Alpha"), apptest::standardWorldSql(QStringLiteral("3.1")) + manyRows())
-            && writeAll(shared() + QStringLiteral("/publish.ini"), kTemplateSettings)
-            && writeAll(shared() + QStringLiteral("/Wendrel d20 Docs/tags.html"), "<html></html>");
+               && addSample(QStringLiteral("Alpha"), apptest::standardWorldSql(QStringLiteral("3.1")) + manyRows())
+               && writeAll(shared() + QStringLiteral("/publish.ini"), kTemplateSettings)
+               && writeAll(shared() + QStringLiteral("/Wendrel d20 Docs/tags.html"), "<html></html>");
         platform::setInstalledFolders(shared(), userData(), userConfig());
         platform::setPrefsFolder(root() + QStringLiteral("/prefs"));
     }
@@ -80,7 +81,10 @@ public:
     QString worlds() const { return userData() + QStringLiteral("/Worlds"); }
     QString world(const QString &name) const { return worlds() + QLatin1Char('/') + name; }
     QString database(const QString &name) const { return world(name) + QStringLiteral("/Database.wkdb"); }
-    QString sample(const QString &name) const { return shared() + QStringLiteral("/Worlds/") + name + QStringLiteral("/Database.wkdb"); }
+    QString sample(const QString &name) const
+    {
+        return shared() + QStringLiteral("/Worlds/") + name + QStringLiteral("/Database.wkdb");
+    }
     QString settings() const { return userConfig() + QStringLiteral("/publish.ini"); }
     QString record() const { return userData() + QStringLiteral("/copied-sample-worlds"); }
 
@@ -101,7 +105,9 @@ private:
     {
         QString rows;
         for (int i = 0; i < 800; ++i)
-            rows += QStringLiteral("INSERT INTO Alignments (Name) VALUES ('Aligned %1 %2');\n").arg(i).arg(QString(200, 'x'));
+            rows += QStringLiteral("INSERT INTO Alignments (Name) VALUES ('Aligned %1 %2');\n")
+                        .arg(i)
+                        .arg(QString(200, 'x'));
         return rows;
     }
 
@@ -152,15 +158,15 @@ void TestInstalled::layoutRecognised_data()
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<bool>("installed");
     const QString share = QStringLiteral("usr/share/") + kAppId;
-    QTest::newRow("prefix with the shared folder") << "usr/bin" << QStringList{"usr/bin", share} << QStringList() << true;
+    QTest::newRow("prefix with the shared folder")
+        << "usr/bin" << QStringList{"usr/bin", share} << QStringList() << true;
     QTest::newRow("prefix without it") << "usr/bin" << QStringList{"usr/bin", "usr/share/other"} << QStringList()
                                        << false;
     QTest::newRow("a file in its place") << "usr/bin" << QStringList{"usr/bin", "usr/share"} << QStringList{share}
                                          << false;
     QTest::newRow("staged folder") << "Tolvane d20" << QStringList{"Tolvane d20/Worlds", "share/" + kAppId}
                                    << QStringList() << false;
-    QTest::newRow("other folder than bin") << "usr/games" << QStringList{"usr/games", share} << QStringList()
-                                           << false;
+    QTest::newRow("other folder than bin") << "usr/games" << QStringList{"usr/games", share} << QStringList() << false;
 }
 
 void TestInstalled::layoutRecognised()
@@ -225,7 +231,8 @@ void TestInstalled::laterStartKeepsEverything()
     QVERIFY(platform::PrepareUserData().problems.isEmpty());
     // The user deletes a sample world, edits the other, and fills in the real account.
     QVERIFY(QDir(prefix.world(QStringLiteral("Alpha"))).removeRecursively());
-    QVERIFY(testsupport::runSql(prefix.database(QStringLiteral("VeDoriz")), "update MiscData set value='edited' where key='version'"));
+    QVERIFY(testsupport::runSql(prefix.database(QStringLiteral("VeDoriz")),
+                                "update MiscData set value='edited' where key='version'"));
     QVERIFY(writeAll(prefix.settings(), "[ftp]\nhost=ftp.real.example\n"));
     const auto before = snapshot(prefix.root() + QStringLiteral("/home"));
 
@@ -248,7 +255,8 @@ void TestInstalled::existingFoldersNeverCopiedOver_data()
     QTest::addColumn<QString>("state");
     QTest::addColumn<bool>("copied");
     QTest::addColumn<QStringList>("messages");
-    const QString damaged = QStringLiteral("The world Alpha is damaged and cannot be opened. Nothing has been written into it.");
+    const QString damaged = QStringLiteral(
+        "The world Alpha is damaged and cannot be opened. Nothing has been written into it.");
     QTest::newRow("partly copied world") << "partly copied" << false << QStringList{damaged};
     QTest::newRow("damaged world") << "damaged" << false << QStringList{damaged};
     QTest::newRow("a file of that name") << "file" << false << QStringList();
@@ -328,7 +336,8 @@ void TestInstalled::noPlaceForWorlds()
     } else {
         QVERIFY(writeAll(home + QStringLiteral("/.local"), "a file, not a folder"));
     }
-    auto restore = qScopeGuard([&] { QFile::setPermissions(home, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); });
+    auto restore = qScopeGuard(
+        [&] { QFile::setPermissions(home, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); });
     const auto before = snapshot(prefix.root());
 
     Dialogs dialogs;
@@ -338,8 +347,8 @@ void TestInstalled::noPlaceForWorlds()
 
     // One clear message, the reason beside it, and the program ends.
     QCOMPARE(dialogs.messages.size(), 1);
-    QVERIFY2(dialogs.messages.first().startsWith(QStringLiteral("Wendrel d20 could not create the folder for your worlds, ")
-                                                 + prefix.worlds()),
+    QVERIFY2(dialogs.messages.first().startsWith(
+                 QStringLiteral("Wendrel d20 could not create the folder for your worlds, ") + prefix.worlds()),
              qPrintable(dialogs.messages.first()));
     QVERIFY(dialogs.details.first().contains(QStringLiteral("/.local")));
     QCOMPARE(quit.count(), 1);

@@ -92,7 +92,7 @@ public:
     Q_INVOKABLE bool isMenuItemEnabled(const QString &item)
     {
         return item == QLatin1String("FileClose") || item == QLatin1String("EditorsTagsReference")
-            || (item == QLatin1String("FileSave") && canSave);
+               || (item == QLatin1String("FileSave") && canSave);
     }
     Q_INVOKABLE bool handleMenuItem(const QString &item)
     {
@@ -552,7 +552,8 @@ void TestMenus::applicationCommands()
     QVERIFY(check && check->isVisible());
     QVERIFY(menus->dispatch(QStringLiteral("EditFindInWorld")));
     QVERIFY(platform::findWindowByTitle(QStringLiteral("Find in World")));
-    QCOMPARE(menus->action(QStringLiteral("EditFindInWorld"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+F")));
+    QCOMPARE(menus->action(QStringLiteral("EditFindInWorld"))->shortcut(),
+             QKeySequence(QStringLiteral("Ctrl+Shift+F")));
 
     // A triggered item is carried out from the event loop.
     menus->action(QStringLiteral("FileQuit"))->trigger();

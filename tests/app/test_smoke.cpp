@@ -3,13 +3,13 @@
 // Then the same from a prefix made with cmake --install, as a user whose home is empty (the
 // sample worlds are copied into it) and as one whose home cannot be written.
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,11 +65,11 @@ QString query(const QString &file, const char *sql)
 }
 
 const QByteArray kPrefsNamingVeDoriz = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                      "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
-                                      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
-                                      "<plist version=\"1.0\">\n<dict>\n"
-                                      "\t<key>currentWorld</key>\n\t<string>VeDoriz</string>\n"
-                                      "</dict>\n</plist>\n";
+                                       "<!DOCTYPE plist PUBLIC \"-//Apple Computer//DTD PLIST 1.0//EN\" "
+                                       "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+                                       "<plist version=\"1.0\">\n<dict>\n"
+                                       "\t<key>currentWorld</key>\n\t<string>VeDoriz</string>\n"
+                                       "</dict>\n</plist>\n";
 
 const QString kAppId = QStringLiteral("com.bryndale.wendreld20");
 
@@ -80,8 +80,8 @@ using testsupport::snapshot;
 QProcessEnvironment userEnvironment(const QString &home)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "DISPLAY",
-                             "WAYLAND_DISPLAY"})
+    for (const char *name :
+         {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME", "DISPLAY", "WAYLAND_DISPLAY"})
         env.remove(QLatin1String(name));
     env.insert("HOME", home);
     env.insert("QT_QPA_PLATFORM", "offscreen");
@@ -178,11 +178,12 @@ void TestSmoke::installedLayout()
 {
     const QString share = m_prefix + "/share/";
     QVERIFY(QFileInfo(m_prefix + "/bin/wendrel-d20").isExecutable());
-    for (const QString &file : {share + kAppId + "/Worlds/VeDoriz/Database.wkdb", share + kAppId + "/Worlds/Northreach/Database.wkdb",
-                                share + kAppId + "/Wendrel d20 Docs/tags.html", share + kAppId + "/publish.ini",
-                                share + "applications/" + kAppId + ".desktop", share + "metainfo/" + kAppId + ".metainfo.xml",
-                                share + "icons/hicolor/scalable/apps/" + kAppId + ".svg",
-                                share + "icons/hicolor/48x48/apps/" + kAppId + ".png", share + "man/man1/wendrel-d20.1.gz"})
+    for (const QString &file :
+         {share + kAppId + "/Worlds/VeDoriz/Database.wkdb", share + kAppId + "/Worlds/Northreach/Database.wkdb",
+          share + kAppId + "/Wendrel d20 Docs/tags.html", share + kAppId + "/publish.ini",
+          share + "applications/" + kAppId + ".desktop", share + "metainfo/" + kAppId + ".metainfo.xml",
+          share + "icons/hicolor/scalable/apps/" + kAppId + ".svg",
+          share + "icons/hicolor/48x48/apps/" + kAppId + ".png", share + "man/man1/wendrel-d20.1.gz"})
         QVERIFY2(QFileInfo(file).isFile(), qPrintable(file));
     // Nothing is installed beside the program, where the staged layout keeps its files.
     QCOMPARE(QDir(m_prefix + "/bin").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"wendrel-d20"});
@@ -262,7 +263,8 @@ void TestSmoke::installedHomeThatCannotBeWritten()
     QVERIFY(program.waitForStarted(20000));
     // The message is on the screen (and on the terminal) until the session ends the program.
     QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += program.readAllStandardError()).contains("could not create the folder for your worlds"),
+    QTRY_VERIFY_WITH_TIMEOUT((said += program.readAllStandardError())
+                                 .contains("could not create the folder for your worlds"),
                              30000);
     QVERIFY2(said.contains(QFile::encodeName(blocker.fileName())), said.constData());
     QSignalSpy finished(&program, &QProcess::finished);

@@ -37,7 +37,9 @@ public:
 protected:
     void closeEvent(QCloseEvent *e) override
     {
-        if (dirty && platform::MsgBox(QStringLiteral("Save changes to the race?"), platform::kYesNoCancel) == platform::kCancel) {
+        if (dirty
+            && platform::MsgBox(QStringLiteral("Save changes to the race?"), platform::kYesNoCancel)
+                   == platform::kCancel) {
             e->ignore();
             return;
         }
@@ -179,7 +181,8 @@ void TestStartup::launchOutcomes()
     QSignalSpy quit(&app, &App::quitRequested);
     app.Open();
 
-    QCOMPARE(dialogs.starts, start.isEmpty() ? QStringList() : QStringList{inst.appFolder() + QLatin1Char('/') + start});
+    QCOMPARE(dialogs.starts,
+             start.isEmpty() ? QStringList() : QStringList{inst.appFolder() + QLatin1Char('/') + start});
     QCOMPARE(dialogs.messages, messages);
     QCOMPARE(quit.count() > 0, quits);
     QVERIFY(dialogs.unexpected.isEmpty());
@@ -303,7 +306,8 @@ void TestStartup::damagedPreferences()
                                                + QStringLiteral(" cannot be read")),
              qPrintable(dialogs.messages.first()));
     QVERIFY(dialogs.messages.first().contains(QStringLiteral("kept as com.bryndale.wendreld20.plist.damaged")));
-    QCOMPARE(dialogs.details.first(), QStringLiteral("File: ") + inst.prefsFile() + QStringLiteral("\nReason: ") + reason);
+    QCOMPARE(dialogs.details.first(),
+             QStringLiteral("File: ") + inst.prefsFile() + QStringLiteral("\nReason: ") + reason);
     QCOMPARE(dialogs.starts, QStringList{inst.worlds()});
     QVERIFY(app.mainWindow());
     // The new file is a sound property list naming the world; the damaged one is kept.
@@ -344,8 +348,9 @@ void TestStartup::preferencesThatCannotBeSaved()
     QVERIFY2(dialogs.messages.first().startsWith(QStringLiteral("The preferences could not be saved in ")
                                                  + inst.prefsFile()),
              qPrintable(dialogs.messages.first()));
-    QCOMPARE(dialogs.details.first(), QStringLiteral("File: ") + inst.prefsFile()
-                                          + QStringLiteral("\nReason: Illegal Character: note holds a control character"));
+    QCOMPARE(dialogs.details.first(),
+             QStringLiteral("File: ") + inst.prefsFile()
+                 + QStringLiteral("\nReason: Illegal Character: note holds a control character"));
     // The editor works on: the chosen world is open, and the file is as it was.
     QCOMPARE(platform::windowTitle(app.mainWindow()), QStringLiteral("Beta"));
     QCOMPARE(inst.prefsText(), before);
@@ -519,7 +524,8 @@ void TestStartup::failedCommitKeepsChanges()
     sqlite3_close(reader);
     QVERIFY(w->close());
     QCOMPARE(inst.setting(QStringLiteral("Alpha"), QStringLiteral("version")), QStringLiteral("2.0"));
-    QCOMPARE(inst.value(QStringLiteral("Alpha"), QStringLiteral("select count(*) from Alignments where Name='True Neutral'")),
+    QCOMPARE(inst.value(QStringLiteral("Alpha"),
+                        QStringLiteral("select count(*) from Alignments where Name='True Neutral'")),
              QStringLiteral("1"));
 }
 

@@ -169,9 +169,11 @@ void TestTermination::endsWithDialogOpen()
     QCOMPARE(child.exitCode(), 0);
 
     // The world was saved on the way out, and the dialog's question was not answered Yes.
-    QCOMPARE(inst.value(QStringLiteral("Alpha"), QStringLiteral("select count(*) from Alignments where Name='Pending'")),
+    QCOMPARE(inst.value(QStringLiteral("Alpha"),
+                        QStringLiteral("select count(*) from Alignments where Name='Pending'")),
              QStringLiteral("1"));
-    QCOMPARE(inst.value(QStringLiteral("Alpha"), QStringLiteral("select count(*) from Abilities")), QStringLiteral("6"));
+    QCOMPARE(inst.value(QStringLiteral("Alpha"), QStringLiteral("select count(*) from Abilities")),
+             QStringLiteral("6"));
     QVERIFY(!QFileInfo::exists(platform::Database::journalFile(inst.database(QStringLiteral("Alpha")))));
     QCOMPARE(QDir(inst.worlds()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Alpha")});
 }
@@ -200,7 +202,8 @@ void TestTermination::settingsSurviveKill()
     dialogs.answer(platform::kYes);
     App app;
     app.Open();
-    QCOMPARE(dialogs.questions, QStringList{QStringLiteral("Restore the changes made to Alpha since it was last saved?")});
+    QCOMPARE(dialogs.questions,
+             QStringList{QStringLiteral("Restore the changes made to Alpha since it was last saved?")});
     winMain *w = app.mainWindow();
     QVERIFY(w);
     QCOMPARE(w->fldVersion->text(), QStringLiteral("9.9 unsaved"));
@@ -285,12 +288,14 @@ void TestTermination::restoreQuestionKeepsEdits()
     dialogs.answer(platform::kYes);
     App app;
     app.Open();
-    QCOMPARE(dialogs.questions, QStringList{QStringLiteral("Restore the changes made to Alpha since it was last saved?")});
+    QCOMPARE(dialogs.questions,
+             QStringList{QStringLiteral("Restore the changes made to Alpha since it was last saved?")});
     QVERIFY(app.mainWindow());
     QCOMPARE(app.mainWindow()->fldVersion->text(), QStringLiteral("5.5"));
     QVERIFY(listHolds(app.mainWindow()->lstAlignments, QStringLiteral("Recovered")));
     app.Quit();
-    QCOMPARE(inst.value(QStringLiteral("Alpha"), QStringLiteral("select count(*) from Alignments where Name='Recovered'")),
+    QCOMPARE(inst.value(QStringLiteral("Alpha"),
+                        QStringLiteral("select count(*) from Alignments where Name='Recovered'")),
              QStringLiteral("1"));
     QVERIFY(!QFileInfo::exists(journal));
 }

@@ -8,9 +8,9 @@
 #include "platform/Windows.h"
 #include "ui/GlobalsUi.h"
 #include "ui/controls/ListBox.h"
-#include "ui/main/MainToolbar.h"
 #include "ui/editors/WorldChanges.h"
 #include "ui/editors/winUpdatesMade.h"
+#include "ui/main/MainToolbar.h"
 #include "ui/main/winMain.h"
 
 #include <QAction>
@@ -244,7 +244,8 @@ void TestWinMain::loadShowsTheWorld()
     QCOMPARE(w->spellInc[0]->currentText(), QStringLiteral("--"));
     QCOMPARE(w->spellStart[9]->currentText(), QStringLiteral("9"));
     QCOMPARE(w->spellInc[9]->currentText(), QStringLiteral("4"));
-    QCOMPARE(rows(w->lstAlignments), (QStringList{"Lawful Good", "Neutral Good", "Neutral", "Chaotic Neutral", "Chaotic Evil"}));
+    QCOMPARE(rows(w->lstAlignments),
+             (QStringList{"Lawful Good", "Neutral Good", "Neutral", "Chaotic Neutral", "Chaotic Evil"}));
     QCOMPARE(rows(w->lstAbilities),
              (QStringList{"Strength", "Dexterity", "Constitution", "Intelligence", "Wisdom", "Charisma"}));
     QVERIFY(!CarbonDeclares::GetWindowModified(w));
@@ -323,15 +324,16 @@ void TestWinMain::settingNotInPopup_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("increase out of range") << "abilityModifier" << "-5,11,2"
-                                           << QStringList{"Could not find an entry for 11 in popAbilIncrease"}
-                                           << "popAbilIncrease" << "1";
+    QTest::newRow("increase out of range")
+        << "abilityModifier" << "-5,11,2" << QStringList{"Could not find an entry for 11 in popAbilIncrease"}
+        << "popAbilIncrease" << "1";
     QTest::newRow("start with blanks") << "abilityModifier" << " -5,1,2"
-                                       << QStringList{"Could not find an entry for  -5 in popAbilStart"} << "popAbilStart"
+                                       << QStringList{"Could not find an entry for  -5 in popAbilStart"}
+                                       << "popAbilStart"
                                        << "-10";
-    QTest::newRow("spell start too high") << "bonusSpells" << "--,--|50,4|"
-                                          << QStringList{"Could not find an entry for 50 in spellStart_1"}
-                                          << "spellStart_1" << "--";
+    QTest::newRow("spell start too high")
+        << "bonusSpells" << "--,--|50,4|" << QStringList{"Could not find an entry for 50 in spellStart_1"}
+        << "spellStart_1" << "--";
     QTest::newRow("not a list") << "bonusSpells" << "lots"
                                 << QStringList{"Could not find an entry for lots in spellStart_0"} << "spellStart_0"
                                 << "--";
@@ -403,8 +405,7 @@ void TestWinMain::abandonedTransactionKeepsChanges()
     QVERIFY(dialogs.details.first().contains(QStringLiteral("Tokens")));
     QVERIFY(CarbonDeclares::GetWindowModified(w));
     QCOMPARE(value(world, QStringLiteral("select count(*) from Alignments")), QStringLiteral("6"));
-    QCOMPARE(value(world, QStringLiteral("select value from MiscData where key='version'")),
-             QStringLiteral("4.0"));
+    QCOMPARE(value(world, QStringLiteral("select value from MiscData where key='version'")), QStringLiteral("4.0"));
     QCOMPARE(w->SaveWorld(), platform::Database::CommitResult::Ok);
     QVERIFY(!CarbonDeclares::GetWindowModified(w));
 }
@@ -608,7 +609,8 @@ void TestWinMain::addAlignment()
         QCOMPARE(w->lstAlignments->List(5), name);
         QVERIFY(CarbonDeclares::GetWindowModified(w));
         QCOMPARE(w->SaveWorld(), platform::Database::CommitResult::Ok);
-        QCOMPARE(value(world, QStringLiteral("select Name from Alignments where rowid=(select max(rowid) from Alignments)")),
+        QCOMPARE(value(world,
+                       QStringLiteral("select Name from Alignments where rowid=(select max(rowid) from Alignments)")),
                  name);
     } else {
         QCOMPARE(w->lstAlignments->ListCount(), 5);
@@ -814,8 +816,7 @@ void TestWinMain::abilityDuplicates()
     w->butAbilUpdate->click();
     QCOMPARE(w->lstAbilities->List(0), QStringLiteral("STRENGTH"));
     w->SaveWorld();
-    QCOMPARE(value(world, QStringLiteral("select count(*) from Abilities where Name='STRENGTH'")),
-             QStringLiteral("1"));
+    QCOMPARE(value(world, QStringLiteral("select count(*) from Abilities where Name='STRENGTH'")), QStringLiteral("1"));
     QCOMPARE(value(world, QStringLiteral("select count(*) from Abilities")), QStringLiteral("6"));
 }
 
@@ -1041,14 +1042,15 @@ void TestWinMain::blankPaddedNames()
 // naming the old name as they were.
 void TestWinMain::refusedWrites()
 {
-    FixtureWorld world(QString::fromLatin1(kSettings) + kLists
-                       + "INSERT INTO Skills (Name, keyAbility) VALUES ('Bluff', 'Charisma');\n"
-                         "CREATE TRIGGER keepAbilities BEFORE UPDATE ON Abilities BEGIN SELECT RAISE(ABORT, 'kept'); END;\n"
-                         "CREATE TRIGGER keepAlignments BEFORE UPDATE ON Alignments BEGIN SELECT RAISE(ABORT, 'kept'); "
-                         "END;\n"
-                         "CREATE TRIGGER holdAbilities BEFORE DELETE ON Abilities BEGIN SELECT RAISE(ABORT, 'kept'); END;\n"
-                         "CREATE TRIGGER holdAlignments BEFORE DELETE ON Alignments BEGIN SELECT RAISE(ABORT, 'kept'); "
-                         "END;\n");
+    FixtureWorld world(
+        QString::fromLatin1(kSettings) + kLists
+        + "INSERT INTO Skills (Name, keyAbility) VALUES ('Bluff', 'Charisma');\n"
+          "CREATE TRIGGER keepAbilities BEFORE UPDATE ON Abilities BEGIN SELECT RAISE(ABORT, 'kept'); END;\n"
+          "CREATE TRIGGER keepAlignments BEFORE UPDATE ON Alignments BEGIN SELECT RAISE(ABORT, 'kept'); "
+          "END;\n"
+          "CREATE TRIGGER holdAbilities BEFORE DELETE ON Abilities BEGIN SELECT RAISE(ABORT, 'kept'); END;\n"
+          "CREATE TRIGGER holdAlignments BEFORE DELETE ON Alignments BEGIN SELECT RAISE(ABORT, 'kept'); "
+          "END;\n");
     ScriptedDialogs dialogs;
     CloseAtEnd closer;
     winMain *w = open(world);
@@ -1089,21 +1091,24 @@ void TestWinMain::refusedListEdits_data()
                                    << "Unaligned could not be added to the world.";
     QTest::newRow("alignment rename") << "alignment rename" << refuse("UPDATE", "Alignments")
                                       << "The changes to Lawful Good could not be written to the world.";
-    QTest::newRow("alignment rename, carried into a class") << "alignment rename" << refuse("UPDATE", "Classes")
-                                                            << "The changes to Lawful Good could not be written to the world.";
+    QTest::newRow("alignment rename, carried into a class")
+        << "alignment rename" << refuse("UPDATE", "Classes")
+        << "The changes to Lawful Good could not be written to the world.";
     QTest::newRow("alignment delete") << "alignment delete" << refuse("DELETE", "Alignments")
                                       << "Lawful Good could not be deleted from the world.";
-    QTest::newRow("alignment delete, removed from a class") << "alignment delete" << refuse("UPDATE", "Classes")
-                                                            << "Lawful Good could not be deleted from the world.";
+    QTest::newRow("alignment delete, removed from a class")
+        << "alignment delete" << refuse("UPDATE", "Classes") << "Lawful Good could not be deleted from the world.";
     // The rows that move are written one after another: a write after the first is refused.
-    QTest::newRow("alignment reorder") << "alignment reorder" << refuse("UPDATE", "Alignments", "OLD.Name = 'Neutral Good'")
+    QTest::newRow("alignment reorder") << "alignment reorder"
+                                       << refuse("UPDATE", "Alignments", "OLD.Name = 'Neutral Good'")
                                        << "The new order of the alignments could not be written to the world.";
     QTest::newRow("ability add") << "ability add" << refuse("INSERT", "Abilities")
                                  << "Luck could not be added to the world.";
     QTest::newRow("ability update") << "ability update" << refuse("UPDATE", "Abilities")
                                     << "The changes to Presence could not be written to the world.";
-    QTest::newRow("ability rename, carried into a class") << "ability update" << refuse("UPDATE", "Classes")
-                                                          << "The changes to Presence could not be written to the world.";
+    QTest::newRow("ability rename, carried into a class")
+        << "ability update" << refuse("UPDATE", "Classes")
+        << "The changes to Presence could not be written to the world.";
     QTest::newRow("ability delete") << "ability delete" << refuse("DELETE", "Abilities")
                                     << "Charisma could not be deleted from the world.";
     // Only the positions that change are written, in the new order: the last of them is refused.
@@ -1204,8 +1209,8 @@ void TestWinMain::toolbarButtons()
         help << a->toolTip();
         QVERIFY2(!a->icon().isNull(), qPrintable(a->text()));
     }
-    QCOMPARE(captions, (QStringList{"Races", "Classes", "Deities", "Domains", "Equipment", "Feats", "Skills", "Languages",
-                                    "Spells", "Tables"}));
+    QCOMPARE(captions, (QStringList{"Races", "Classes", "Deities", "Domains", "Equipment", "Feats", "Skills",
+                                    "Languages", "Spells", "Tables"}));
     QCOMPARE(help, (QStringList{"Edit Races", "Edit Classes", "Edit Deities", "Edit Domains", "Edit Equipment",
                                 "Edit Feats", "Edit Skills", "Edit Languages", "Edit Spells", "Edit Tables"}));
     QStringList equipment;

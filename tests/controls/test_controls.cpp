@@ -9,10 +9,10 @@
 #include "ui/dialogs/winUpdateAdd.h"
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QInputMethodEvent>
 #include <QtTest>
 
 using testsupport::ScriptedDialogs;
@@ -148,7 +148,8 @@ void TestControls::inputMethodTextIsFiltered()
 void TestControls::diceCheck_data()
 {
     const QString sizes = "1,2,3,4,6,8,10,12,20,100";
-    const QString dieMessage = "The number after the D is incorrect. It is %1 while it should be one of these numbers: " + sizes;
+    const QString dieMessage = "The number after the D is incorrect. It is %1 while it should be one of these numbers: "
+                               + sizes;
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
     for (const char *ok : {"3d6", "2d4+1", "1d20-2", "3d6*2", "d8", "6", "3d0", "10D100/2", ""})
@@ -207,8 +208,8 @@ void TestControls::typeToSelect_data()
     QTest::newRow("exactly a second is still one word") << QStringList{"l", "o"} << QList<int>{100, 160} << "Longbow";
     QTest::newRow("case ignored") << QStringList{"L", "O", "N", "G", "S"} << QList<int>{1, 2, 3, 4, 5} << "Longsword";
     QTest::newRow("no match keeps selection") << QStringList{"l", "z"} << QList<int>{100, 110} << "Lance";
-    QTest::newRow("blank is part of a search") << QStringList{"o", "r", "c", "i", "s", "h", " "}
-                                               << QList<int>{1, 2, 3, 4, 5, 6, 7} << "Orcish axe";
+    QTest::newRow("blank is part of a search")
+        << QStringList{"o", "r", "c", "i", "s", "h", " "} << QList<int>{1, 2, 3, 4, 5, 6, 7} << "Orcish axe";
 }
 
 void TestControls::typeToSelect()
@@ -364,8 +365,8 @@ void TestControls::separatorsRefused_data()
     QTest::newRow("typed") << "12" << 1 << "type" << "," << "12" << 1 << comma;
     QTest::newRow("typed after others") << "" << 0 << "type" << "3,4" << "34" << 2 << comma;
     QTest::newRow("pasted, refused whole") << "12" << 2 << "paste" << "3,4" << "12" << 2 << comma;
-    QTest::newRow("pasted over a selection") << "12" << -1 << "paste" << "7|" << "12" << 2
-                                             << "A value may not contain the character |.";
+    QTest::newRow("pasted over a selection")
+        << "12" << -1 << "paste" << "7|" << "12" << 2 << "A value may not contain the character |.";
     QTest::newRow("composed") << "" << 0 << "compose" << "a|b" << "" << 0 << "A value may not contain the character |.";
     QTest::newRow("set by the program") << "1,2" << 3 << "type" << "" << "1,2" << 3 << "";
     QTest::newRow("a value holding one is corrected") << "1,2" << 2 << "backspace" << "" << "12" << 1 << "";

@@ -6,13 +6,13 @@
 
 #include "app/App.h"
 #include "platform/Database.h"
-#include "store/World.h"
-#include "ui/editors/WorldChanges.h"
 #include "platform/Windows.h"
-#include "ui/GlobalsUi.h"
+#include "store/World.h"
 #include "support/TestSupport.h"
+#include "ui/GlobalsUi.h"
 #include "ui/controls/ListBox.h"
 #include "ui/editors/RecordEditor.h"
+#include "ui/editors/WorldChanges.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,9 +50,9 @@ inline QString q(QString text)
     return text.replace("'", "''");
 }
 
-inline QString weapon(const QString &name, const QString &category, const QString &weaponType,
-                      const QString &size, const QString &attack, const QString &damage, const QString &cost,
-                      const QString &coin = "gp", const QString &featUse = "1")
+inline QString weapon(const QString &name, const QString &category, const QString &weaponType, const QString &size,
+                      const QString &attack, const QString &damage, const QString &cost, const QString &coin = "gp",
+                      const QString &featUse = "1")
 {
     return QStringLiteral("INSERT INTO Weapons (Name, Category, weaponType, size, attackType, damage, critical, "
                           "rangeIncrement, qty, featUse, Weight, Cost, coinType, dateAdded, CreatedBy, dateModified, "
@@ -70,7 +70,7 @@ inline QString armor(const QString &name, const QString &category, const QString
 }
 
 inline QString item(const QString &name, const QString &category, const QString &uom, const QString &cost,
-                   const QString &coin = "gp")
+                    const QString &coin = "gp")
 {
     return QStringLiteral("INSERT INTO MiscEquipment (Name, Category, qty, UOM, Weight, Cost, coinType, dateAdded, "
                           "CreatedBy) VALUES ('%1','%2','1','%3','2','%4','%5','2004-03-05','Maker');")
@@ -81,11 +81,11 @@ inline QString item(const QString &name, const QString &category, const QString 
 inline QString standardWorld()
 {
     return coinsGrid() + weapon("Dagger", "Simple", "Light", "Tiny", "Melee/Ranged", "1d4", "2")
-        + weapon("Longsword", "Martial", "One-Handed", "Medium", "Melee", "1d8", "15", "gp", "0")
-        + weapon("Club", "Simple", "One-Handed", "Medium", "Melee", "1d6", "0", "sp")
-        + armor("Padded", "Light") + armor("Chain Shirt", "Light") + armor("Breastplate", "Medium")
-        + armor("Buckler", "Shield") + item("Backpack", "Adventuring Gear", "each", "2")
-        + item("Rope", "Adventuring Gear", "ft.", "1") + item("Ink", "Supplies", "vial", "8");
+           + weapon("Longsword", "Martial", "One-Handed", "Medium", "Melee", "1d8", "15", "gp", "0")
+           + weapon("Club", "Simple", "One-Handed", "Medium", "Melee", "1d6", "0", "sp") + armor("Padded", "Light")
+           + armor("Chain Shirt", "Light") + armor("Breastplate", "Medium") + armor("Buckler", "Shield")
+           + item("Backpack", "Adventuring Gear", "each", "2") + item("Rope", "Adventuring Gear", "ft.", "1")
+           + item("Ink", "Supplies", "vial", "8");
 }
 
 inline QString today()

@@ -40,7 +40,8 @@ QString classWorld(const QString &extra = QString())
     QString sql = coinsGrid();
     const QStringList abilities{"Strength", "Dexterity", "Constitution", "Intelligence", "Wisdom", "Charisma"};
     for (int i = 0; i < abilities.size(); ++i)
-        sql += QStringLiteral("INSERT INTO Abilities (Name, Position) VALUES ('%1', %2);\n").arg(abilities[i]).arg(i + 1);
+        sql +=
+            QStringLiteral("INSERT INTO Abilities (Name, Position) VALUES ('%1', %2);\n").arg(abilities[i]).arg(i + 1);
     for (const char *a : {"Lawful Good", "Lawful Neutral", "Neutral"})
         sql += QStringLiteral("INSERT INTO Alignments (Name) VALUES ('%1');\n").arg(a);
     for (const char *s : {"Climb", "Swim", "Spellcraft"})
@@ -147,8 +148,6 @@ private Q_SLOTS:
     void diceRefusedOnAnotherPage();
 };
 
-
-
 // The window opens on its three pages with every run-time array built and nothing selected.
 void ClassesTest::opensWithEveryControl()
 {
@@ -165,7 +164,8 @@ void ClassesTest::opensWithEveryControl()
 
     // Index 0 of the ability rows is the hidden template; rows 1..6 carry the abilities in order.
     QCOMPARE(array(w, "classMin")->count(), 7);
-    QCOMPARE(texts(w, "lblClassAbility", 1, 6), QString("Strength/Dexterity/Constitution/Intelligence/Wisdom/Charisma"));
+    QCOMPARE(texts(w, "lblClassAbility", 1, 6),
+             QString("Strength/Dexterity/Constitution/Intelligence/Wisdom/Charisma"));
     for (const char *name : {"lblLevel1", "lblLevel2", "fldBaseAttack", "fldFortSave", "fldWillSave", "fldRefSave"})
         QCOMPARE(array(w, name)->count(), 20);
     QCOMPARE(texts(w, "lblLevel2", 0, 2), QString("1/2/3"));
@@ -191,8 +191,9 @@ void ClassesTest::positionalLists_data()
     const QString twenty = QString(20, ',');
     QTest::newRow("base attack, five of twenty") << "baseAttackBonus" << "fldBaseAttack" << 0 << 20 << "+1,+2,+3,+4,+5,"
                                                  << "+1/+2/+3" << "+1,+2,+3,+4,+5," + QString(15, ',');
-    QTest::newRow("fort save, twenty-two") << "fortSave" << "fldFortSave" << 0 << 20 << "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,"
-                                          << "1/2/3" << "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,";
+    QTest::newRow("fort save, twenty-two")
+        << "fortSave" << "fldFortSave" << 0 << 20 << "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,"
+        << "1/2/3" << "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,";
     QTest::newRow("will save, empty") << "willSave" << "fldWillSave" << 0 << 20 << "" << "//" << twenty;
     QTest::newRow("ref save, free text") << "refSave" << "fldRefSave" << 0 << 20 << "+6 +1,x,"
                                          << "+6 +1/x/" << "+6 +1,x," + QString(18, ',');
@@ -200,8 +201,8 @@ void ClassesTest::positionalLists_data()
                                              << "13//" << "13,,,,,,";
     QTest::newRow("ability minimums, more") << "abilityMinimums" << "classMin" << 1 << 6 << "1,2,3,4,5,6,7,8,"
                                             << "1/2/3" << "1,2,3,4,5,6,";
-    QTest::newRow("spells per day, 200 empty cells") << "spellTable" << "fldSpellsPerDay" << 0 << 200
-                                                     << QString(200, ',') << "//" << QString(200, ',');
+    QTest::newRow("spells per day, 200 empty cells")
+        << "spellTable" << "fldSpellsPerDay" << 0 << 200 << QString(200, ',') << "//" << QString(200, ',');
     QTest::newRow("known spells, short") << "spellsPerDay" << "fldKnownSpells" << 0 << 200 << "3,2,"
                                          << "3/2/" << "3,2," + QString(198, ',');
 }
@@ -222,7 +223,8 @@ void ClassesTest::positionalLists()
     ScriptedDialogs dialogs;
     auto *w = showClass(world, "Fighter");
     QCOMPARE(texts(w, arrayName, first, first + 2), shown);
-    QCOMPARE(texts(w, arrayName, first + count - 1, first + count - 1), Globals::commaListItems(stored).value(count - 1));
+    QCOMPARE(texts(w, arrayName, first + count - 1, first + count - 1),
+             Globals::commaListItems(stored).value(count - 1));
     QVERIFY(!CarbonDeclares::GetWindowModified(w));
     w->updateButton()->click();
     QCOMPARE(world.value("select " + column + " from Classes where Name='Fighter'"), written);
@@ -253,8 +255,8 @@ void ClassesTest::gridIndexFormula()
         perDay << "d" + QString::number(i);
         known << "k" + QString::number(i);
     }
-    World world(classWorld("UPDATE Classes SET spellTable='" + perDay.join(',') + ",', spellsPerDay='"
-                           + known.join(',') + ",' WHERE Name='Wizard';"));
+    World world(classWorld("UPDATE Classes SET spellTable='" + perDay.join(',') + ",', spellsPerDay='" + known.join(',')
+                           + ",' WHERE Name='Wizard';"));
     ScriptedDialogs dialogs;
     auto *w = showClass(world, "Wizard");
     const QString element = QString::number((level - 1) * 10 + spellLevel + 1);
@@ -323,7 +325,7 @@ void ClassesTest::showTableMarksNothing()
     auto *perDay = child<QLineEdit>(w, "fldSpellsPerDay_0");
     auto *known = child<QLineEdit>(w, "fldKnownSpells_0");
     QVERIFY(perDay->isVisible() && !known->isVisible());
-    for (const QString &table : {"Known Spells", "Spells Per Day", "Known Spells"}) {
+    for (const QString &table : QStringList{"Known Spells", "Spells Per Day", "Known Spells"}) {
         setControl(w, "popShowTable", table);
         const bool perDayShown = table == "Spells Per Day";
         QCOMPARE(child<QLineEdit>(w, "fldSpellsPerDay_137")->isVisible(), perDayShown);
@@ -458,19 +460,23 @@ void ClassesTest::renameCarriedIntoRaces_data()
     QTest::addColumn<QStringList>("report"); // in the table's order
 
     QTest::newRow("Fighter to Warrior")
-        << "Warrior" << "Dwarf=Warrior Elf=Warrior|Wizard| Gnome=Warrior Goblin=Wizard|Warrior| Half-Elf=Any "
-                        "Kobold=Half-Fighter| Orc=Fighters"
-        << QStringList{"Replaced Fighter with Warrior in the Race of Elf", "Replaced Fighter with Warrior in the Race of Dwarf",
+        << "Warrior"
+        << "Dwarf=Warrior Elf=Warrior|Wizard| Gnome=Warrior Goblin=Wizard|Warrior| Half-Elf=Any "
+           "Kobold=Half-Fighter| Orc=Fighters"
+        << QStringList{"Replaced Fighter with Warrior in the Race of Elf",
+                       "Replaced Fighter with Warrior in the Race of Dwarf",
                        "Replaced Fighter with Warrior in the Race of Gnome",
                        "Replaced Fighter with Warrior in the Race of Goblin"};
-    QTest::newRow("quotes and LIKE wildcards") << "O'Hara 100%_x"
+    QTest::newRow("quotes and LIKE wildcards")
+        << "O'Hara 100%_x"
         << "Dwarf=O'Hara 100%_x Elf=O'Hara 100%_x|Wizard| Gnome=O'Hara 100%_x Goblin=Wizard|O'Hara 100%_x| "
            "Half-Elf=Any Kobold=Half-Fighter| Orc=Fighters"
         << QStringList{"Replaced Fighter with O'Hara 100%_x in the Race of Elf",
                        "Replaced Fighter with O'Hara 100%_x in the Race of Dwarf",
                        "Replaced Fighter with O'Hara 100%_x in the Race of Gnome",
                        "Replaced Fighter with O'Hara 100%_x in the Race of Goblin"};
-    QTest::newRow("letter case only") << "FIGHTER"
+    QTest::newRow("letter case only")
+        << "FIGHTER"
         << "Dwarf=Fighter Elf=Fighter|Wizard| Gnome=fighter Goblin=Wizard|Fighter| Half-Elf=Any Kobold=Half-Fighter| "
            "Orc=Fighters"
         << QStringList{};
@@ -485,8 +491,9 @@ void ClassesTest::renameCarriedIntoRaces()
     QFETCH(QString, favored);
     QFETCH(QStringList, report);
 
-    World world(classWorld(race("Gnome", "fighter") + race("Goblin", "Wizard|Fighter|") + race("Kobold", "Half-Fighter|")
-                           + race("Orc", "Fighters") + "UPDATE Races SET favoredClass='Fighter|Wizard|' WHERE Name='Elf';"));
+    World world(classWorld(race("Gnome", "fighter") + race("Goblin", "Wizard|Fighter|")
+                           + race("Kobold", "Half-Fighter|") + race("Orc", "Fighters")
+                           + "UPDATE Races SET favoredClass='Fighter|Wizard|' WHERE Name='Elf';"));
     ScriptedDialogs dialogs;
     auto *w = showClass(world, "Fighter");
     w->fldClassName->setText(newName);
@@ -494,7 +501,8 @@ void ClassesTest::renameCarriedIntoRaces()
     QCOMPARE(w->lstClasses->Text(), newName);
     QCOMPARE(world.value("select count(*) from Classes where Name='" + q(newName) + "'"), QString("1"));
     QStringList races;
-    for (auto rs = world.db().SQLSelect("select Name, favoredClass from Races order by Name"); !rs->isEOF(); rs->MoveNext())
+    for (auto rs = world.db().SQLSelect("select Name, favoredClass from Races order by Name"); !rs->isEOF();
+         rs->MoveNext())
         races << rs->value(0) + "=" + rs->value(1);
     QCOMPARE(races.join(' '), favored);
     QWidget *updates = platform::findWindowByTitle("Updates Made");
@@ -562,7 +570,8 @@ void ClassesTest::addAppendsTheClass()
     QCOMPARE(w->lstClasses->ListIndex(), -1);
     QCOMPARE(world.value("select spellTable from Classes where Name='Adept'"),
              QString(22, ',') + "3" + QString(178, ','));
-    QCOMPARE(world.value("select school || '/' || prohibitedSchools || '/' || CreatedBy from Classes where Name='Adept'"),
+    QCOMPARE(world.value(
+                 "select school || '/' || prohibitedSchools || '/' || CreatedBy from Classes where Name='Adept'"),
              QString("Evocation/Necromancy|/Tester"));
     QVERIFY(platform::findWindowByTitle("Updates Made") == nullptr);
     QVERIFY2(dialogs.shown.isEmpty(), qPrintable(dialogs.shown.join('\n')));

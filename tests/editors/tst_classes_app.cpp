@@ -3,8 +3,8 @@
 
 #include "SampleWorldApp.h"
 #include "platform/Windows.h"
-#include "ui/GlobalsUi.h"
 #include "tags/winTags.h"
+#include "ui/GlobalsUi.h"
 #include "ui/controls/FieldArray.h"
 #include "ui/controls/ListBox.h"
 #include "ui/editors/winClasses.h"
@@ -47,7 +47,8 @@ void ClassesAppTest::openedFromToolbarAndMenu()
     auto *editor = qobject_cast<winClasses *>(sample.open(route, "Classes"));
     QVERIFY(editor);
     const QString file = sample.database();
-    QCOMPARE(QString::number(editor->lstClasses->ListCount()), testsupport::queryValue(file, "select count(*) from Classes"));
+    QCOMPARE(QString::number(editor->lstClasses->ListCount()),
+             testsupport::queryValue(file, "select count(*) from Classes"));
     // One ability row per row of the main window's ability list, in its order.
     QCOMPARE(editor->controlArray("lblClassAbility")->text(1), main->lstAbilities->List(0));
     QCOMPARE(editor->controlArray("classMin")->count(), main->lstAbilities->ListCount() + 1);

@@ -7,10 +7,10 @@
 
 #include "store/DomainSpells.h"
 #include "ui/controls/ListboxKeypress.h"
+#include "ui/editors/WorldChanges.h"
 #include "ui/editors/winDeities.h"
 #include "ui/editors/winDomains.h"
 #include "ui/editors/winSpells.h"
-#include "ui/editors/WorldChanges.h"
 
 using namespace editortest;
 using testsupport::ScriptedDialogs;
@@ -41,13 +41,14 @@ QString abilities()
 QString deityWorld()
 {
     return abilities()
-        + "INSERT INTO Alignments (Name) VALUES ('Lawful Good'),('Chaotic Evil'),('True Neutral');"
-          "INSERT INTO Races (Name) VALUES ('Elf'),('Half-Elf'),('Human'),('Minotaur');"
-          "INSERT INTO Classes (Name) VALUES ('Cleric'),('Fighter');"
-          "INSERT INTO Domains (Name) VALUES ('Good'),('Sun');"
-          "INSERT INTO Deities (Name, alignment, alignments, Races, Classes, Domains, clericOnlyCreate, abilityMinimums) "
-          "VALUES ('Pelor','Lawful Good','Lawful Good|True Neutral|','Half-Elf|','Cleric|','Sun|','0','13,,,,,,'),"
-          "('Ghost','Gone Alignment','','Vanished|','','','1','');";
+           + "INSERT INTO Alignments (Name) VALUES ('Lawful Good'),('Chaotic Evil'),('True Neutral');"
+             "INSERT INTO Races (Name) VALUES ('Elf'),('Half-Elf'),('Human'),('Minotaur');"
+             "INSERT INTO Classes (Name) VALUES ('Cleric'),('Fighter');"
+             "INSERT INTO Domains (Name) VALUES ('Good'),('Sun');"
+             "INSERT INTO Deities (Name, alignment, alignments, Races, Classes, Domains, clericOnlyCreate, "
+             "abilityMinimums) "
+             "VALUES ('Pelor','Lawful Good','Lawful Good|True Neutral|','Half-Elf|','Cleric|','Sun|','0','13,,,,,,'),"
+             "('Ghost','Gone Alignment','','Vanished|','','','1','');";
 }
 
 void check(ListBox *list, const QString &name, bool on)
@@ -128,10 +129,12 @@ void DeitiesDomainsTest::hiddenSpellWarning_data()
     QTest::addColumn<QStringList>("messages");
 
     QTest::newRow("all types, all shown") << "All Spell Types" << "Good" << "Bless,Cure Light Wounds" << QStringList();
-    QTest::newRow("filter hides Bless") << "Druid" << "Good" << "Cure Light Wounds" << QStringList{kWarning + "Bless\r"};
+    QTest::newRow("filter hides Bless") << "Druid" << "Good" << "Cure Light Wounds"
+                                        << QStringList{kWarning + "Bless\r"};
     QTest::newRow("filter hides both, stored order")
         << "Wizard" << "Good" << "" << QStringList{kWarning + "Cure Light Wounds\rBless\r"};
-    QTest::newRow("spell no longer exists") << "All Spell Types" << "Fire" << "Fireball" << QStringList{kWarning + "Gone\r"};
+    QTest::newRow("spell no longer exists")
+        << "All Spell Types" << "Fire" << "Fireball" << QStringList{kWarning + "Gone\r"};
     QTest::newRow("hostile domain name") << "All Spell Types" << "O'Neil%_\\" << "Odd" << QStringList();
 }
 
@@ -172,7 +175,8 @@ void DeitiesDomainsTest::domainStore_data()
     QTest::newRow("tick a spell") << "All Spell Types" << "Good" << "+Fireball" << "Bless|Cure Light Wounds|Fireball|";
     QTest::newRow("filter keeps hidden Bless") << "Druid" << "Good" << "" << "Bless|Cure Light Wounds|";
     QTest::newRow("filter, untick the shown one") << "Druid" << "Good" << "-Cure Light Wounds" << "Bless|";
-    QTest::newRow("filter, tick a shown one") << "Wizard" << "Good" << "+Fireball" << "Bless|Cure Light Wounds|Fireball|";
+    QTest::newRow("filter, tick a shown one")
+        << "Wizard" << "Good" << "+Fireball" << "Bless|Cure Light Wounds|Fireball|";
     QTest::newRow("missing spell dropped") << "All Spell Types" << "Fire" << "" << "Fireball|";
     QTest::newRow("missing spell dropped with a filter") << "Wizard" << "Fire" << "" << "Fireball|";
 }
@@ -279,7 +283,8 @@ void DeitiesDomainsTest::refillKeepsChecks_data()
                                   << "Half-Elf,Human,Minotaur";
     QTest::newRow("classes") << "INSERT INTO Classes (Name) VALUES ('Bard');" << "classes" << "lstClasses"
                              << "Bard,Cleric,Fighter";
-    QTest::newRow("domains") << "INSERT INTO Domains (Name) VALUES ('Air');" << "domains" << "lstDomains" << "Air,Good,Sun";
+    QTest::newRow("domains") << "INSERT INTO Domains (Name) VALUES ('Air');" << "domains" << "lstDomains"
+                             << "Air,Good,Sun";
     QTest::newRow("alignments") << "INSERT INTO Alignments (Name) VALUES ('Neutral Good');" << "alignments"
                                 << "lstAlignments" << "Chaotic Evil,Lawful Good,Neutral Good,True Neutral";
     QTest::newRow("abilities") << "INSERT INTO Abilities (Name, Position) VALUES ('Comeliness', 7);" << "abilities"
@@ -299,10 +304,10 @@ void DeitiesDomainsTest::refillKeepsChecks()
     run(w, "select:Pelor;sql:" + sql, dialogs, world);
     WorldChanges &changes = WorldChanges::instance();
     const QHash<QString, ChangeSignal> announcements{{"races", &WorldChanges::racesChanged},
-                                               {"classes", &WorldChanges::classesChanged},
-                                               {"domains", &WorldChanges::domainsChanged},
-                                               {"alignments", &WorldChanges::alignmentsChanged},
-                                               {"abilities", &WorldChanges::abilitiesChanged}};
+                                                     {"classes", &WorldChanges::classesChanged},
+                                                     {"domains", &WorldChanges::domainsChanged},
+                                                     {"alignments", &WorldChanges::alignmentsChanged},
+                                                     {"abilities", &WorldChanges::abilitiesChanged}};
     (changes.*announcements.value(change))();
     auto *l = child<ListBox>(w, list);
     QStringList names;

@@ -6,9 +6,9 @@
 #include "app/AppFixture.h"
 #include "app/MenuBar.h"
 #include "platform/Windows.h"
-#include "ui/GlobalsUi.h"
 #include "tags/tagEditor.h"
 #include "tags/winTags.h"
+#include "ui/GlobalsUi.h"
 #include "ui/controls/ListBox.h"
 #include "ui/editors/RecordEditor.h"
 #include "ui/main/MainToolbar.h"
@@ -89,7 +89,8 @@ void DeitiesFeatsAppTest::openedFromToolbarAndMenu()
     QVERIFY(QTest::qWaitForWindowActive(editor));
     QVERIFY(MenuBar::instance()->dispatch("FileSave"));
     QVERIFY(!CarbonDeclares::GetWindowModified(editor));
-    const QString countSql = "select count(*) from " + title + " where Name='" + Globals::AddSlashes(name) + " Renamed'";
+    const QString countSql = "select count(*) from " + title + " where Name='" + Globals::AddSlashes(name)
+                             + " Renamed'";
     QCOMPARE(testsupport::queryValue(run.file(), countSql), QString("0")); // editors never commit
 
     editor->close();
@@ -139,7 +140,8 @@ void DeitiesFeatsAppTest::tagsWithPowers()
     QCOMPARE(sections.size(), 8);
     QCOMPARE(sections.constLast(), QString("Powers"));
     QCOMPARE(windowTitle, "Tags for " + name + "[*]");
-    QCOMPARE(Globals::db->SQLSelect("select Powers from " + title + " where Name=?", {name})->value(0), QString("<power>"));
+    QCOMPARE(Globals::db->SQLSelect("select Powers from " + title + " where Name=?", {name})->value(0),
+             QString("<power>"));
 }
 
 QTEST_MAIN(DeitiesFeatsAppTest)

@@ -99,28 +99,40 @@ void EquipmentTest::controlsAndCaptions_data()
     QTest::addColumn<QStringList>("controls");
     QTest::addColumn<QStringList>("captions");
 
-    QTest::newRow("Armor") << "Armor"
-                           << QStringList{"lstArmors", "showType", "fldArmorName", "popArmorType", "fldArmorBonus",
-                                          "fldArmorCheckPenalty", "fldMaxDexBonus", "fldSpellFailure", "fldSpeed20",
-                                          "fldSpeed30", "fldArmorWeight", "fldArmorCost", "popArmorCoinType",
-                                          "butUpdateArmor", "butAddArmor", "butDeleteArmor"}
-                           << QStringList{"Add", "Armor Bonus:", "Armor Check Penalty:", "Armor Type:", "Cost:",
-                                          "Delete", "Max Dex Bonus:", "Name", "Show", "Speed/20:", "Speed/30:",
-                                          "Spell Failure:", "Update", "Weight:"};
-    QTest::newRow("Weapons") << "Weapons"
-                             << QStringList{"lstWeapons", "showCategories", "fldName", "popType", "popWeaponType",
-                                            "popSize", "popAttackType", "fldDamage", "fldCritical", "fldRangeInc",
-                                            "fldQty", "chkFeatUse", "fldWeight", "fldCost", "popCoinType",
-                                            "butUpdate", "butAdd", "butDelete"}
-                             << QStringList{"Add", "Attack Type", "Cost", "Critical", "Damage", "Delete",
-                                            "Feat Selectable", "Name", "Quantity", "Range Inc.", "Show", "Size", "Type",
-                                            "Update", "Weapon Type", "Weight", "lbs."};
+    QTest::newRow("Armor") << "Armor" << QStringList{"lstArmors",        "showType",        "fldArmorName",
+                                                     "popArmorType",     "fldArmorBonus",   "fldArmorCheckPenalty",
+                                                     "fldMaxDexBonus",   "fldSpellFailure", "fldSpeed20",
+                                                     "fldSpeed30",       "fldArmorWeight",  "fldArmorCost",
+                                                     "popArmorCoinType", "butUpdateArmor",  "butAddArmor",
+                                                     "butDeleteArmor"}
+                           << QStringList{"Add",
+                                          "Armor Bonus:",
+                                          "Armor Check Penalty:",
+                                          "Armor Type:",
+                                          "Cost:",
+                                          "Delete",
+                                          "Max Dex Bonus:",
+                                          "Name",
+                                          "Show",
+                                          "Speed/20:",
+                                          "Speed/30:",
+                                          "Spell Failure:",
+                                          "Update",
+                                          "Weight:"};
+    QTest::newRow("Weapons")
+        << "Weapons"
+        << QStringList{"lstWeapons",    "showCategories", "fldName",     "popType",     "popWeaponType", "popSize",
+                       "popAttackType", "fldDamage",      "fldCritical", "fldRangeInc", "fldQty",        "chkFeatUse",
+                       "fldWeight",     "fldCost",        "popCoinType", "butUpdate",   "butAdd",        "butDelete"}
+        << QStringList{"Add",         "Attack Type", "Cost",       "Critical", "Damage", "Delete", "Feat Selectable",
+                       "Name",        "Quantity",    "Range Inc.", "Show",     "Size",   "Type",   "Update",
+                       "Weapon Type", "Weight",      "lbs."};
     QTest::newRow("Equipment") << "Equipment"
-                               << QStringList{"lstEquipment", "showCategories", "fldName", "popCategory", "fldQty",
-                                              "popUOM", "fldWeight", "fldCost", "popCoinType", "butUpdate", "butAdd",
-                                              "butDelete"}
-                               << QStringList{"Add", "Category", "Cost", "Delete", "Name", "Quantity", "Show",
-                                              "Update", "Weight", "lbs."};
+                               << QStringList{"lstEquipment", "showCategories", "fldName",   "popCategory",
+                                              "fldQty",       "popUOM",         "fldWeight", "fldCost",
+                                              "popCoinType",  "butUpdate",      "butAdd",    "butDelete"}
+                               << QStringList{"Add",      "Category", "Cost",   "Delete", "Name",
+                                              "Quantity", "Show",     "Update", "Weight", "lbs."};
 }
 
 void EquipmentTest::controlsAndCaptions()
@@ -315,12 +327,13 @@ void EquipmentTest::storesEveryColumn_data()
                            << "Category,Armor_Bonus,Armor_Check_Penalty,Max_Dex_Bonus,Spell_Failure,Speed_20,Speed_30,"
                               "Weight,Cost,coinType,dateModified,ModifiedBy,CreatedBy"
                            << "Medium,3,-2,4,20%,15,20,25,50,pp," + today() + ",Tester,Maker";
-    QTest::newRow("weapon, feat selectable") << "Weapons"
-                                             << "select:Longsword;set:chkFeatUse=1;set:popSize=Tiny;set:fldCritical=18-20/x2;"
-                                                "set:fldRangeInc=5 ft.;set:fldQty=2;set:fldWeight=3;click:butUpdate;"
-                                                "select:Club;select:Longsword"
-                                             << "Longsword" << "featUse,size,critical,rangeIncrement,qty,Weight"
-                                             << "1,Tiny,18-20/x2,5 ft.,2,3";
+    QTest::newRow("weapon, feat selectable")
+        << "Weapons"
+        << "select:Longsword;set:chkFeatUse=1;set:popSize=Tiny;set:fldCritical=18-20/x2;"
+           "set:fldRangeInc=5 ft.;set:fldQty=2;set:fldWeight=3;click:butUpdate;"
+           "select:Club;select:Longsword"
+        << "Longsword" << "featUse,size,critical,rangeIncrement,qty,Weight"
+        << "1,Tiny,18-20/x2,5 ft.,2,3";
     QTest::newRow("weapon, not feat selectable") << "Weapons" << "select:Dagger;set:chkFeatUse=0;click:butUpdate"
                                                  << "Dagger" << "featUse" << "0";
     QTest::newRow("item, cost only") << "Equipment" << "select:Backpack;set:fldCost=3;click:butUpdate" << "Backpack"
@@ -428,8 +441,8 @@ void EquipmentTest::classesEditorRefreshed_data()
                                    << QStringList{"ShowClassArmorList"} << "Longsword|";
     QTest::newRow("item updated") << "Equipment" << "select:Rope;set:fldCost=2;click:butUpdate" << QStringList{}
                                   << "Longsword|";
-    QTest::newRow("refused update") << "Weapons" << "select:Longsword;set:fldName=Club;click:butUpdate"
-                                    << QStringList{} << "Longsword|";
+    QTest::newRow("refused update") << "Weapons" << "select:Longsword;set:fldName=Club;click:butUpdate" << QStringList{}
+                                    << "Longsword|";
 }
 
 // A stored record refreshes the open Classes editor's list; a rename is carried into the

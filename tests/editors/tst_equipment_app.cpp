@@ -1,10 +1,11 @@
 // The equipment editors inside the application, on the sample world VeDoriz: opened from the
 // main window's toolbar and from the Editors menu, edited, and saved with the world.
 
-#include "app/App.h"
 #include "SampleWorldApp.h"
+#include "app/App.h"
 #include "app/MenuBar.h"
 #include "platform/Windows.h"
+#include "tables/winTables.h"
 #include "ui/GlobalsUi.h"
 #include "ui/controls/ListBox.h"
 #include "ui/editors/winArmor.h"
@@ -12,14 +13,13 @@
 #include "ui/editors/winWeapons.h"
 #include "ui/main/MainToolbar.h"
 #include "ui/main/winMain.h"
-#include "tables/winTables.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QTableWidget>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QtTest>
 
 using testsupport::ScriptedDialogs;
@@ -46,7 +46,6 @@ QString items(const QComboBox *box)
     return out.join(',');
 }
 } // namespace
-
 
 void EquipmentAppTest::openedFromToolbarAndMenu_data()
 {
@@ -111,7 +110,8 @@ void EquipmentAppTest::coinPopupsFollowSavedCoins_data()
     QTest::addColumn<QString>("coinPopup");
     QTest::addColumn<QString>("tablesRoute");
 
-    QTest::newRow("Armor, Tables from the toolbar") << "toolbar:Armor" << "Armor" << "popArmorCoinType" << "toolbar:Tables";
+    QTest::newRow("Armor, Tables from the toolbar")
+        << "toolbar:Armor" << "Armor" << "popArmorCoinType" << "toolbar:Tables";
     QTest::newRow("Weapons, Tables from the menu") << "menu:EditorsWeapons" << "Weapons" << "popCoinType"
                                                    << "menu:EditorsTables";
     QTest::newRow("Misc., Tables from the menu") << "toolbar:Misc." << "Equipment" << "popCoinType"

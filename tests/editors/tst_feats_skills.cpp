@@ -7,9 +7,9 @@
 
 #include "ui/controls/FilterField.h"
 #include "ui/controls/ListboxKeypress.h"
+#include "ui/editors/WorldChanges.h"
 #include "ui/editors/winFeats.h"
 #include "ui/editors/winSkills.h"
-#include "ui/editors/WorldChanges.h"
 
 #include <QLabel>
 
@@ -38,7 +38,7 @@ QString world()
 QString benefits(winFeats *w)
 {
     return w->popHitBonus->currentText() + "," + w->popDamageBonus->currentText() + ","
-        + w->popHitPointsBonus->currentText();
+           + w->popHitPointsBonus->currentText();
 }
 
 } // namespace
@@ -70,7 +70,8 @@ void FeatsSkillsTest::featPopups()
     World w0(world());
     auto *w = w0.open<winFeats>();
     QCOMPARE(comboItems(w->popType), QString("Combat,Item Creation,Metamagic,Non-Combat"));
-    QCOMPARE(comboItems(w->popSelection), QString("None,Weapon, Any,Weapon, Normal,Weapon, Martial,Weapon, Exotic,Spell,Skill"));
+    QCOMPARE(comboItems(w->popSelection),
+             QString("None,Weapon, Any,Weapon, Normal,Weapon, Martial,Weapon, Exotic,Spell,Skill"));
     QCOMPARE(w->popLevel->count(), 21);
     QCOMPARE(w->popLevel->itemText(0), QString("0"));
     QCOMPARE(w->popAttackBonus->itemText(0), QString("N/A"));
@@ -116,8 +117,8 @@ void FeatsSkillsTest::featShownAndStored()
     auto *w = w0.open<winFeats>();
     // Another feat first, so that nothing of it stays on display.
     run(w, "select:Power Attack;select:" + feat, dialogs, w0);
-    const QStringList got{w->popType->currentText(),       w->popSelection->currentText(),
-                          w->popLevel->currentText(),      w->popAttackBonus->currentText(),
+    const QStringList got{w->popType->currentText(),        w->popSelection->currentText(),
+                          w->popLevel->currentText(),       w->popAttackBonus->currentText(),
                           controlValue(w, "chkProficient"), benefits(w),
                           w->lstAbilities->Cell(0, 1),      checkedRows(w->lstClasses),
                           checkedRows(w->lstRequiredFeats), checkedRows(w->lstSkills)};
@@ -127,7 +128,8 @@ void FeatsSkillsTest::featShownAndStored()
     run(w, "click:butUpdate", dialogs, w0);
     QCOMPARE(w0.values("select type||';'||selectionType||';'||level||';'||attackBonus||';'||proficientWithWeapon||';'||"
                        "benefits||';'||abilityMinimums||';'||classes||';'||prerequisites||';'||skills from Feats "
-                       "where Name='" + feat + "'"),
+                       "where Name='"
+                       + feat + "'"),
              stored);
     QVERIFY(dialogs.shown.isEmpty());
 }
@@ -151,8 +153,9 @@ void FeatsSkillsTest::featBenefitsStored()
     ScriptedDialogs dialogs;
     auto *w = w0.open<winFeats>();
     const QStringList v = values.split(',');
-    run(w, "select:Toughness;set:popHitBonus=" + v[0] + ";set:popDamageBonus=" + v[1] + ";set:popHitPointsBonus=" + v[2]
-               + ";click:butUpdate",
+    run(w,
+        "select:Toughness;set:popHitBonus=" + v[0] + ";set:popDamageBonus=" + v[1] + ";set:popHitPointsBonus=" + v[2]
+            + ";click:butUpdate",
         dialogs, w0);
     QCOMPARE(w0.value("select benefits from Feats where Name='Toughness'"), stored);
 }
@@ -167,11 +170,11 @@ void FeatsSkillsTest::featBadValues()
     run(w, "select:Broken", dialogs, w0);
     QStringList messages = dialogs.messages;
     messages.sort();
-    QCOMPARE(messages, (QStringList{"Could not find an entry for 21 in popAttackBonus",
-                                    "Could not find an entry for 25 in popHitBonus",
-                                    "Could not find an entry for 25 in popLevel",
-                                    "Could not find an entry for Elite in popType",
-                                    "Could not find an entry for Psionic in popSelection"}));
+    QCOMPARE(messages,
+             (QStringList{"Could not find an entry for 21 in popAttackBonus",
+                          "Could not find an entry for 25 in popHitBonus", "Could not find an entry for 25 in popLevel",
+                          "Could not find an entry for Elite in popType",
+                          "Could not find an entry for Psionic in popSelection"}));
     QCOMPARE(benefits(w), QString("25 (missing),4,0"));
     QCOMPARE(w->popType->currentText(), QString("Elite (missing)"));
     QVERIFY(!CarbonDeclares::GetWindowModified(w));
@@ -210,10 +213,12 @@ void FeatsSkillsTest::skillShownAndStored_data()
     QTest::newRow("Climb unchanged") << "Climb" << "" << "Strength;0;1;0;;";
     QTest::newRow("Craft unchanged") << "Craft" << "" << "Intelligence;0;0;1;Craft what?;Wizard|";
     QTest::newRow("Ride, None") << "Ride" << "" << "None;0;0;0;;";
-    QTest::newRow("Ride, every rule") << "Ride" << "set:popAbility=Dexterity;set:chkTrained=1;set:chkArmor=1;"
-                                                   "set:chkInput=1;set:fldCaption=Which mount?"
+    QTest::newRow("Ride, every rule") << "Ride"
+                                      << "set:popAbility=Dexterity;set:chkTrained=1;set:chkArmor=1;"
+                                         "set:chkInput=1;set:fldCaption=Which mount?"
                                       << "Dexterity;1;1;1;Which mount?;";
-    QTest::newRow("caption kept when hidden") << "Craft" << "set:chkInput=0" << "Intelligence;0;0;0;Craft what?;Wizard|";
+    QTest::newRow("caption kept when hidden")
+        << "Craft" << "set:chkInput=0" << "Intelligence;0;0;0;Craft what?;Wizard|";
 }
 
 void FeatsSkillsTest::skillShownAndStored()
@@ -228,7 +233,8 @@ void FeatsSkillsTest::skillShownAndStored()
     QCOMPARE(listRows(w->lstSkills), QString("Climb,Craft,Odd,Ride"));
     run(w, "select:" + skill + ";" + steps + ";click:butUpdate", dialogs, w0);
     QCOMPARE(w0.value("select keyAbility||';'||trainedOnly||';'||armorCheck||';'||inputRequired||';'||caption||';'||"
-                      "classOnly from Skills where Name='" + skill + "'"),
+                      "classOnly from Skills where Name='"
+                      + skill + "'"),
              stored);
     QVERIFY(dialogs.shown.isEmpty());
 }

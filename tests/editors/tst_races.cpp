@@ -42,10 +42,10 @@ QString race(const QString &name, const QString &minimums = "3,3,3,3,3,3,", cons
 QString world()
 {
     return abilities() + race("Elf") + race("Half-Elf") + race("Dwarf", "3,3,3,3,3,3,", "Fighter", "Common|Dwarven|")
-        + "INSERT INTO Languages (Name) VALUES ('Dwarven'), ('Elven'), ('Gnome');"
-          "INSERT INTO Classes (Name, races, ageModifier) VALUES "
-          "('Ranger', 'Half-Elf|Elf|Human|', 'Half-Elf=1|Elf=2|Human=0|'), "
-          "('Wizard', 'ELF|', 'elf=3|'), ('Fighter', 'Half-Elf|', 'Half-Elf=1|');";
+           + "INSERT INTO Languages (Name) VALUES ('Dwarven'), ('Elven'), ('Gnome');"
+             "INSERT INTO Classes (Name, races, ageModifier) VALUES "
+             "('Ranger', 'Half-Elf|Elf|Human|', 'Half-Elf=1|Elf=2|Human=0|'), "
+             "('Wizard', 'ELF|', 'elf=3|'), ('Fighter', 'Half-Elf|', 'Half-Elf=1|');";
 }
 
 QString fields(ControlArray *row, int count)
@@ -96,12 +96,31 @@ void RacesTest::controlsAndCaptions()
     World w(world());
     auto *races = w.open<winRaces>();
     QCOMPARE(platform::windowTitle(races), QString("Races"));
-    for (const char *name :
-         {"lstRaces", "fldRaceName", "raceGroupBox", "favoredClass", "mbaseHeight", "fbaseHeight", "mHeightModifier",
-          "mbaseWeight", "fbaseWeight", "weightModifier", "automaticLanguage", "baseAC", "baseAge",
-          "extraFeatsFirstLevel", "bonusFeatsPerLevel", "extraSkillPointsFirstLevel", "bonusSkillsPerLevel",
-          "butUpdateRace", "butAddRace", "butDeleteRace", "butRaceTags", "raceMin_0", "raceMax_6", "raceMod_6",
-          "lblRaceAbility_6"})
+    for (const char *name : {"lstRaces",
+                             "fldRaceName",
+                             "raceGroupBox",
+                             "favoredClass",
+                             "mbaseHeight",
+                             "fbaseHeight",
+                             "mHeightModifier",
+                             "mbaseWeight",
+                             "fbaseWeight",
+                             "weightModifier",
+                             "automaticLanguage",
+                             "baseAC",
+                             "baseAge",
+                             "extraFeatsFirstLevel",
+                             "bonusFeatsPerLevel",
+                             "extraSkillPointsFirstLevel",
+                             "bonusSkillsPerLevel",
+                             "butUpdateRace",
+                             "butAddRace",
+                             "butDeleteRace",
+                             "butRaceTags",
+                             "raceMin_0",
+                             "raceMax_6",
+                             "raceMod_6",
+                             "lblRaceAbility_6"})
         QVERIFY2(races->findChild<QWidget *>(name), name);
     QStringList captions;
     for (QLabel *l : races->findChildren<QLabel *>())
@@ -223,12 +242,13 @@ void RacesTest::rename_data()
                                       << "Half-Elf=1|;Half-Elf=1|Elf=2|Human=0|;elf=3|" << "-";
     QTest::newRow("no rename") << "Elf" << "Half-Elf|;Half-Elf|Elf|Human|;ELF|"
                                << "Half-Elf=1|;Half-Elf=1|Elf=2|Human=0|;elf=3|" << "-";
-    QTest::newRow("non-ASCII and a quote") << "Élfe d'Or" << "Half-Elf|;Half-Elf|Élfe d'Or|Human|;Élfe d'Or|"
-                                           << "Half-Elf=1|;Half-Elf=1|Élfe d'Or=2|Human=0|;Élfe d'Or=3|"
-                                           << "Replaced Elf with Élfe d'Or in the Class of Ranger\n"
-                                              "Replaced Elf with Élfe d'Or in the Class of Wizard\n"
-                                              "Replaced Elf with Élfe d'Or in the age modifiers of the Class of Ranger\n"
-                                              "Replaced Elf with Élfe d'Or in the age modifiers of the Class of Wizard\n";
+    QTest::newRow("non-ASCII and a quote")
+        << "Élfe d'Or" << "Half-Elf|;Half-Elf|Élfe d'Or|Human|;Élfe d'Or|"
+        << "Half-Elf=1|;Half-Elf=1|Élfe d'Or=2|Human=0|;Élfe d'Or=3|"
+        << "Replaced Elf with Élfe d'Or in the Class of Ranger\n"
+           "Replaced Elf with Élfe d'Or in the Class of Wizard\n"
+           "Replaced Elf with Élfe d'Or in the age modifiers of the Class of Ranger\n"
+           "Replaced Elf with Élfe d'Or in the age modifiers of the Class of Wizard\n";
 }
 
 void RacesTest::rename()
@@ -380,8 +400,8 @@ void RacesTest::favoredClassOfADeletedClass_data()
     QTest::addColumn<QString>("stored"); // after an update of another field
 
     const QString missing = "Could not find an entry for Fighter in favoredClass";
-    QTest::newRow("leave, Dwarf shown after") << "select:Elf" << int(platform::kNo) << "Fighter (missing)" << missing
-                                              << "Fighter";
+    QTest::newRow("leave, Dwarf shown after")
+        << "select:Elf" << int(platform::kNo) << "Fighter (missing)" << missing << "Fighter";
     QTest::newRow("leave, Dwarf on show") << "select:Elf;select:Dwarf" << int(platform::kNo) << "Fighter (missing)"
                                           << "" << "Fighter";
     QTest::newRow("leave, Dwarf edited") << "select:Elf;select:Dwarf;set:baseAge=40" << int(platform::kNo)
@@ -434,20 +454,20 @@ void RacesTest::automaticLanguageFollowsLanguages_data()
     const QString removed = "Common|Dwarven|;Common|Elven|;Common|Elven|;Common||";
     QTest::newRow("rename Common") << "" << renameCommon << false << renamed << "Dwarven,Elven,Elven,Trade Tongue"
                                    << renamed;
-    QTest::newRow("rename Common, Human edited") << "" << renameCommon << true << renamed
-                                                 << "Dwarven,Elven,Elven,Trade Tongue" << renamed;
-    QTest::newRow("delete Common and remove") << "" << removeCommon << false << removed << "Dwarven,Elven,Elven,"
-                                              << removed;
-    QTest::newRow("delete Common and remove, Human edited") << "" << removeCommon << true << removed
-                                                            << "Dwarven,Elven,Elven," << removed;
+    QTest::newRow("rename Common, Human edited")
+        << "" << renameCommon << true << renamed << "Dwarven,Elven,Elven,Trade Tongue" << renamed;
+    QTest::newRow("delete Common and remove")
+        << "" << removeCommon << false << removed << "Dwarven,Elven,Elven," << removed;
+    QTest::newRow("delete Common and remove, Human edited")
+        << "" << removeCommon << true << removed << "Dwarven,Elven,Elven," << removed;
     QTest::newRow("delete Common and leave") << "" << "select:Common;answer:7;click:butDelete" << false << start
                                              << "Dwarven,Elven,Elven,Common (missing)" << start;
     const QString elvish = "Common|Dwarven|;Common|Elvish|;Common|Elvish|;Common|Common|";
     QTest::newRow("rename Elven") << "" << "select:Elven;set:fldName=Elvish;click:butUpdate" << false << elvish
                                   << "Dwarven,Elvish,Elvish,Common" << elvish;
     const QString noElven = "Common|Dwarven|;Common||;Common||;Common|Common|";
-    QTest::newRow("delete Elven and remove") << "" << "select:Elven;answer:6;click:butDelete" << false << noElven
-                                             << "Dwarven,,,Common" << noElven;
+    QTest::newRow("delete Elven and remove")
+        << "" << "select:Elven;answer:6;click:butDelete" << false << noElven << "Dwarven,,,Common" << noElven;
     // Values an earlier rename or delete left out of form: the language is read whatever the
     // first element is called; a value without a second element is kept.
     QTest::newRow("first element renamed before")
@@ -484,7 +504,7 @@ void RacesTest::automaticLanguageFollowsLanguages()
         QCOMPARE(w.value("select baseAge from Races where Name='Human'"), QString("40"));
     }
     QStringList shown;
-    for (const QString &name : {"Dwarf", "Elf", "Half-Elf", "Human"}) {
+    for (const QString &name : QStringList{"Dwarf", "Elf", "Half-Elf", "Human"}) {
         run(races, "select:" + name, dialogs, w);
         shown << races->automaticLanguage->currentText();
         run(races, "set:baseAge=77;click:butUpdateRace", dialogs, w);
@@ -587,9 +607,9 @@ void RacesTest::refusedWrites_data()
     QTest::addColumn<QString>("rows");
     QTest::addColumn<QString>("ranger"); // races of the class Ranger afterwards
 
-    QTest::newRow("the delete")
-        << "CREATE TRIGGER keep BEFORE DELETE ON Races BEGIN SELECT RAISE(ABORT, 'kept'); END;" << 6
-        << "Elf could not be deleted from the world." << "Dwarf,Elf,Half-Elf" << "Half-Elf|Elf|Human|";
+    QTest::newRow("the delete") << "CREATE TRIGGER keep BEFORE DELETE ON Races BEGIN SELECT RAISE(ABORT, 'kept'); END;"
+                                << 6 << "Elf could not be deleted from the world." << "Dwarf,Elf,Half-Elf"
+                                << "Half-Elf|Elf|Human|";
     QTest::newRow("the removal from the classes")
         << "CREATE TRIGGER keep BEFORE UPDATE ON Classes BEGIN SELECT RAISE(ABORT, 'kept'); END;" << 6
         << "Elf could not be deleted from the world." << "Dwarf,Elf,Half-Elf" << "Half-Elf|Elf|Human|";

@@ -2,8 +2,8 @@
 // window's toolbar and from the Editors menu, its ability rows following the main window's
 // abilities, and its Tags button opening the tags window.
 
-#include "app/App.h"
 #include "SampleWorldApp.h"
+#include "app/App.h"
 #include "app/MenuBar.h"
 #include "platform/Windows.h"
 #include "tags/winTags.h"
@@ -51,7 +51,8 @@ void RacesAppTest::openedFromToolbarAndMenu()
     auto *races = qobject_cast<winRaces *>(sample.open(route, "Races"));
     QVERIFY(races);
     const QString file = sample.database();
-    QCOMPARE(QString::number(races->lstRaces->ListCount()), testsupport::queryValue(file, "select count(*) from Races"));
+    QCOMPARE(QString::number(races->lstRaces->ListCount()),
+             testsupport::queryValue(file, "select count(*) from Races"));
     QCOMPARE(races->totalAbilities, main->lstAbilities->ListCount());
     for (int r = 0; r < main->lstAbilities->ListCount(); ++r)
         QCOMPARE(races->lblRaceAbility->text(r + 1), main->lstAbilities->List(r));

@@ -53,10 +53,10 @@ protected:
     void FillLists() override
     {
         lstRaces->DeleteAllRows();
-        for (const QString &race : {"Dwarf", "Elf", "Half-Elf"})
+        for (const char *race : {"Dwarf", "Elf", "Half-Elf"})
             lstRaces->AddRow(QStringList{QString(), race});
         lstAbilities->DeleteAllRows();
-        for (const QString &ability : {"Charisma", "Strength", "Wisdom"})
+        for (const char *ability : {"Charisma", "Strength", "Wisdom"})
             lstAbilities->AddRow(ability);
     }
 };
@@ -103,7 +103,7 @@ protected:
     {
         winBindings::FillLists();
         lstPairs->DeleteAllRows();
-        for (const QString &c : {"Cleric", "Fighter", "Half-Fighter"})
+        for (const char *c : {"Cleric", "Fighter", "Half-Fighter"})
             lstPairs->AddRow(QStringList{QString(), c, QString()});
     }
     void StoreFields(store::Values &) override { justAddedSeen << justAdded; }
@@ -338,9 +338,9 @@ void RecordEditorTest::add_data()
     QTest::newRow("copy of the selected record's form")
         << "select:Longsword;set:fldName=Longsword2;click:butAdd" << false << "Longsword2,Martial,1d8,15,gp" << ""
         << "sel=Longsword2 upd=1 add=0 del=1 mod=0";
-    QTest::newRow("File Add does the same") << "select:Longsword;set:fldName=Longsword2;menu:FileAdd" << false
-                                            << "Longsword2,Martial,1d8,15,gp" << ""
-                                            << "sel=Longsword2 upd=1 add=0 del=1 mod=0";
+    QTest::newRow("File Add does the same")
+        << "select:Longsword;set:fldName=Longsword2;menu:FileAdd" << false << "Longsword2,Martial,1d8,15,gp" << ""
+        << "sel=Longsword2 upd=1 add=0 del=1 mod=0";
     QTest::newRow("clearName empties the form's name")
         << "select:Longsword;set:fldName=Longsword2;click:butAdd" << true << "Longsword2,Martial,1d8,15,gp" << ""
         << "sel= upd=0 add=0 del=0 mod=0";
@@ -456,14 +456,14 @@ void RecordEditorTest::duplicateWithUnsavedEdits_data()
     QTest::newRow("cancel makes nothing") << "Weapons" << cost << int(platform::kCancel)
                                           << "Do you wish to save your changes to Dagger?" << "Club,Dagger,Longsword"
                                           << "Dagger=2" << "sel=Dagger upd=1 add=0 del=1 mod=1";
-    QTest::newRow("no: the copy holds the form") << "Weapons" << cost << int(platform::kNo)
-                                                 << "Do you wish to save your changes to Dagger?"
-                                                 << "Club,Dagger,Longsword,Dagger copy" << "Dagger=2,Dagger copy=13"
-                                                 << "sel=Dagger copy upd=1 add=0 del=1 mod=0";
-    QTest::newRow("yes: saved, then copied") << "Weapons" << cost << int(platform::kYes)
-                                             << "Do you wish to save your changes to Dagger?"
-                                             << "Club,Dagger,Longsword,Dagger copy" << "Dagger=13,Dagger copy=13"
-                                             << "sel=Dagger copy upd=1 add=0 del=1 mod=0";
+    QTest::newRow("no: the copy holds the form")
+        << "Weapons" << cost << int(platform::kNo) << "Do you wish to save your changes to Dagger?"
+        << "Club,Dagger,Longsword,Dagger copy" << "Dagger=2,Dagger copy=13"
+        << "sel=Dagger copy upd=1 add=0 del=1 mod=0";
+    QTest::newRow("yes: saved, then copied")
+        << "Weapons" << cost << int(platform::kYes) << "Do you wish to save your changes to Dagger?"
+        << "Club,Dagger,Longsword,Dagger copy" << "Dagger=13,Dagger copy=13"
+        << "sel=Dagger copy upd=1 add=0 del=1 mod=0";
     QTest::newRow("no, a new name typed: the copy is named after it")
         << "Weapons" << cost + ";set:fldName=Kris" << int(platform::kNo) << "Do you wish to save your changes to Kris?"
         << "Club,Dagger,Longsword,Kris copy" << "Dagger=2,Kris copy=13" << "sel=Kris copy upd=1 add=0 del=1 mod=0";
@@ -492,14 +492,16 @@ void RecordEditorTest::duplicateWithUnsavedEdits()
     QFETCH(QString, question);
     QFETCH(QString, rows);
     QFETCH(QString, stored);
-    World world(standardWorld()
-                + "INSERT INTO Deities (Name, alignment, Races) VALUES ('Aron', 'Good', ''), ('Vesh', 'Evil', 'Elf|');");
+    World world(
+        standardWorld()
+        + "INSERT INTO Deities (Name, alignment, Races) VALUES ('Aron', 'Good', ''), ('Vesh', 'Evil', 'Elf|');");
     ScriptedDialogs dialogs;
     const bool weapons = window == "Weapons";
     RecordEditor *w = weapons ? static_cast<RecordEditor *>(world.open<winWeapons>())
                               : static_cast<RecordEditor *>(world.open<winGrown>());
-    run(w, QString(weapons ? "select:Dagger;" : "select:Aron;") + edits + ";answer:" + QString::number(answer)
-               + ";menu:EditDuplicate",
+    run(w,
+        QString(weapons ? "select:Dagger;" : "select:Aron;") + edits + ";answer:" + QString::number(answer)
+            + ";menu:EditDuplicate",
         dialogs, world);
     QCOMPARE(dialogs.questions, QStringList{question});
     QCOMPARE(dialogs.modalsShown, QStringList());
@@ -557,14 +559,14 @@ void RecordEditorTest::closeQuestion_data()
     QTest::newRow("edited: Cancel") << edited + "answer:2;close" << true << false << base << "2";
     QTest::newRow("edited: Yes pushes Update") << edited + "answer:6;close" << true << true << base << "9";
     QTest::newRow("typed: Yes pushes Add") << typed + "answer:6;close" << true << true << base + ",Warhammer" << "2";
-    QTest::newRow("renamed: Yes, choose Update") << renamed + "answer:6;dialog:butUpdate;close" << true << true
-                                                 << "Club,Dirk,Longsword" << "";
-    QTest::newRow("renamed: Yes, choose Add") << renamed + "answer:6;dialog:butAdd;close" << true << true
-                                              << "Club,Dagger,Dirk,Longsword" << "2";
-    QTest::newRow("renamed: Yes, then Cancel") << renamed + "answer:6;dialog:butCancel;close" << true << false << base
-                                               << "2";
-    QTest::newRow("a filter refill leaves nothing to save") << edited + "set:showCategories=Martial;close" << false
-                                                            << true << base << "2";
+    QTest::newRow("renamed: Yes, choose Update")
+        << renamed + "answer:6;dialog:butUpdate;close" << true << true << "Club,Dirk,Longsword" << "";
+    QTest::newRow("renamed: Yes, choose Add")
+        << renamed + "answer:6;dialog:butAdd;close" << true << true << "Club,Dagger,Dirk,Longsword" << "2";
+    QTest::newRow("renamed: Yes, then Cancel")
+        << renamed + "answer:6;dialog:butCancel;close" << true << false << base << "2";
+    QTest::newRow("a filter refill leaves nothing to save")
+        << edited + "set:showCategories=Martial;close" << false << true << base << "2";
     QTest::newRow("Yes, but the name is taken: stays open")
         << "select:Dagger;set:fldName=Club;answer:6;close" << true << false << base << "2";
     QTest::newRow("File Close asks too") << edited + "answer:2;menu:FileClose" << true << false << base << "2";
@@ -633,9 +635,8 @@ void RecordEditorTest::hardNamesRoundTrip()
 
     run(w, "select:" + renamed + ";answer:6;click:butDelete", dialogs, world);
     QCOMPARE(world.values("select Name from Weapons where Cost='6'"), renamed + " copy");
-    QCOMPARE(dialogs.messages,
-             QStringList({"Another item called " + name.toLower() + " already exists.",
-                          "Another item called " + name.toUpper() + " already exists."}));
+    QCOMPARE(dialogs.messages, QStringList({"Another item called " + name.toLower() + " already exists.",
+                                            "Another item called " + name.toUpper() + " already exists."}));
 }
 
 void RecordEditorTest::blankPaddedNames_data()
@@ -649,17 +650,17 @@ void RecordEditorTest::blankPaddedNames_data()
     const QString all = "[Club],[Dagger],[Longsword]";
     QTest::newRow("add: stored without the blanks") << "" << "set:fldName=  Kris \t;click:butAdd" << ""
                                                     << "[Club],[Dagger],[Kris],[Longsword]" << "Kris";
-    QTest::newRow("add: a name that only differs in blanks") << "" << "set:fldName=Dagger ;click:butAdd"
-                                                             << "Another item called Dagger already exists." << all
-                                                             << "Dagger";
+    QTest::newRow("add: a name that only differs in blanks")
+        << "" << "set:fldName=Dagger ;click:butAdd"
+        << "Another item called Dagger already exists." << all << "Dagger";
     QTest::newRow("add: blanks and letter case") << "" << "set:fldName= CLUB;click:butAdd"
                                                  << "Another item called CLUB already exists." << all << "CLUB";
     QTest::newRow("add: blanks only") << "" << "set:fldName=   ;click:butAdd" << "" << all << "";
-    QTest::newRow("update: blanks dropped") << "" << "select:Dagger;set:fldName= Dagger ;click:butUpdate" << "" << all
-                                            << "Dagger";
-    QTest::newRow("rename: onto another name with blanks") << "" << "select:Dagger;set:fldName=Club  ;click:butUpdate"
-                                                           << "Another item called Club already exists." << all
-                                                           << "Club";
+    QTest::newRow("update: blanks dropped")
+        << "" << "select:Dagger;set:fldName= Dagger ;click:butUpdate" << "" << all << "Dagger";
+    QTest::newRow("rename: onto another name with blanks")
+        << "" << "select:Dagger;set:fldName=Club  ;click:butUpdate"
+        << "Another item called Club already exists." << all << "Club";
     QTest::newRow("rename: blanks only") << "" << "select:Dagger;set:fldName=  ;click:butUpdate" << "" << all << "";
     // A world that holds a name with blanks already: the same name is refused beside it, and an
     // update of it stores the name without them.
@@ -700,16 +701,19 @@ void RecordEditorTest::recordDeletedElsewhere_data()
     QTest::addColumn<QString>("count");
 
     const QString gone = "select:Dagger;set:fldCost=9;sql:delete from Weapons where Name='Dagger';";
-    QTest::newRow("Weapons: shown again") << "Weapons" << "select:Club;sql:delete from Weapons where Name='Dagger';select:Dagger"
-                                          << " Could not get the record for Dagger" << "Club,Dagger,Longsword" << "2";
-    QTest::newRow("Armor: shown again") << "Armor" << "select:Padded;sql:delete from Armor where Name='Buckler';select:Buckler"
-                                        << "Could not get the data for Buckler." << "Breastplate,Buckler,Chain Shirt,Padded"
+    QTest::newRow("Weapons: shown again")
+        << "Weapons" << "select:Club;sql:delete from Weapons where Name='Dagger';select:Dagger"
+        << " Could not get the record for Dagger" << "Club,Dagger,Longsword" << "2";
+    QTest::newRow("Armor: shown again") << "Armor"
+                                        << "select:Padded;sql:delete from Armor where Name='Buckler';select:Buckler"
+                                        << "Could not get the data for Buckler."
+                                        << "Breastplate,Buckler,Chain Shirt,Padded"
                                         << "3";
     QTest::newRow("Update") << "Weapons" << gone + "click:butUpdate" << " Could not get the record for Dagger"
                             << "Club,Longsword" << "2";
-    QTest::newRow("Update, then Add stores the form") << "Weapons" << gone + "click:butUpdate;click:butAdd"
-                                                      << " Could not get the record for Dagger"
-                                                      << "Club,Dagger,Longsword" << "3";
+    QTest::newRow("Update, then Add stores the form")
+        << "Weapons" << gone + "click:butUpdate;click:butAdd" << " Could not get the record for Dagger"
+        << "Club,Dagger,Longsword" << "3";
     QTest::newRow("Duplicate") << "Weapons" << gone + "menu:EditDuplicate" << " Could not get the record for Dagger"
                                << "Club,Longsword" << "2";
     QTest::newRow("Delete") << "Weapons" << gone + "answer:6;click:butDelete" << "" << "Club,Longsword" << "2";
@@ -786,9 +790,10 @@ void RecordEditorTest::storedValueNotInMenu()
     dialogs.look = [w, weight] { return w->nameField()->text() + "/" + controlValue(w, weight) + "/" + state(w); };
     run(w, QString(window == "Armor" ? "select:Padded" : "select:Dagger") + ";select:" + record, dialogs, world);
     QCOMPARE(dialogs.shown, QStringList{"Could not find an entry for " + value + " in " + control});
-    QCOMPARE(dialogs.seen, QStringList{record + "/" + world.value("select Weight from " + w->table() + " where Name='"
-                                                                  + q(record) + "'")
-                                       + "/sel=" + record + " upd=1 add=0 del=1 mod=0"});
+    QCOMPARE(dialogs.seen,
+             QStringList{record + "/"
+                         + world.value("select Weight from " + w->table() + " where Name='" + q(record) + "'")
+                         + "/sel=" + record + " upd=1 add=0 del=1 mod=0"});
     QCOMPARE(controlValue(w, control), value + " (missing)");
     QVERIFY(!CarbonDeclares::GetWindowModified(w));
 
@@ -802,7 +807,8 @@ void RecordEditorTest::storedValueNotInMenu()
     QCOMPARE(itemIndex(popup, value + " (missing)"), popup->count() - 1);
     run(w, QString(window == "Armor" ? "select:Padded" : "select:Dagger"), dialogs, world);
     QCOMPARE(itemIndex(popup, value + " (missing)"), -1);
-    run(w, "select:" + record + ";set:" + control + "=" + popup->itemText(0) + ";click:" + w->updateButton()->objectName(),
+    run(w,
+        "select:" + record + ";set:" + control + "=" + popup->itemText(0) + ";click:" + w->updateButton()->objectName(),
         dialogs, world);
     QCOMPARE(world.value(read), popup->itemText(0));
 }
@@ -856,8 +862,10 @@ void RecordEditorTest::diceRefused_data()
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("state");
 
-    QTest::newRow("Update") << "select:Dagger;set:fldDamage=3d5;click:butUpdate" << "sel=Dagger upd=1 add=0 del=1 mod=1";
-    QTest::newRow("File Save") << "select:Dagger;set:fldDamage=3d5;menu:FileSave" << "sel=Dagger upd=1 add=0 del=1 mod=1";
+    QTest::newRow("Update") << "select:Dagger;set:fldDamage=3d5;click:butUpdate"
+                            << "sel=Dagger upd=1 add=0 del=1 mod=1";
+    QTest::newRow("File Save") << "select:Dagger;set:fldDamage=3d5;menu:FileSave"
+                               << "sel=Dagger upd=1 add=0 del=1 mod=1";
     QTest::newRow("Add with a row selected")
         << "select:Dagger;set:fldName=Dirk;set:fldDamage=3d5;click:butAdd" << "sel=Dagger upd=1 add=1 del=1 mod=1";
     QTest::newRow("Add of a typed record")
@@ -877,8 +885,9 @@ void RecordEditorTest::diceRefused()
     w->activateWindow();
     run(w, steps, dialogs, world);
     QCoreApplication::processEvents();
-    QCOMPARE(dialogs.messages, QStringList{"The number after the D is incorrect. It is 5 while it should be one of these "
-                                           "numbers: 1,2,3,4,6,8,10,12,20,100"});
+    QCOMPARE(dialogs.messages,
+             QStringList{"The number after the D is incorrect. It is 5 while it should be one of these "
+                         "numbers: 1,2,3,4,6,8,10,12,20,100"});
     QTEST(state(w), "state");
     QVERIFY(w->isVisible());
     QCOMPARE(controlValue(w, "fldDamage"), QString("3d5"));
@@ -1003,8 +1012,8 @@ void RecordEditorTest::bindings()
     }
     run(w, "click:butUpdate", dialogs, world);
     auto rs = world.db().SQLSelect("select * from Deities where Name='Vesh'");
-    QTEST(QStringList({rs->value("Races"), rs->value("abilityMinimums"), rs->value("clericOnlyCreate"),
-                       rs->value("alignment")})
+    QTEST(QStringList(
+              {rs->value("Races"), rs->value("abilityMinimums"), rs->value("clericOnlyCreate"), rs->value("alignment")})
               .join('/'),
           "written");
     QCOMPARE(rs->value("dateModified"), QString("2001-01-01"));
@@ -1037,7 +1046,8 @@ void RecordEditorTest::departures()
 // ---- the grown pattern -----------------------------------------------------------------------
 
 namespace {
-const char *kDeities = "INSERT INTO Deities (Name, alignment, Races) VALUES ('Aron', 'Good', ''), ('Vesh', 'Evil', 'Elf|');";
+const char *kDeities =
+    "INSERT INTO Deities (Name, alignment, Races) VALUES ('Aron', 'Good', ''), ('Vesh', 'Evil', 'Elf|');";
 }
 
 void RecordEditorTest::saveQuestionOnSelectionChange_data()
@@ -1054,26 +1064,27 @@ void RecordEditorTest::saveQuestionOnSelectionChange_data()
     QTest::newRow("Cancel keeps the selection and the edits")
         << edited + "dialog:butCancel;select:Vesh" << 1 << "sel=Aron upd=1 add=0 del=1 mod=1" << "Aron/Neutral"
         << "Aron=Good,Vesh=Evil";
-    QTest::newRow("Save stores the record left") << edited + "dialog:butSave;select:Vesh" << 1
-                                                 << "sel=Vesh upd=1 add=0 del=1 mod=0" << "Vesh/Evil"
-                                                 << "Aron=Neutral,Vesh=Evil";
+    QTest::newRow("Save stores the record left")
+        << edited + "dialog:butSave;select:Vesh" << 1 << "sel=Vesh upd=1 add=0 del=1 mod=0" << "Vesh/Evil"
+        << "Aron=Neutral,Vesh=Evil";
     QTest::newRow("Save carries a rename") << edited + "set:fldName=Brin;dialog:butSave;select:Vesh" << 1
                                            << "sel=Vesh upd=1 add=0 del=1 mod=0" << "Vesh/Evil"
                                            << "Brin=Neutral,Vesh=Evil";
     QTest::newRow("Save refused keeps everything") << edited + "set:fldName=VESH;dialog:butSave;select:Vesh" << 1
                                                    << "sel=Aron upd=1 add=0 del=1 mod=1" << "VESH/Neutral"
                                                    << "Aron=Good,Vesh=Evil";
-    QTest::newRow("Don't Save drops the edits") << edited + "dialog:butDontSave;select:Vesh" << 1
-                                                << "sel=Vesh upd=1 add=0 del=1 mod=0" << "Vesh/Evil"
-                                                << "Aron=Good,Vesh=Evil";
+    QTest::newRow("Don't Save drops the edits")
+        << edited + "dialog:butDontSave;select:Vesh" << 1 << "sel=Vesh upd=1 add=0 del=1 mod=0" << "Vesh/Evil"
+        << "Aron=Good,Vesh=Evil";
     QTest::newRow("Add stores a new record") << edited + "set:fldName=Carn;dialog:butAdd;select:Vesh" << 1
                                              << "sel=Vesh upd=1 add=0 del=1 mod=0" << "Vesh/Evil"
                                              << "Aron=Good,Carn=Neutral,Vesh=Evil";
-    QTest::newRow("a typed new record: Add") << "set:fldName=Carn;set:popAlignment=Good;dialog:butAdd;select:Vesh"
-                                             << 1 << "sel=Vesh upd=1 add=0 del=1 mod=0" << "Vesh/Evil"
+    QTest::newRow("a typed new record: Add") << "set:fldName=Carn;set:popAlignment=Good;dialog:butAdd;select:Vesh" << 1
+                                             << "sel=Vesh upd=1 add=0 del=1 mod=0" << "Vesh/Evil"
                                              << "Aron=Good,Carn=Good,Vesh=Evil";
-    QTest::newRow("a typed new record: Cancel") << "set:fldName=Carn;dialog:butCancel;select:Vesh" << 1
-                                                << "sel= upd=0 add=1 del=0 mod=1" << "Carn/Good" << "Aron=Good,Vesh=Evil";
+    QTest::newRow("a typed new record: Cancel")
+        << "set:fldName=Carn;dialog:butCancel;select:Vesh" << 1 << "sel= upd=0 add=1 del=0 mod=1" << "Carn/Good"
+        << "Aron=Good,Vesh=Evil";
     QTest::newRow("no name: no question") << edited + "set:fldName=;select:Vesh" << 0
                                           << "sel=Vesh upd=1 add=0 del=1 mod=0" << "Vesh/Evil" << "Aron=Good,Vesh=Evil";
 }
@@ -1118,7 +1129,8 @@ void RecordEditorTest::addVariants_data()
             << QStringList{"Another item called vESH already exists."};
     QTest::newRow("an = in the name") << int(A::SelectAdded) << "Elf=2" << "Aron,Vesh"
                                       << "sel= upd=0 add=1 del=0 mod=1"
-                                      << QStringList{"The name Elf=2 cannot be used: a name may not contain the character =."};
+                                      << QStringList{
+                                             "The name Elf=2 cannot be used: a name may not contain the character =."};
 }
 
 void RecordEditorTest::addVariants()
@@ -1178,7 +1190,8 @@ void RecordEditorTest::renameInStored_data()
     QTest::newRow("not there") << bar << "Half-Elf|" << "Elf" << "Sylph" << "Half-Elf|";
     QTest::newRow("empty") << bar << "" << "Elf" << "Sylph" << "";
     QTest::newRow("pairs: the name part") << pairs << "Half-Elf=1|Elf=2|" << "elf" << "Sylph" << "Half-Elf=1|Sylph=2|";
-    QTest::newRow("pairs: a value equal to the name stays") << pairs << "Dwarf=Elf|" << "Elf" << "Sylph" << "Dwarf=Elf|";
+    QTest::newRow("pairs: a value equal to the name stays")
+        << pairs << "Dwarf=Elf|" << "Elf" << "Sylph" << "Dwarf=Elf|";
     QTest::newRow("pairs: no value") << pairs << "Elf|" << "Elf" << "Sylph" << "Sylph|";
     QTest::newRow("plain") << plain << "Fighter" << "FIGHTER" << "Warrior" << "Warrior";
     QTest::newRow("plain: part of a name") << plain << "Fighter2" << "Fighter" << "Warrior" << "Fighter2";
@@ -1218,16 +1231,16 @@ void RecordEditorTest::carryRename_data()
                              << "Elf=2|Half-Elf=1|;Half-Elf=1|;Oona=3|"
                              << QStringList{"Replaced o'neil with Oona in the Class of Wizard",
                                             "Replaced o'neil with Oona in the age modifiers of the Class of Wizard"};
-    QTest::newRow("% and _ are no wildcards") << "50%_x" << "Fifty" << "Half-Elf|Elf|Human|;Half-Elf|;O'Neil|Fifty|Élan|"
-                                             << "Elf=2|Half-Elf=1|;Half-Elf=1|;O'Neil=3|"
-                                             << QStringList{"Replaced 50%_x with Fifty in the Class of Wizard"};
+    QTest::newRow("% and _ are no wildcards")
+        << "50%_x" << "Fifty" << "Half-Elf|Elf|Human|;Half-Elf|;O'Neil|Fifty|Élan|"
+        << "Elf=2|Half-Elf=1|;Half-Elf=1|;O'Neil=3|" << QStringList{"Replaced 50%_x with Fifty in the Class of Wizard"};
     QTest::newRow("a wildcard name matches nothing else") << "%" << "Pct"
                                                           << "Half-Elf|Elf|Human|;Half-Elf|;O'Neil|50%_x|Élan|"
                                                           << "Elf=2|Half-Elf=1|;Half-Elf=1|;O'Neil=3|" << QStringList();
-    QTest::newRow("non-ASCII letters in another case") << "ÉLAN" << "Eve"
-                                                       << "Half-Elf|Elf|Human|;Half-Elf|;O'Neil|50%_x|Eve|"
-                                                       << "Elf=2|Half-Elf=1|;Half-Elf=1|;O'Neil=3|"
-                                                       << QStringList{"Replaced ÉLAN with Eve in the Class of Wizard"};
+    QTest::newRow("non-ASCII letters in another case")
+        << "ÉLAN" << "Eve"
+        << "Half-Elf|Elf|Human|;Half-Elf|;O'Neil|50%_x|Eve|"
+        << "Elf=2|Half-Elf=1|;Half-Elf=1|;O'Neil=3|" << QStringList{"Replaced ÉLAN with Eve in the Class of Wizard"};
 }
 
 void RecordEditorTest::carryRename()
@@ -1398,10 +1411,12 @@ void RecordEditorTest::popupRefillKeepsTheChoice()
     QCOMPARE(comboItems(w->popAlignment), QString("Good,Evil"));
     winColumns::fillPopup(w->popAlignment, items);
     run(w, "click:butUpdate", dialogs, world);
-    QCOMPARE(world.value("select alignment from Deities where Name='Aron'"), chosen == "EVIL" ? chosen : QString("Evil"));
+    QCOMPARE(world.value("select alignment from Deities where Name='Aron'"),
+             chosen == "EVIL" ? chosen : QString("Evil"));
     // Shown again after the store, a missing value is said.
-    QCOMPARE(dialogs.shown, chosen.endsWith("(missing)") ? QStringList{"Could not find an entry for Evil in popAlignment"}
-                                                         : QStringList());
+    QCOMPARE(dialogs.shown, chosen.endsWith("(missing)")
+                                ? QStringList{"Could not find an entry for Evil in popAlignment"}
+                                : QStringList());
 }
 
 // Every change of the table is announced, whichever way it was made; a refused one is not.

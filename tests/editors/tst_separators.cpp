@@ -26,7 +26,8 @@ QString separatorWorld()
     QString sql;
     const QStringList abilities{"Strength", "Dexterity", "Constitution", "Intelligence", "Wisdom", "Charisma"};
     for (int i = 0; i < abilities.size(); ++i)
-        sql += QStringLiteral("INSERT INTO Abilities (Name, Position) VALUES ('%1', %2);\n").arg(abilities[i]).arg(i + 1);
+        sql +=
+            QStringLiteral("INSERT INTO Abilities (Name, Position) VALUES ('%1', %2);\n").arg(abilities[i]).arg(i + 1);
     sql += "INSERT INTO Alignments (Name) VALUES ('Lawful Good'), ('Neutral');\n"
            "INSERT INTO Races (Name, automaticLanguage) VALUES ('Dwarf', 'Common|Dwarven|'), ('Elf', ''), "
            "('Half-Elf', '');\n"
@@ -101,21 +102,22 @@ void SeparatorsTest::separatorsRefused_data()
                                        << QString(200, ',');
 
     const QString ages = "select races || ' ' || ageModifier from Classes where Name='Fighter'";
-    QTest::newRow("pair-list value cell, typed")
-        << "Classes/Fighter" << "lstClassRaces/0/2" << false << "4=" << "4"
-        << "A value may not contain the character =." << "butUpdateClass" << ages << "Dwarf|Half-Elf| Dwarf=4|Half-Elf=2|";
+    QTest::newRow("pair-list value cell, typed") << "Classes/Fighter" << "lstClassRaces/0/2" << false << "4=" << "4"
+                                                 << "A value may not contain the character =." << "butUpdateClass"
+                                                 << ages << "Dwarf|Half-Elf| Dwarf=4|Half-Elf=2|";
     QTest::newRow("pair-list value cell, pasted")
         << "Classes/Fighter" << "lstClassRaces/0/2" << true << "3|Tiefling=99" << "3"
-        << "A value may not contain the character |." << "butUpdateClass" << ages << "Dwarf|Half-Elf| Dwarf=3|Half-Elf=2|";
+        << "A value may not contain the character |." << "butUpdateClass" << ages
+        << "Dwarf|Half-Elf| Dwarf=3|Half-Elf=2|";
 
     // The deity's minimums follow the abilities by name: Strength is the fifth.
     const QString deity = "select Name || ' ' || abilityMinimums from Deities";
-    QTest::newRow("comma-list cell, typed") << "Deities/Vesh" << "lstAbilities/4/1" << false << "12," << "12"
-                                            << "A value may not contain the character ,." << "butUpdate" << deity
-                                            << "Vesh ,,,,12,,";
-    QTest::newRow("comma-list cell, pasted") << "Deities/Vesh" << "lstAbilities/4/1" << true << "12,14" << ""
-                                             << "A value may not contain the character ,." << "butUpdate" << deity
-                                             << "Vesh ,,,,,,";
+    QTest::newRow("comma-list cell, typed")
+        << "Deities/Vesh" << "lstAbilities/4/1" << false << "12," << "12"
+        << "A value may not contain the character ,." << "butUpdate" << deity << "Vesh ,,,,12,,";
+    QTest::newRow("comma-list cell, pasted")
+        << "Deities/Vesh" << "lstAbilities/4/1" << true << "12,14" << ""
+        << "A value may not contain the character ,." << "butUpdate" << deity << "Vesh ,,,,,,";
 
     QTest::newRow("record name, typed") << "Deities/Vesh" << "fldName" << false << "Brin|" << "Brin"
                                         << "A name may not contain the character |." << "butUpdate" << deity
@@ -126,20 +128,20 @@ void SeparatorsTest::separatorsRefused_data()
 
     // The language a race speaks is the second element of a bar list.
     const QString language = "select automaticLanguage from Races where Name='Dwarf'";
-    QTest::newRow("combo box text, typed") << "Races/Dwarf" << "automaticLanguage" << false << "Elven|" << "Elven"
-                                           << "A name may not contain the character |." << "butUpdateRace"
-                                           << language << "Common|Elven|";
+    QTest::newRow("combo box text, typed")
+        << "Races/Dwarf" << "automaticLanguage" << false << "Elven|" << "Elven"
+        << "A name may not contain the character |." << "butUpdateRace" << language << "Common|Elven|";
     QTest::newRow("combo box text, pasted") << "Races/Dwarf" << "automaticLanguage" << true << "Elven|Orc"
                                             << "Dwarven" << "A name may not contain the character |."
                                             << "butUpdateRace" << language << "Common|Dwarven|";
 
     const QString alignments = "select group_concat(Name, ',') from Alignments";
-    QTest::newRow("main window name, typed") << "main" << "fldAlignment" << false << "Good|" << "Good"
-                                             << "A name may not contain the character |." << "addAlignment"
-                                             << alignments << "Lawful Good,Neutral,Good";
-    QTest::newRow("main window name, pasted") << "main" << "fldAlignment" << true << "Good|Evil" << ""
-                                              << "A name may not contain the character |." << "addAlignment"
-                                              << alignments << "Lawful Good,Neutral";
+    QTest::newRow("main window name, typed")
+        << "main" << "fldAlignment" << false << "Good|" << "Good"
+        << "A name may not contain the character |." << "addAlignment" << alignments << "Lawful Good,Neutral,Good";
+    QTest::newRow("main window name, pasted")
+        << "main" << "fldAlignment" << true << "Good|Evil" << ""
+        << "A name may not contain the character |." << "addAlignment" << alignments << "Lawful Good,Neutral";
 }
 
 void SeparatorsTest::separatorsRefused()

@@ -6,9 +6,9 @@
 #include "EditorTest.h"
 
 #include "platform/Windows.h"
-#include "ui/editors/WorldChanges.h"
 #include "tags/winFormulaHelp.h"
 #include "ui/controls/ListboxKeypress.h"
+#include "ui/editors/WorldChanges.h"
 #include "ui/editors/winLanguages.h"
 #include "ui/editors/winRaces.h"
 #include "ui/editors/winSpells.h"
@@ -43,14 +43,14 @@ QString named(const QString &table, const QStringList &names)
 QString spellWorld()
 {
     return named("SpellTypes", {"Wizard", "Cleric", "Sorcerer"})
-        + named("Schools", {"Evocation", "Abjuration", "Necromancy", "Divination"})
-        + named("Domains", {"Fire", "Death", "Magic"}) + named("Races", {"Elf", "Half-Elf", "Dwarf"})
-        + named("Classes", {"Wizard", "Cleric", "Fighter"})
-        + spell("Fire Bolt", "Sorcerer:3|Wizard:3|", "Evocation|", "Fire|")
-        + spell("Light", "Cleric:0|Wizard:0|", "Evocation|")
-        + spell("Slay Living", "Cleric:5|", "Necromancy|", "Death|")
-        + "INSERT INTO Languages (Name, Races, Classes) VALUES ('Elven', 'Elf|Half-Elf|', 'Wizard|');"
-          "INSERT INTO Languages (Name, Races, Classes) VALUES ('Sylvan', 'Half-Elf|', '');";
+           + named("Schools", {"Evocation", "Abjuration", "Necromancy", "Divination"})
+           + named("Domains", {"Fire", "Death", "Magic"}) + named("Races", {"Elf", "Half-Elf", "Dwarf"})
+           + named("Classes", {"Wizard", "Cleric", "Fighter"})
+           + spell("Fire Bolt", "Sorcerer:3|Wizard:3|", "Evocation|", "Fire|")
+           + spell("Light", "Cleric:0|Wizard:0|", "Evocation|")
+           + spell("Slay Living", "Cleric:5|", "Necromancy|", "Death|")
+           + "INSERT INTO Languages (Name, Races, Classes) VALUES ('Elven', 'Elf|Half-Elf|', 'Wizard|');"
+             "INSERT INTO Languages (Name, Races, Classes) VALUES ('Sylvan', 'Half-Elf|', '');";
 }
 
 // "Cleric=1,Sorcerer=,Wizard=3": every row of the spell-type list with its level cell.
@@ -306,9 +306,9 @@ void SpellsTest::namesAdded()
     ListBox *list = type ? static_cast<ListBox *>(w->lstSpellTypes) : w->lstSchools;
     const int column = type ? 0 : 1;
     const QString table = type ? "SpellTypes" : "Schools";
-    const QString question = type
-        ? "This will add a spell type to your list of spell types.  Is this what you want to do?"
-        : "This will add a school to your list of schools.  Is this what you want to do?";
+    const QString question =
+        type ? "This will add a spell type to your list of spell types.  Is this what you want to do?"
+             : "This will add a school to your list of schools.  Is this what you want to do?";
     const QString before = names(list, column);
 
     field->setText(name);
@@ -332,8 +332,7 @@ void SpellsTest::namesAdded()
     if (type) {
         typeLevel(w, name, "0");
         run(w, "click:butUpdate", dialogs, world);
-        QCOMPARE(world.value("select Types from Spells where Name='Fire Bolt'"),
-                 "Sorcerer:3|Wizard:3|" + name + ":0|");
+        QCOMPARE(world.value("select Types from Spells where Name='Fire Bolt'"), "Sorcerer:3|Wizard:3|" + name + ":0|");
     }
 }
 
@@ -399,13 +398,15 @@ void SpellsTest::namesDeleted_data()
     QTest::newRow("spell type, left in the spells") << "type" << "" << "Sorcerer" << "Sorcerer is named by Fire Bolt."
                                                     << leave << "Cleric,Wizard" << "Necromancy|Cleric:5|";
     QTest::newRow("spell type, removed from the spells")
-        << "type" << "" << "Cleric" << "Cleric is named by Light and Slay Living." << remove << "Sorcerer,Wizard" << "Necromancy|";
+        << "type" << "" << "Cleric" << "Cleric is named by Light and Slay Living." << remove << "Sorcerer,Wizard"
+        << "Necromancy|";
     QTest::newRow("school") << "school" << "" << "Necromancy" << "Necromancy is named by Slay Living." << leave
                             << "Abjuration,Divination,Evocation" << "Necromancy|Cleric:5|";
     QTest::newRow("school removed") << "school" << "" << "Necromancy" << "Necromancy is named by Slay Living." << remove
                                     << "Abjuration,Divination,Evocation" << "Cleric:5|";
-    QTest::newRow("school listed twice") << "school" << "Necromancy" << "Necromancy" << "Necromancy is named by Slay Living."
-                                         << leave << "Abjuration,Divination,Evocation" << "Necromancy|Cleric:5|";
+    QTest::newRow("school listed twice") << "school" << "Necromancy" << "Necromancy"
+                                         << "Necromancy is named by Slay Living." << leave
+                                         << "Abjuration,Divination,Evocation" << "Necromancy|Cleric:5|";
     QTest::newRow("school with quote, named by nothing")
         << "school" << "O'Neil's" << "O'Neil's" << "" << int(platform::kYes)
         << "Abjuration,Divination,Evocation,Necromancy" << "Necromancy|Cleric:5|";
@@ -641,8 +642,7 @@ void SpellsTest::languagesShownAndStored()
     QStringList storedClasses = classes.split(',', Qt::SkipEmptyParts);
     storedClasses.prepend("Fighter");
     storedClasses.sort();
-    QCOMPARE(world.value("select Races from Languages where Name='" + language + "'"),
-             Globals::barList(storedRaces));
+    QCOMPARE(world.value("select Races from Languages where Name='" + language + "'"), Globals::barList(storedRaces));
     QCOMPARE(world.value("select Classes from Languages where Name='" + language + "'"),
              Globals::barList(storedClasses));
     QVERIFY(!CarbonDeclares::GetWindowModified(w));

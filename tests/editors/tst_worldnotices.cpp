@@ -97,13 +97,13 @@ void WorldNoticesTest::ownTable_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("notice");
-    const QStringList tables{"MiscData", "Abilities", "Alignments", "Races",   "Classes", "Armor",
-                             "Weapons",  "MiscEquipment", "Deities", "Domains", "Feats",   "Skills",
-                             "Languages", "Spells", "SpellTypes", "Schools", "Tables"};
-    const QStringList notices{"settingsChanged", "abilitiesChanged", "alignmentsChanged", "racesChanged",
-                              "classesChanged",  "armorChanged",     "weaponsChanged",    "equipmentChanged",
-                              "deitiesChanged",  "domainsChanged",   "featsChanged",      "skillsChanged",
-                              "languagesChanged", "spellsChanged",   "spellTypesChanged", "schoolsChanged",
+    const QStringList tables{"MiscData",  "Abilities",     "Alignments", "Races",   "Classes", "Armor",
+                             "Weapons",   "MiscEquipment", "Deities",    "Domains", "Feats",   "Skills",
+                             "Languages", "Spells",        "SpellTypes", "Schools", "Tables"};
+    const QStringList notices{"settingsChanged",  "abilitiesChanged", "alignmentsChanged", "racesChanged",
+                              "classesChanged",   "armorChanged",     "weaponsChanged",    "equipmentChanged",
+                              "deitiesChanged",   "domainsChanged",   "featsChanged",      "skillsChanged",
+                              "languagesChanged", "spellsChanged",    "spellTypesChanged", "schoolsChanged",
                               "tablesChanged"};
     for (int i = 0; i < tables.size(); ++i)
         QTest::newRow(qPrintable(tables[i])) << tables[i] << notices[i];
@@ -172,8 +172,8 @@ void WorldNoticesTest::carriedName()
     QCOMPARE(checkedRaces(w), QString("Elf"));
     NoticeLog log;
     const store::Outcome outcome = removing
-        ? world.model().deleteRecord("Races", "Elf", store::World::References::Remove)
-        : world.model().updateRecord("Races", "Elf", {{"Name", "Sylph"}});
+                                       ? world.model().deleteRecord("Races", "Elf", store::World::References::Remove)
+                                       : world.model().updateRecord("Races", "Elf", {{"Name", "Sylph"}});
     QVERIFY2(outcome.done, qPrintable(outcome.message));
     QCOMPARE(log.entries, notices);
     QCOMPARE(::races(w), races);

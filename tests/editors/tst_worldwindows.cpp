@@ -89,9 +89,10 @@ void TestWorldWindows::checkWindowListsCopiesAndSaves()
     auto *check = world.open<winWorldCheck>();
     check->CheckWorld();
     QCOMPARE(rows(check->lstProblems),
-             QStringList({"Domains/Light/Powers/Script \"Powers\", line 2, column 2: Unknown tag.",
-                          "Weapons/Sword/damage/The dice \"1d7\" are refused: The number after the D is incorrect. It is 7 "
-                          "while it should be one of these numbers: 1,2,3,4,6,8,10,12,20,100"}));
+             QStringList(
+                 {"Domains/Light/Powers/Script \"Powers\", line 2, column 2: Unknown tag.",
+                  "Weapons/Sword/damage/The dice \"1d7\" are refused: The number after the D is incorrect. It is 7 "
+                  "while it should be one of these numbers: 1,2,3,4,6,8,10,12,20,100"}));
     QVERIFY(check->lblSummary->text().startsWith("2 problems found."));
 
     const QString report = "Domains\tLight\tPowers\tScript \"Powers\", line 2, column 2: Unknown tag.\n"
@@ -140,8 +141,10 @@ void TestWorldWindows::checkWindowListsWarningsApart()
     QCOMPARE(check->lstProblems->topLevelItemCount(), 2);
     const QString typo = "\"Swrod\" differs from \"Sword\" by one letter: one of the two may be mistyped.";
     QCOMPARE(rows(check->lstWarnings), QStringList({"Weapons/Swrod/Name/" + typo}));
-    QVERIFY2(check->lblSummary->text().startsWith("2 problems found. 1 warning."), qPrintable(check->lblSummary->text()));
-    QVERIFY(check->ReportText().endsWith("Warnings:\nWeapons\tSwrod\tName\t" + typo + "\n2 problems found. 1 warning.\n"));
+    QVERIFY2(check->lblSummary->text().startsWith("2 problems found. 1 warning."),
+             qPrintable(check->lblSummary->text()));
+    QVERIFY(
+        check->ReportText().endsWith("Warnings:\nWeapons\tSwrod\tName\t" + typo + "\n2 problems found. 1 warning.\n"));
 
     check->OpenWarning(0);
     auto *weapons = qobject_cast<RecordEditor *>(platform::findWindowByTitle("Weapons"));
@@ -202,8 +205,8 @@ void TestWorldWindows::publishAsksWhenTheWorldHasProblems_data()
     QTest::newRow("problems, Yes") << kFaults << QList<int>{platform::kYes} << true << QStringList{question};
     QTest::newRow("problems, No") << kFaults << QList<int>{platform::kNo} << false << QStringList{question};
     QTest::newRow("warnings alone publish without a question") << kTypo << QList<int>{} << true << QStringList{};
-    QTest::newRow("problems and warnings, the problems counted") << kFaults + kTypo << QList<int>{platform::kYes}
-                                                                 << true << QStringList{question};
+    QTest::newRow("problems and warnings, the problems counted")
+        << kFaults + kTypo << QList<int>{platform::kYes} << true << QStringList{question};
 }
 
 void TestWorldWindows::publishAsksWhenTheWorldHasProblems()

@@ -196,7 +196,8 @@ void TestDatabase::connectFailsCleanly()
 void TestDatabase::selectsInInsertionOrderAndMatchesNamesWithoutCase()
 {
     QTemporaryDir dir;
-    const QString file = makeWorld(dir, "insert into Alignments values ('Neutral'),('Lawful Good'),('Chaotic Evil'),('Abyssal');");
+    const QString file =
+        makeWorld(dir, "insert into Alignments values ('Neutral'),('Lawful Good'),('Chaotic Evil'),('Abyssal');");
     Database db;
     QVERIFY(db.Connect(file));
     auto rs = db.SQLSelect("select * from alignments");
@@ -284,9 +285,8 @@ void TestDatabase::quotedTextsInStatements_data()
     QTest::newRow("comment in a statement")
         << QStringList{"delete from Abilities where Name='Elf''s Bane' -- gone"}
         << "select count(*) from Abilities /* all */ where Name='Elf''s Bane'" << "0";
-    QTest::newRow("number unquoted")
-        << QStringList{"update Abilities set position=7 where name='Elf''s Bane'"}
-        << "select Position from Abilities where Position=7" << "7";
+    QTest::newRow("number unquoted") << QStringList{"update Abilities set position=7 where name='Elf''s Bane'"}
+                                     << "select Position from Abilities where Position=7" << "7";
 }
 
 void TestDatabase::quotedTextsInStatements()
@@ -357,7 +357,9 @@ void TestDatabase::updateOfKeywordColumnsAndUnassignedColumns()
     auto after = db.SQLSelect("select * from Weapons");
     QCOMPARE(after->value("create") + after->value("Range") + after->value("rows") + after->value("columns")
                  + after->value("dateAdded"),
-             QString("c2r25" "3" "2004-01-01"));
+             QString("c2r25"
+                     "3"
+                     "2004-01-01"));
     rs = db.SQLSelect("select * from miscdata where key='version'");
     QVERIFY(rs->Edit());
     rs->Field("value").setStringValue("2.0");
@@ -418,7 +420,11 @@ void TestDatabase::failedStatementChangesNothing()
         "insert into Alignments (name) values ('it's')", // unescaped quote
         "update NoSuchTable set x=1",
         "insert into Alignments (nosuch) values ('x')",
-        "select * from", "", "commit", "rollback", "delete from Alignments; delete from Abilities",
+        "select * from",
+        "",
+        "commit",
+        "rollback",
+        "delete from Alignments; delete from Abilities",
     };
     for (const QString &sql : bad) {
         QVERIFY2(!db.SQLExecute(sql), qPrintable(sql));
@@ -559,7 +565,6 @@ void TestDatabase::killedSessionKeepsLastCommit()
     QCOMPARE(db.SQLSelect("select count(*) from Alignments")->value(0), QString("201"));
 }
 
-
 void TestDatabase::readOnlyWorldStoresNothingAndSaysSo_data()
 {
     QTest::addColumn<bool>("fileWritable");
@@ -651,7 +656,8 @@ void TestDatabase::damagedWorldIsNeverWritten()
     QTemporaryDir dir;
     QString rows;
     for (int i = 0; i < 400; ++i)
-        rows += QString("insert into Abilities (Name, Description) values ('A%1', '%2');").arg(i).arg(QString(200, 'd'));
+        rows +=
+            QString("insert into Abilities (Name, Description) values ('A%1', '%2');").arg(i).arg(QString(200, 'd'));
     const QString file = makeWorld(dir, rows);
     {
         // overwrite the middle of an interior page of the Abilities table
@@ -895,7 +901,8 @@ void TestDatabase::abandonedTransactionIsRestored()
 void TestDatabase::updateChecksTheNameItRead()
 {
     QTemporaryDir dir;
-    const QString file = makeWorld(dir, "insert into Abilities (Name, Position) values ('Strength', 1), ('Dexterity', 2);");
+    const QString file = makeWorld(dir,
+                                   "insert into Abilities (Name, Position) values ('Strength', 1), ('Dexterity', 2);");
     Database db;
     QVERIFY(db.Connect(file));
     auto rs = db.SQLSelect("select * from Abilities order by Position desc");
@@ -938,7 +945,8 @@ void TestDatabase::oneCaseRuleForNames()
              QString("9"));
     QCOMPARE(db.SQLSelect("select group_concat(ok, '') from (select 'a_b' like x escape e as ok from "
                           "(select 'a!_b' as x, '!' as e union all select 'a!_b', '#' union all "
-                          "select 'a#_b', '#'))")->value(0),
+                          "select 'a#_b', '#'))")
+                 ->value(0),
              QString("101"));
     QCOMPARE(db.SQLSelect("select count(*) from Alignments where Name like ?", {"%A%"})->value(0), QString("4"));
     // distinct and group by merge what the toolkit's comparison merges

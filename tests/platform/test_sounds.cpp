@@ -49,8 +49,10 @@ private slots:
 void TestSounds::noSoundBackEnd()
 {
     // The sound library has no back end of that name, as on a desktop where none is installed.
-    QCOMPARE(platform::PlayDesktopSound(platform::Sound::Error, "no-such-sound-service"), platform::SoundOutcome::Beeped);
-    QCOMPARE(platform::PlayDesktopSound(platform::Sound::Success, "no-such-sound-service"), platform::SoundOutcome::Beeped);
+    QCOMPARE(platform::PlayDesktopSound(platform::Sound::Error, "no-such-sound-service"),
+             platform::SoundOutcome::Beeped);
+    QCOMPARE(platform::PlayDesktopSound(platform::Sound::Success, "no-such-sound-service"),
+             platform::SoundOutcome::Beeped);
 }
 
 void TestSounds::soundDevice_data()

@@ -18,7 +18,11 @@ inline QString describe(const plistDict *node)
 {
     QString out;
     // An explicit stack keeps deep trees from exhausting the call stack.
-    struct Frame { const plistDict *node; int next; };
+    struct Frame
+    {
+        const plistDict *node;
+        int next;
+    };
     QList<Frame> stack{{node, 0}};
     out += node->isArray ? QLatin1Char('[') : QLatin1Char('{');
     while (!stack.isEmpty()) {

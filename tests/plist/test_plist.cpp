@@ -170,8 +170,8 @@ private slots:
                         "\t<string>y</string>\n")
             << "{s=string:first\\n\t\tsecond;t=string:y}" << "";
         QTest::newRow("closing tag on a line of its own")
-            << document("\t<key>s</key>\n\t<string>first\n\nthird\n</string>\n")
-            << "{s=string:first\\n\\nthird\\n}" << "";
+            << document("\t<key>s</key>\n\t<string>first\n\nthird\n</string>\n") << "{s=string:first\\n\\nthird\\n}"
+            << "";
         QTest::newRow("data over three lines")
             << document("\t<key>d</key>\n\t<data>\n\tAAEC\n\tAwQF\n\t</data>\n") << "{d=data:AAECAwQF}" << "";
         QTest::newRow("array indices")
@@ -196,9 +196,9 @@ private slots:
             << document("\t<key>a</key>\n\t<!--\n\t<key>hidden</key>\n\t<string>no</string>\n\t-->\n"
                         "\t<string>x</string>\n")
             << "{a=string:x}" << "";
-        QTest::newRow("comments and CDATA inside keys and values")
-            << document("\t<key><!-- note --><![CDATA[k<1>]]></key>\n\t<string>a<!-- c --><![CDATA[ & <b> ]]>z</string>\n")
-            << "{k<1>=string:a & <b> z}" << "";
+        QTest::newRow("comments and CDATA inside keys and values") << document(
+            "\t<key><!-- note --><![CDATA[k<1>]]></key>\n\t<string>a<!-- c --><![CDATA[ & <b> ]]>z</string>\n")
+                                                                   << "{k<1>=string:a & <b> z}" << "";
         QTest::newRow("a closing bracket in text")
             << document("\t<key>a</key>\n\t<string>x></string>\n\t<key>b</key><string>></string>\n")
             << "{a=string:x>;b=string:>}" << "";
@@ -211,21 +211,21 @@ private slots:
                           "<string>x</string>\n</dict>\n</array>\n</plist>\n")
             << "{}" << "Unsupported property list: its root is a array, not a dictionary";
         QTest::newRow("a root that is a single value")
-            << QByteArray("<plist version=\"1.0\"><string>x</string></plist>")
-            << "{}" << "Unsupported property list: its root is a string, not a dictionary";
+            << QByteArray("<plist version=\"1.0\"><string>x</string></plist>") << "{}"
+            << "Unsupported property list: its root is a string, not a dictionary";
         QTest::newRow("an element inside a value")
             << document("\t<key>a</key>\n\t<string>x<b>y</b></string>\n\t<key>c</key>\n\t<true/>\n")
             << "{a=string:x;c=boolean:true}" << "Unsupported property list: the element <b> inside a value at line 6";
         QTest::newRow("a key without a value")
-            << document("\t<key>a</key>\n\t<key>b</key>\n\t<string>x</string>\n")
-            << "{b=string:x}" << "Unsupported property list: the key a has no value at line 6";
+            << document("\t<key>a</key>\n\t<key>b</key>\n\t<string>x</string>\n") << "{b=string:x}"
+            << "Unsupported property list: the key a has no value at line 6";
         QTest::newRow("a key inside an array")
             << document("\t<key>a</key>\n\t<array>\n\t\t<key>b</key>\n\t\t<string>x</string>\n\t</array>\n")
             << "{a=array[0=string:x]}" << "Unsupported property list: a key inside an array at line 7";
-        QTest::newRow("empty values")
-            << document("\t<key>e</key>\n\t<string></string>\n\t<key>i</key><integer></integer>\n"
-                        "\t<key>d</key>\n\t<data></data>\n")
-            << "{e=string:;i=integer:;d=data:}" << "";
+        QTest::newRow("empty values") << document(
+            "\t<key>e</key>\n\t<string></string>\n\t<key>i</key><integer></integer>\n"
+            "\t<key>d</key>\n\t<data></data>\n")
+                                      << "{e=string:;i=integer:;d=data:}" << "";
         QTest::newRow("self-closing scalar is an empty value")
             << document("\t<key>s</key>\n\t<string/>\n\t<key>t</key>\n\t<string>y</string>\n")
             << "{s=string:;t=string:y}" << "";
@@ -237,13 +237,15 @@ private slots:
                         "<key>d</key><dict><key>y</key><string>2</string></dict>\n")
             << "{a=integer:2;d=dict{y=string:2}}" << "";
         QTest::newRow("nothing after the root's end tag is read")
-            << plisttest::defaultHeaderText() + "\t<key>a</key>\n\t<string>x</string>\n</dict>\n"
-                                                "\t<key>late</key>\n\t<string>y</string>\n</plist>\n"
+            << plisttest::defaultHeaderText()
+                   + "\t<key>a</key>\n\t<string>x</string>\n</dict>\n"
+                     "\t<key>late</key>\n\t<string>y</string>\n</plist>\n"
             << "{a=string:x}" << "";
-        QTest::newRow("missing end tag")
-            << plisttest::defaultHeaderText() + "\t<key>a</key>\n\t<string>x</string>\n\t<key>c</key>\n"
-                                                "\t<dict>\n\t\t<key>b</key>\n\t\t<string>y</string>\n"
-            << "{a=string:x;c=dict{b=string:y}}" << "Unexpected end of file: the element c has no end tag";
+        QTest::newRow("missing end tag") << plisttest::defaultHeaderText()
+                                                + "\t<key>a</key>\n\t<string>x</string>\n\t<key>c</key>\n"
+                                                  "\t<dict>\n\t\t<key>b</key>\n\t\t<string>y</string>\n"
+                                         << "{a=string:x;c=dict{b=string:y}}"
+                                         << "Unexpected end of file: the element c has no end tag";
         QTest::newRow("not a property list") << QByteArray("hello\nworld\n") << "{}" << "Not a plist file";
         QTest::newRow("empty file") << QByteArray() << "{}" << "Not a plist file";
     }
@@ -279,13 +281,13 @@ private slots:
         QTest::newRow("empty containers")
             << QByteArray("\t<key>d</key>\n\t<dict>\n\t</dict>\n\t<key>a</key>\n\t<array/>\n")
             << QByteArray("\t<key>d</key>\n\t<dict/>\n\t<key>a</key>\n\t<array/>\n") << "";
-        QTest::newRow("data on one line")
-            << QByteArray("\t<key>d</key>\n\t<data>AAEC</data>\n")
-            << QByteArray("\t<key>d</key>\n\t<data>\n\tAAEC\n\t</data>\n") << "";
+        QTest::newRow("data on one line") << QByteArray("\t<key>d</key>\n\t<data>AAEC</data>\n")
+                                          << QByteArray("\t<key>d</key>\n\t<data>\n\tAAEC\n\t</data>\n") << "";
         QTest::newRow("nesting is indented by tabs")
             << QByteArray("<key>c</key><dict><key>a</key><array><integer>1</integer><dict/></array></dict>\n")
             << QByteArray("\t<key>c</key>\n\t<dict>\n\t\t<key>a</key>\n\t\t<array>\n\t\t\t<integer>1</integer>\n"
-                          "\t\t\t<dict/>\n\t\t</array>\n\t</dict>\n") << "";
+                          "\t\t\t<dict/>\n\t\t</array>\n\t</dict>\n")
+            << "";
         QTest::newRow("key with brackets and ampersand")
             << QByteArray("\t<key>a&lt;b&amp;</key>\n\t<integer>1</integer>\n")
             << QByteArray("\t<key>a&lt;b&amp;</key>\n\t<integer>1</integer>\n") << "";
@@ -547,11 +549,10 @@ private slots:
         QTest::newRow("date only") << QByteArray("2007-03-05") << QDate(2007, 3, 5) << QTime() << "";
         QTest::newRow("hours roll over into the next day")
             << QByteArray("2007-03-05T25:00:30Z") << QDate(2007, 3, 6) << QTime(1, 0, 30) << "";
-        QTest::newRow("month out of range")
-            << QByteArray("2007-13-05T09:04:00Z") << QDate() << QTime()
-            << "Could not create date object from d(2007-13-05T09:04:00Z)";
-        QTest::newRow("day out of range") << QByteArray("2007-02-30") << QDate() << QTime()
-                                          << "Could not create date object from d(2007-02-30)";
+        QTest::newRow("month out of range") << QByteArray("2007-13-05T09:04:00Z") << QDate() << QTime()
+                                            << "Could not create date object from d(2007-13-05T09:04:00Z)";
+        QTest::newRow("day out of range")
+            << QByteArray("2007-02-30") << QDate() << QTime() << "Could not create date object from d(2007-02-30)";
         QTest::newRow("not a date") << QByteArray("soon") << QDate() << QTime()
                                     << "Could not create date object from d(soon)";
     }
@@ -604,8 +605,9 @@ private slots:
         a->AppendDict();
         a->AppendArray();
         a->AppendList({"x", "y", "z"}, 1, 5);
-        QCOMPARE(describe(a), QString("[0=integer:-3;1=boolean:true;2=real:0.5;3=string:s;4=data:AAEC;"
-                                      "5=date:2020-01-02T03:04:05Z;6=dict{};7=array[];8=array[0=string:y;1=string:z]]"));
+        QCOMPARE(describe(a),
+                 QString("[0=integer:-3;1=boolean:true;2=real:0.5;3=string:s;4=data:AAEC;"
+                         "5=date:2020-01-02T03:04:05Z;6=dict{};7=array[];8=array[0=string:y;1=string:z]]"));
         QCOMPARE(a->indexOf, 8);
         QVERIFY(a->searched.isEmpty());
     }
@@ -791,7 +793,8 @@ private slots:
         auto doc = load(document("\t<key>a</key>\n\t<string>x</string>\n\t<key>c</key>\n\t<dict>\n"
                                  "\t\t<key>b</key>\n\t\t<true/>\n\t</dict>\n"));
         doc->root->SetString("n", "y");
-        const QByteArray expected = QByteArray(plisttest::defaultHeaderText()).replace('\n', '\r')
+        const QByteArray expected =
+            QByteArray(plisttest::defaultHeaderText()).replace('\n', '\r')
             + "\t<key>a</key>\r\t<nosearch/>\r\t<string>x</string>\r"
               "\t<key>c</key>\r\t<nosearch/>\r\t<dict>\r\t\t<key>b</key>\r\t\t<nosearch/>\r\t\t<true/>\r\t</dict>\r"
               "\t<key>n</key>\r\t<search/>\r\t<string>y</string>\r"
@@ -845,8 +848,10 @@ private slots:
     void saveNeverReplacesAFileNotReadCompletely_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("cut off") << plisttest::defaultHeaderText() + "\t<key>a</key>\n\t<string>x</string>\n\t<key>b</key>\n";
-        QTest::newRow("root is an array") << QByteArray("<plist version=\"1.0\"><array><string>x</string></array></plist>");
+        QTest::newRow("cut off") << plisttest::defaultHeaderText()
+                                        + "\t<key>a</key>\n\t<string>x</string>\n\t<key>b</key>\n";
+        QTest::newRow("root is an array")
+            << QByteArray("<plist version=\"1.0\"><array><string>x</string></array></plist>");
         QTest::newRow("element inside a value") << document("\t<key>a</key>\n\t<string><b>x</b></string>\n");
         QTest::newRow("not a property list") << QByteArray("<html><body>hello</body></html>\n");
         QByteArray binary;
@@ -883,14 +888,22 @@ private slots:
         plistDict *r = doc.root;
         r->SetString("ok", "tab\tline\nreturn\r");
         const QString bad = QStringLiteral("a") + QChar(1) + QStringLiteral("b");
-        struct Case { std::function<void()> run; QString key; };
+        struct Case
+        {
+            std::function<void()> run;
+            QString key;
+        };
         const QList<Case> cases = {
             {[&] { r->SetString("s", bad); }, "s"},
             {[&] { r->SetData("d", bad); }, "d"},
             {[&] { r->SetString(QStringLiteral("k") + QChar(0x1F), "v"); }, QStringLiteral("k") + QChar(0x1F)},
             {[&] { r->AddChild(QStringLiteral("c") + QChar(2)); }, QStringLiteral("c") + QChar(2)},
             {[&] { r->SetString("nonchar", QString(QChar(0xFFFE))); }, "nonchar"},
-            {[&] { r->AddArray("list"); r->child("list")->AppendString(bad); }, "0"},
+            {[&] {
+                 r->AddArray("list");
+                 r->child("list")->AppendString(bad);
+             },
+             "0"},
         };
         for (const Case &c : cases) {
             c.run();
@@ -1118,10 +1131,11 @@ private slots:
             nestedDicts += "</dict>\n";
         nestedDicts += "<key>after</key><string>y</string>\n</dict>\n</plist>\n";
         QTest::newRow("100000 nested dictionaries")
-            << nestedDicts << "after" << QString("Nesting too deep: containers below level %1 were left out").arg(plist::maxDepth);
+            << nestedDicts << "after"
+            << QString("Nesting too deep: containers below level %1 were left out").arg(plist::maxDepth);
 
-        QByteArray nestedArrays = plisttest::defaultHeaderText() + "<key>deep</key>\n"
-                                  + QByteArray(deep, '\t') + QByteArray("<array>").repeated(deep) + "\n";
+        QByteArray nestedArrays = plisttest::defaultHeaderText() + "<key>deep</key>\n" + QByteArray(deep, '\t')
+                                  + QByteArray("<array>").repeated(deep) + "\n";
         // Both faults are reported; the last one found stands.
         QTest::newRow("100000 nested arrays without end tags")
             << nestedArrays << "" << "Unexpected end of file: the element 0 has no end tag";
@@ -1161,9 +1175,15 @@ private slots:
 
         // A dictionary {a: array} whose array holds itself.
         QByteArray cycle = "bplist00";
-        cycle += QByteArray::fromHex("D10102" "5161" "A102");
+        cycle += QByteArray::fromHex("D10102"
+                                     "5161"
+                                     "A102");
         cycle += QByteArray::fromHex("080B0D");
-        cycle += QByteArray::fromHex("000000000000" "01" "01" "0000000000000003" "0000000000000000"
+        cycle += QByteArray::fromHex("000000000000"
+                                     "01"
+                                     "01"
+                                     "0000000000000003"
+                                     "0000000000000000"
                                      "000000000000000F");
         QTest::newRow("binary reference cycle") << cycle << "" << "Not a plist file";
 
@@ -1185,7 +1205,9 @@ private slots:
         const int table = bomb.size();
         for (int o : offsets)
             bomb += char(o);
-        bomb += QByteArray::fromHex("000000000000" "01" "01");
+        bomb += QByteArray::fromHex("000000000000"
+                                    "01"
+                                    "01");
         bomb += QByteArray::fromHex("00000000000000") + char(offsets.size());
         bomb += QByteArray::fromHex("0000000000000000");
         bomb += QByteArray::fromHex("00000000000000") + char(table);
@@ -1236,7 +1258,7 @@ private slots:
         QByteArray entries;
         for (int i = 0; i < 300; ++i)
             entries += "\t<key>k" + QByteArray::number(i) + "</key>\n\t<kind" + QByteArray::number(i) + ">v</kind"
-                + QByteArray::number(i) + ">\n";
+                       + QByteArray::number(i) + ">\n";
         const QByteArray bytes = document(entries);
         QString path;
         auto doc = load(document("\t<key>c</key>\n\t<colour>red</colour>\n"), &path);

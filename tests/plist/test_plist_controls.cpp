@@ -3,9 +3,9 @@
 
 #include "plistTestUtil.h"
 
-#include "ui/plist/plistControls.h"
 #include "plist/plistDocument.h"
 #include "support/TestSupport.h"
+#include "ui/plist/plistControls.h"
 
 #include <QCheckBox>
 #include <QClipboard>

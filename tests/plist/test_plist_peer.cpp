@@ -25,7 +25,6 @@ namespace {
 
 const char *const kPython = "/usr/bin/python3";
 
-
 bool isContainer(const QString &type, const char *name)
 {
     return type.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
@@ -110,10 +109,7 @@ private:
         return p.readAllStandardOutput();
     }
 
-    QJsonObject plistlibRead(const QString &path)
-    {
-        return QJsonDocument::fromJson(python({"read", path})).object();
-    }
+    QJsonObject plistlibRead(const QString &path) { return QJsonDocument::fromJson(python({"read", path})).object(); }
 
     // The string under "v" as libplist reads the binary file.
     static QString libplistString(const QString &path)
@@ -262,7 +258,9 @@ private slots:
         // Written by plistlib: we read what plistlib reads, and after our save both still do.
         const QString theirsPath = m_dir.filePath("theirs-" + tag);
         int status = 0;
-        python({"write", format, theirsPath, QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1))}, &status);
+        python({"write", format, theirsPath,
+                QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).mid(1).chopped(1))},
+               &status);
         if (status == 2) {
             QVERIFY(control && format == "xml"); // plistlib writes no control characters in XML
         } else {
@@ -305,12 +303,19 @@ private slots:
         doc.root->child("list")->index(1)->SetString("k", value);
         doc.Save(true);
         QVERIFY2(!doc.error, qPrintable(doc.errorMessage));
-        const QJsonObject expected{{"t", "dict"},
-                                   {"v", QJsonObject{{"v", QJsonObject{{"t", "string"}, {"v", value}}},
-                                                     {"list", QJsonObject{{"t", "array"},
-                                                                          {"v", QJsonArray{QJsonObject{{"t", "string"}, {"v", value}},
-                                                                                           QJsonObject{{"t", "dict"},
-                                                                                                       {"v", QJsonObject{{"k", QJsonObject{{"t", "string"}, {"v", value}}}}}}}}}}}}};
+        const QJsonObject
+            expected{{"t", "dict"},
+                     {"v",
+                      QJsonObject{{"v", QJsonObject{{"t", "string"}, {"v", value}}},
+                                  {"list",
+                                   QJsonObject{{"t", "array"},
+                                               {"v",
+                                                QJsonArray{QJsonObject{{"t", "string"}, {"v", value}},
+                                                           QJsonObject{{"t", "dict"},
+                                                                       {"v",
+                                                                        QJsonObject{
+                                                                            {"k", QJsonObject{{"t", "string"},
+                                                                                              {"v", value}}}}}}}}}}}}};
         QCOMPARE(plistlibRead(oursPath), expected);
         plist again(oursPath);
         QCOMPARE(canon(again.root), expected);
@@ -318,10 +323,7 @@ private slots:
             QCOMPARE(libplistString(oursPath), value);
     }
 
-    void binaryDocumentsLoadAndStayBinary_data()
-    {
-        plistlibDocumentsLoad_data();
-    }
+    void binaryDocumentsLoadAndStayBinary_data() { plistlibDocumentsLoad_data(); }
 
     void binaryDocumentsLoadAndStayBinary()
     {

@@ -40,8 +40,8 @@ bool PyFtpServer::start()
     while (!m_process.canReadLine() && m_process.state() == QProcess::Running && !deadline.hasExpired())
         m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
     if (!m_process.canReadLine()) {
-        m_error = QStringLiteral("the FTP server did not start (python3-pyftpdlib installed?): ") +
-                  QString::fromLocal8Bit(m_process.readAllStandardError());
+        m_error = QStringLiteral("the FTP server did not start (python3-pyftpdlib installed?): ")
+                  + QString::fromLocal8Bit(m_process.readAllStandardError());
         return false;
     }
     bool ok = false;

@@ -172,14 +172,14 @@ void tst_ftp::replyReader_data()
     QTest::newRow("one line") << QList<QByteArray>{"220 Ready\r\n"} << QStringList{"220"} << "Ready";
     QTest::newRow("multi-line greeting") << QList<QByteArray>{"220-Welcome\r\n220-to here\r\n220 Ready\r\n"}
                                          << QStringList{"220"} << "Welcome\r\n220-to here\r\n220 Ready";
-    QTest::newRow("split over two reads") << QList<QByteArray>{"220-Wel", "come\r\n220 Ready\r\n"}
-                                          << QStringList{"220"} << "Welcome\r\n220 Ready";
-    QTest::newRow("split inside the line end") << QList<QByteArray>{"331 Password required\r", "\n"}
-                                               << QStringList{"331"} << "Password required";
+    QTest::newRow("split over two reads")
+        << QList<QByteArray>{"220-Wel", "come\r\n220 Ready\r\n"} << QStringList{"220"} << "Welcome\r\n220 Ready";
+    QTest::newRow("split inside the line end")
+        << QList<QByteArray>{"331 Password required\r", "\n"} << QStringList{"331"} << "Password required";
     QTest::newRow("two replies in one read") << QList<QByteArray>{"331 Password required\r\n230 Logged in\r\n"}
                                              << QStringList{"331", "230"} << "Password required";
-    QTest::newRow("230 with a later hyphen") << QList<QByteArray>{"230 User logged in - welcome\r\n"}
-                                             << QStringList{"230"} << "User logged in - welcome";
+    QTest::newRow("230 with a later hyphen")
+        << QList<QByteArray>{"230 User logged in - welcome\r\n"} << QStringList{"230"} << "User logged in - welcome";
     QTest::newRow("230 ----") << QList<QByteArray>{"230 ----\r\n"} << QStringList{"230"} << "----";
     QTest::newRow("200- 200- 200") << QList<QByteArray>{"200-\r\n200-\r\n200 \r\n"} << QStringList{"200"}
                                    << "\r\n200-\r\n200 ";
@@ -187,7 +187,8 @@ void tst_ftp::replyReader_data()
         << QList<QByteArray>{"250-Directory changed\r\n123 inner\r\n200 PORT inner\r\n331 inner\r\n250 Done\r\n"}
         << QStringList{"250"} << "Directory changed\r\n123 inner\r\n200 PORT inner\r\n331 inner\r\n250 Done";
     QTest::newRow("inner line with the code but a hyphen")
-        << QList<QByteArray>{"250-a\r\n250-b\r\n", "250 c\r\n550 No\r\n"} << QStringList{"250", "550"} << "a\r\n250-b\r\n250 c";
+        << QList<QByteArray>{"250-a\r\n250-b\r\n", "250 c\r\n550 No\r\n"} << QStringList{"250", "550"}
+        << "a\r\n250-b\r\n250 c";
     QTest::newRow("bare line feeds") << QList<QByteArray>{"220 ok\n331 pw\n"} << QStringList{"220", "331"} << "ok";
     QTest::newRow("unfinished line") << QList<QByteArray>{"220 Rea"} << QStringList{} << "";
     QTest::newRow("unfinished multi-line") << QList<QByteArray>{"220-a\r\n220-b\r\n"} << QStringList{} << "";
@@ -195,7 +196,8 @@ void tst_ftp::replyReader_data()
     QTest::newRow("error text") << QList<QByteArray>{"500 'FOO': command not understood.\r\n"} << QStringList{"500"}
                                 << "'FOO': command not understood.";
     QTest::newRow("stray line ends") << QList<QByteArray>{"\r\n\r\n226 Done\r\n"} << QStringList{"226"} << "Done";
-    QTest::newRow("one byte at a time") << QList<QByteArray>{"2", "2", "0", "-", "x", "\r", "\n", "2", "2", "0", " ", "y", "\r", "\n"}
+    QTest::newRow("one byte at a time") << QList<QByteArray>{"2", "2", "0", "-", "x", "\r", "\n",
+                                                             "2", "2", "0", " ", "y", "\r", "\n"}
                                         << QStringList{"220"} << "x\r\n220 y";
 }
 
@@ -364,8 +366,8 @@ void tst_ftp::settingsFile()
     s.port = 2121;
     s.password = QStringLiteral("p;w#\"x");
     QVERIFY(s.save(fresh));
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                      QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther;
     QCOMPARE(QFile::permissions(fresh) & others, QFile::Permissions());
     const PublishSettings back = PublishSettings::load(fresh);
     QCOMPARE(back.port, quint16(2121));
@@ -521,7 +523,8 @@ void tst_ftp::scriptedStore()
     QVERIFY(server.waitForCommands(3));
     QHostAddress address;
     quint16 port = 0;
-    QVERIFY2(ScriptedFtpServer::parsePort(server.commands().at(2), &address, &port), qPrintable(server.commands().at(2)));
+    QVERIFY2(ScriptedFtpServer::parsePort(server.commands().at(2), &address, &port),
+             qPrintable(server.commands().at(2)));
     QCOMPARE(address, QHostAddress(QHostAddress::LocalHost));
     QCOMPARE(port, client.data.port);
     QCOMPARE(client.timer.mode(), int(FTPTimer::Single));
@@ -626,10 +629,12 @@ void tst_ftp::scriptedServerConnectsOnPort()
 
     server.send("125 Data connection already open. Transfer starting.\r\n");
     QByteArray received;
-    QVERIFY(QTest::qWaitFor([&] {
-        received += data.readAll();
-        return data.state() == QAbstractSocket::UnconnectedState;
-    }, 15000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            received += data.readAll();
+            return data.state() == QAbstractSocket::UnconnectedState;
+        },
+        15000));
     received += data.readAll();
     QVERIFY(received == content);
     server.send("226 Transfer complete.\r\n");
@@ -710,8 +715,7 @@ void tst_ftp::scriptedServerDropsTransfer()
     QVERIFY(m_messages.isEmpty());
 }
 
-bool tst_ftp::scriptedSlowStore(ScriptedFtpServer &server, Client &client, const QString &file,
-                                SlowReceiver &receiver)
+bool tst_ftp::scriptedSlowStore(ScriptedFtpServer &server, Client &client, const QString &file, SlowReceiver &receiver)
 {
     client.control.SendFile(file, &client.timer);
     QHostAddress address;
@@ -789,7 +793,8 @@ void tst_ftp::scriptedCancel()
     // gets the whole file.
     QVERIFY(!client.data.isConnected());
     QVERIFY(QTest::qWaitFor([&] { return receiver.finished(); }, 15000));
-    QVERIFY2(receiver.received.size() < content.size() - kUnreadSlack, qPrintable(QString::number(receiver.received.size())));
+    QVERIFY2(receiver.received.size() < content.size() - kUnreadSlack,
+             qPrintable(QString::number(receiver.received.size())));
     // The session ends with QUIT; nothing is reported, and nothing times out later.
     QVERIFY(server.waitForCommands(6));
     QCOMPARE(server.commands().last(), QStringLiteral("QUIT"));

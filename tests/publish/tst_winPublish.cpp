@@ -152,16 +152,21 @@ void tst_winPublish::controls()
 {
     winPublish w;
     QCOMPARE(w.windowTitle(), QStringLiteral("Publish"));
-    const QList<QPair<QString, QString>> captions = {
-        {"StaticText1", "Current Version:"}, {"lblCurrentVersion", ""}, {"StaticText2", "Description:"},
-        {"StaticText3", "What's New?"},      {"StaticText4", "Description File"}, {"lblFile", "None"},
-        {"lblStatus", "Contacting server..."}};
+    const QList<QPair<QString, QString>> captions = {{"StaticText1", "Current Version:"},
+                                                     {"lblCurrentVersion", ""},
+                                                     {"StaticText2", "Description:"},
+                                                     {"StaticText3", "What's New?"},
+                                                     {"StaticText4", "Description File"},
+                                                     {"lblFile", "None"},
+                                                     {"lblStatus", "Contacting server..."}};
     for (const auto &c : captions) {
         auto *label = w.findChild<QLabel *>(c.first);
         QVERIFY2(label, qPrintable(c.first));
         QCOMPARE(label->text(), c.second);
     }
-    const QList<QPair<QString, QString>> buttons = {{"butAdd", "Choose"}, {"butPublish", "Publish"}, {"PushButton1", "Cancel"}};
+    const QList<QPair<QString, QString>> buttons = {{"butAdd", "Choose"},
+                                                    {"butPublish", "Publish"},
+                                                    {"PushButton1", "Cancel"}};
     for (const auto &b : buttons) {
         auto *button = w.findChild<QPushButton *>(b.first);
         QVERIFY2(button, qPrintable(b.first));
@@ -192,8 +197,9 @@ void tst_winPublish::publishWorld_data()
                                    << "Enter a description here." << "None";
     // The user's own world, named with other letter case, and a description file known to the
     // server but not chosen now: the name is shown and sent, only the archive goes up.
-    QTest::newRow("own world, file not chosen") << QByteArray("query\rANN AUTHOR\r1.2\rOld text\rOld news\rreadme.txt\r42")
-                                                << "1.2" << "Old text" << "readme.txt";
+    QTest::newRow("own world, file not chosen")
+        << QByteArray("query\rANN AUTHOR\r1.2\rOld text\rOld news\rreadme.txt\r42") << "1.2" << "Old text"
+        << "readme.txt";
 }
 
 void tst_winPublish::publishWorld()
@@ -276,10 +282,9 @@ void tst_winPublish::publishWorld()
     QVERIFY(readFile(QDir(site.worlds()).filePath(kWorld + "/Database.wkdb")) == site.database);
 
     const int kilobytes = int(archive.size() / 1024);
-    QCOMPARE(win.statuses.mid(0, 5),
-             (QStringList{"Archiving world...", "Contacting server...", "Uploading world...",
-                          QStringLiteral("Uploading World... 0K of %1K sent").arg(kilobytes),
-                          QStringLiteral("Uploading World... 1K of %1K sent").arg(kilobytes)}));
+    QCOMPARE(win.statuses.mid(0, 5), (QStringList{"Archiving world...", "Contacting server...", "Uploading world...",
+                                                  QStringLiteral("Uploading World... 0K of %1K sent").arg(kilobytes),
+                                                  QStringLiteral("Uploading World... 1K of %1K sent").arg(kilobytes)}));
     QCOMPARE(win.statuses.last(), QStringLiteral("World Published"));
     QVERIFY(!win.statuses.contains("Uploading Info File..."));
     QVERIFY(dialogs.unexpected.isEmpty());
@@ -331,9 +336,8 @@ void tst_winPublish::descriptionFile()
     const int second = int(win.statuses.indexOf("Uploading Info File..."));
     QVERIFY2(second > 0, qPrintable(win.statuses.join('|')));
     QVERIFY(win.statuses.at(second - 1).startsWith("Uploading World... "));
-    QCOMPARE(win.statuses.mid(second),
-             (QStringList{"Uploading Info File...", "Uploading Info File... 0K of 1K sent",
-                          "Uploading Info File... 1K of 1K sent", "World Published"}));
+    QCOMPARE(win.statuses.mid(second), (QStringList{"Uploading Info File...", "Uploading Info File... 0K of 1K sent",
+                                                    "Uploading Info File... 1K of 1K sent", "World Published"}));
     QVERIFY(win.w->infoFile.isEmpty());
     QVERIFY(!win.w->sendingInfoFile);
     QCOMPARE(dialogs.messages.size(), 1);
@@ -398,7 +402,8 @@ void tst_winPublish::hostileFtpServer_data()
     QTest::newRow("a PORT that never leads to a connection")
         << "no connection" << "Upload failed: The server did not open the data connection.";
     QTest::newRow("a server that never greets") << "no greeting" << "Upload failed: The server did not answer.";
-    QTest::newRow("a refused connection") << "refused" << "Upload failed: Could not connect to 127.0.0.1: Connection refused";
+    QTest::newRow("a refused connection")
+        << "refused" << "Upload failed: Could not connect to 127.0.0.1: Connection refused";
 }
 
 void tst_winPublish::hostileFtpServer()
@@ -444,7 +449,8 @@ void tst_winPublish::hostileFtpServer()
                 data = new QTcpSocket(&server);
                 QObject::connect(data, &QTcpSocket::readyRead, &server, [&] {
                     received += data->readAll();
-                    if (script == "426" && received.size() >= 4096 && data->state() == QAbstractSocket::ConnectedState) {
+                    if (script == "426" && received.size() >= 4096
+                        && data->state() == QAbstractSocket::ConnectedState) {
                         data->abort(); // 4 KB taken, then the connection is cut
                         server.send("426 Connection closed; transfer aborted.\r\n");
                     }
@@ -533,8 +539,9 @@ void tst_winPublish::slowFtpServer()
     win.w->init(kWorld, "1.3");
     QVERIFY(win.waitForStatus("Click on Publish to publish."));
     QTest::mouseClick(win.w->butPublish, Qt::LeftButton);
-    QVERIFY2(QTest::qWaitFor([&] { return win.w->status() == "World Published" || win.w->status().startsWith("Upload failed"); },
-                             120000),
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return win.w->status() == "World Published" || win.w->status().startsWith("Upload failed"); },
+                 120000),
              qPrintable(win.w->status()));
     QCOMPARE(win.w->status(), QStringLiteral("World Published"));
     QVERIFY(!win.statuses.join('|').contains("failed"));
@@ -567,7 +574,8 @@ void tst_winPublish::cancelDuringUpload()
     win.w->init(kWorld, "1.3");
     QVERIFY(win.waitForStatus("Click on Publish to publish."));
     QTest::mouseClick(win.w->butPublish, Qt::LeftButton);
-    QVERIFY2(QTest::qWaitFor([&] { return progressKilobytes(win.w->status()) >= 100; }, 60000), qPrintable(win.w->status()));
+    QVERIFY2(QTest::qWaitFor([&] { return progressKilobytes(win.w->status()) >= 100; }, 60000),
+             qPrintable(win.w->status()));
 
     if (how == "Cancel")
         QTest::mouseClick(win.w->PushButton1, Qt::LeftButton);

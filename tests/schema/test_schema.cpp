@@ -27,7 +27,8 @@ QByteArray readFile(const QString &path)
     return f.readAll();
 }
 
-struct DbCloser {
+struct DbCloser
+{
     void operator()(sqlite3 *db) const { sqlite3_close(db); }
 };
 using Db = std::unique_ptr<sqlite3, DbCloser>;
@@ -69,8 +70,7 @@ QString value(sqlite3 *db, const QString &sql)
 
 QString quoted(const QString &identifier)
 {
-    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\""))
-        + QLatin1Char('"');
+    return QLatin1Char('"') + QString(identifier).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
 // The declared columns of a table, as (name, declared type) in schema order.
@@ -98,8 +98,8 @@ QStringList elements(const QString &text, QChar separator)
     return parts;
 }
 
-const QStringList kTags = {"create", "sheet", "levelChange", "buySection", "featsSection",
-                           "skillsSection", "spellsSection"};
+const QStringList kTags = {"create",       "sheet",         "levelChange",  "buySection",
+                           "featsSection", "skillsSection", "spellsSection"};
 const QStringList kAudit = {"dateAdded", "CreatedBy", "dateModified", "ModifiedBy"};
 
 // The columns that the editors read and write, table by table.
@@ -118,26 +118,45 @@ const QList<QPair<QString, QStringList>> &expectedTables()
         {"MiscEquipment", QStringList{"Name", "Category", "qty", "UOM", "Weight", "Cost", "coinType"} + kAudit},
         {"Races", QStringList{"Name", "abilityMinimums", "abilityMaximums", "abilityModifiers", "favoredClass",
                               "mbaseHeight", "fbaseHeight", "mHeightModifier", "mbaseWeight", "fbaseWeight",
-                              "weightModifier", "automaticLanguage", "baseAC", "baseAge",
-                              "extraFeatsFirstLevel", "bonusFeatsPerLevel", "extraSkillPointsFirstLevel",
-                              "bonusSkillPointsPerLevel"}
+                              "weightModifier", "automaticLanguage", "baseAC", "baseAge", "extraFeatsFirstLevel",
+                              "bonusFeatsPerLevel", "extraSkillPointsFirstLevel", "bonusSkillPointsPerLevel"}
                       + kAudit + kTags},
-        {"Classes", QStringList{"Name", "abilityMinimums", "alignments", "races", "ageModifier", "classSkills",
-                                "weaponProfs", "armorProfs", "hitDice", "coinType", "moneyDice",
-                                "moneyMultiplier", "moneyBonus", "cleric", "baseAttackBonus", "fortSave",
-                                "willSave", "refSave", "spellType", "spellCastingAbility", "school",
-                                "spellCastingMinimum", "spellTable", "spellsPerDay", "prohibitedSchools"}
+        {"Classes", QStringList{"Name",
+                                "abilityMinimums",
+                                "alignments",
+                                "races",
+                                "ageModifier",
+                                "classSkills",
+                                "weaponProfs",
+                                "armorProfs",
+                                "hitDice",
+                                "coinType",
+                                "moneyDice",
+                                "moneyMultiplier",
+                                "moneyBonus",
+                                "cleric",
+                                "baseAttackBonus",
+                                "fortSave",
+                                "willSave",
+                                "refSave",
+                                "spellType",
+                                "spellCastingAbility",
+                                "school",
+                                "spellCastingMinimum",
+                                "spellTable",
+                                "spellsPerDay",
+                                "prohibitedSchools"}
                         + kAudit + kTags},
-        {"Deities", QStringList{"Name", "alignment", "alignments", "Races", "Classes", "Domains",
-                                "clericOnlyCreate", "abilityMinimums"}
+        {"Deities", QStringList{"Name", "alignment", "alignments", "Races", "Classes", "Domains", "clericOnlyCreate",
+                                "abilityMinimums"}
                         + kAudit + kTags + QStringList{"Powers"}},
         {"Domains", QStringList{"Name", "Spells"} + kAudit + kTags + QStringList{"Powers"}},
         {"Feats", QStringList{"Name", "type", "selectionType", "level", "attackBonus", "proficientWithWeapon",
                               "abilityMinimums", "classes", "prerequisites", "skills", "benefits"}
                       + kAudit},
-        {"Skills", QStringList{"Name", "keyAbility", "trainedOnly", "armorCheck", "inputRequired", "caption",
-                               "classOnly"}
-                       + kAudit},
+        {"Skills",
+         QStringList{"Name", "keyAbility", "trainedOnly", "armorCheck", "inputRequired", "caption", "classOnly"}
+             + kAudit},
         {"Spells", QStringList{"Name", "Range", "Damage", "Duration", "Types", "Schools", "Domains"} + kAudit},
         {"Languages", QStringList{"Name", "Races", "Classes"} + kAudit},
         {"SpellTypes", {"Name"}},
@@ -214,7 +233,7 @@ private slots:
             QVERIFY2(!have.contains(c.first.toLower()), qPrintable("duplicate column " + c.first));
             have.insert(c.first.toLower());
             const bool isPosition = table == QLatin1String("Abilities")
-                && c.first.compare(QLatin1String("Position"), Qt::CaseInsensitive) == 0;
+                                    && c.first.compare(QLatin1String("Position"), Qt::CaseInsensitive) == 0;
             QCOMPARE(c.second.toUpper(), isPosition ? QStringLiteral("INTEGER") : QStringLiteral("TEXT"));
         }
         QSet<QString> want;
@@ -263,8 +282,7 @@ private slots:
     {
         Db db = open();
         for (int i : {10, 2, 9, 1, 11}) {
-            const QString sql =
-                QStringLiteral("insert into abilities (Name,Position) values ('A%1','%1')").arg(i);
+            const QString sql = QStringLiteral("insert into abilities (Name,Position) values ('A%1','%1')").arg(i);
             QCOMPARE(exec(db.get(), sql.toUtf8()), QString());
         }
         QCOMPARE(column(db.get(), "select Name from Abilities order by position"),
@@ -282,13 +300,11 @@ private slots:
         Db db = open();
         for (const char *n : {"Neutral", "Lawful Good", "Chaotic Evil"})
             exec(db.get(), QStringLiteral("insert into Alignments (name) values ('%1')").arg(n).toUtf8());
-        QCOMPARE(column(db.get(), "select * from Alignments"),
-                 QStringList({"Neutral", "Lawful Good", "Chaotic Evil"}));
+        QCOMPARE(column(db.get(), "select * from Alignments"), QStringList({"Neutral", "Lawful Good", "Chaotic Evil"}));
         exec(db.get(), "delete from Alignments");
         for (const char *n : {"Chaotic Evil", "Neutral", "Lawful Good"})
             exec(db.get(), QStringLiteral("insert into Alignments (name) values ('%1')").arg(n).toUtf8());
-        QCOMPARE(column(db.get(), "select * from Alignments"),
-                 QStringList({"Chaotic Evil", "Neutral", "Lawful Good"}));
+        QCOMPARE(column(db.get(), "select * from Alignments"), QStringList({"Chaotic Evil", "Neutral", "Lawful Good"}));
     }
 
     void namesIgnoreCase_data()
@@ -328,7 +344,8 @@ private slots:
         for (const auto &t : expectedTables()) {
             if (t.first == QLatin1String("MiscData"))
                 continue;
-            const QString sql = QStringLiteral("insert into %1 (Name) values ('Elf'); insert into %1 (Name) values ('elf');")
+            const QString sql = QStringLiteral(
+                                    "insert into %1 (Name) values ('Elf'); insert into %1 (Name) values ('elf');")
                                     .arg(quoted(t.first));
             QVERIFY2(exec(db.get(), sql.toUtf8()).isEmpty(), qPrintable(t.first));
         }
@@ -339,15 +356,17 @@ private slots:
         QTest::addColumn<QString>("world");
         QTest::addColumn<QString>("table");
         QTest::addColumn<int>("least");
-        const QList<QPair<const char *, int>> vedoriz = {
-            {"MiscData", 5}, {"Abilities", 6}, {"Alignments", 9}, {"Races", 7}, {"Classes", 11},
-            {"Deities", 10}, {"Domains", 15}, {"Skills", 35}, {"Feats", 60}, {"Spells", 100},
-            {"SpellTypes", 6}, {"Schools", 8}, {"Languages", 8}, {"Armor", 15}, {"Weapons", 40},
-            {"MiscEquipment", 60}, {"Tables", 3}};
+        const QList<QPair<const char *, int>> vedoriz = {{"MiscData", 5},       {"Abilities", 6},  {"Alignments", 9},
+                                                         {"Races", 7},          {"Classes", 11},   {"Deities", 10},
+                                                         {"Domains", 15},       {"Skills", 35},    {"Feats", 60},
+                                                         {"Spells", 100},       {"SpellTypes", 6}, {"Schools", 8},
+                                                         {"Languages", 8},      {"Armor", 15},     {"Weapons", 40},
+                                                         {"MiscEquipment", 60}, {"Tables", 3}};
         for (const auto &c : vedoriz)
             QTest::addRow("VeDoriz %s", c.first) << "data/worlds/VeDoriz.sql" << c.first << c.second;
         for (const char *t : {"MiscData", "Abilities", "Alignments", "Races", "Classes", "Tables"})
-            QTest::addRow("Northreach %s", t) << "data/worlds/Northreach.sql" << t << (QByteArray(t) == "MiscData" ? 5 : 1);
+            QTest::addRow("Northreach %s", t)
+                << "data/worlds/Northreach.sql" << t << (QByteArray(t) == "MiscData" ? 5 : 1);
     }
 
     void worldCounts()
@@ -371,9 +390,10 @@ private slots:
 
         QStringList keys = column(db.get(), "select \"key\" from MiscData");
         keys.sort();
-        QCOMPARE(keys, QStringList({"abilityBonusLevel", "abilityBonusValue", "abilityModifier", "bonusSpells",
-                                    "version"}));
-        const QStringList modifier = value(db.get(), "select value from MiscData where key='abilityModifier'").split(',');
+        QCOMPARE(keys,
+                 QStringList({"abilityBonusLevel", "abilityBonusValue", "abilityModifier", "bonusSpells", "version"}));
+        const QStringList modifier =
+            value(db.get(), "select value from MiscData where key='abilityModifier'").split(',');
         QCOMPARE(modifier.size(), 3);
         QVERIFY(modifier[0].toInt() >= -10 && modifier[0].toInt() <= 10);
         const QStringList pairs = elements(value(db.get(), "select value from MiscData where key='bonusSpells'"), '|');
@@ -421,7 +441,8 @@ private slots:
         }();
         QVERIFY(!coins.isEmpty());
 
-        struct Ref {
+        struct Ref
+        {
             const char *table;
             const char *column;
             QSet<QString> targets;
@@ -441,9 +462,11 @@ private slots:
             {"Languages", "Classes", names("Classes")},
         };
         for (const Ref &r : refs) {
-            const QStringList values = column(d, QStringLiteral("select %1 from %2").arg(quoted(r.column), quoted(r.table)));
+            const QStringList values =
+                column(d, QStringLiteral("select %1 from %2").arg(quoted(r.column), quoted(r.table)));
             for (const QString &v : values) {
-                QVERIFY2(v.isEmpty() || v.endsWith('|'), qPrintable(QStringLiteral("%1.%2: %3").arg(r.table, r.column, v)));
+                QVERIFY2(v.isEmpty() || v.endsWith('|'),
+                         qPrintable(QStringLiteral("%1.%2: %3").arg(r.table, r.column, v)));
                 for (const QString &e : elements(v, '|'))
                     QVERIFY2(r.targets.contains(e.toLower()),
                              qPrintable(QStringLiteral("%1.%2 names %3").arg(r.table, r.column, e)));
@@ -468,9 +491,12 @@ private slots:
 
         // One element per ability in every per-ability list.
         const int abilities = value(d, "select count(*) from Abilities").toInt();
-        const QList<QPair<const char *, const char *>> perAbility = {
-            {"Races", "abilityMinimums"}, {"Races", "abilityMaximums"}, {"Races", "abilityModifiers"},
-            {"Classes", "abilityMinimums"}, {"Deities", "abilityMinimums"}, {"Feats", "abilityMinimums"}};
+        const QList<QPair<const char *, const char *>> perAbility = {{"Races", "abilityMinimums"},
+                                                                     {"Races", "abilityMaximums"},
+                                                                     {"Races", "abilityModifiers"},
+                                                                     {"Classes", "abilityMinimums"},
+                                                                     {"Deities", "abilityMinimums"},
+                                                                     {"Feats", "abilityMinimums"}};
         for (const auto &pa : perAbility)
             for (const QString &v : column(d, QStringLiteral("select %1 from %2").arg(pa.second, pa.first)))
                 QVERIFY2(v.endsWith(',') && elements(v, ',').size() == abilities,
@@ -541,8 +567,10 @@ private slots:
         for (const char *t : {"Classes", "Deities", "Domains"})
             QVERIFY2(value(d, QStringLiteral("select count(*) from %1 where \"create\" <> '' or sheet <> '' or "
                                              "levelChange <> '' or buySection <> '' or featsSection <> '' or "
-                                             "skillsSection <> '' or spellsSection <> ''").arg(t))
-                             .toInt() > 0,
+                                             "skillsSection <> '' or spellsSection <> ''")
+                                  .arg(t))
+                             .toInt()
+                         > 0,
                      t);
         QVERIFY(value(d, "select count(*) from Deities where Powers <> ''").toInt() > 0);
         QVERIFY(value(d, "select count(*) from Domains where Powers <> ''").toInt() > 0);
@@ -558,7 +586,8 @@ private slots:
         QVERIFY(!value(b.get(), version).isEmpty());
         QVERIFY(value(a.get(), version) != value(b.get(), version));
         QVERIFY(column(a.get(), "select Name from Alignments") != column(b.get(), "select Name from Alignments"));
-        QVERIFY(value(b.get(), "select count(*) from Races").toInt() < value(a.get(), "select count(*) from Races").toInt());
+        QVERIFY(value(b.get(), "select count(*) from Races").toInt()
+                < value(a.get(), "select count(*) from Races").toInt());
     }
 };
 

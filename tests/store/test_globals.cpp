@@ -111,8 +111,7 @@ void TestGlobals::setPopup_data()
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("match") << "Medium" << 1 << QStringList();
     QTest::newRow("other case, last match wins") << "LIGHT" << 3 << QStringList();
-    QTest::newRow("missing") << "Tower" << 2
-                             << QStringList{"Could not find an entry for Tower in popType"};
+    QTest::newRow("missing") << "Tower" << 2 << QStringList{"Could not find an entry for Tower in popType"};
     QTest::newRow("empty changes nothing") << "" << 2 << QStringList();
 }
 
@@ -279,15 +278,22 @@ void TestGlobals::checkChanges_data()
     QTest::newRow("empty name") << true << "" << true << true << 0 << "" << false << "";
     QTest::newRow("cancel") << true << "Elf" << true << false << int(platform::kCancel) << "" << true << "";
     QTest::newRow("no") << true << "Elf" << true << false << int(platform::kNo) << "" << false << "";
-    QTest::newRow("yes, update only") << true << "Elf" << true << false << int(platform::kYes) << "" << false << "update";
+    QTest::newRow("yes, update only") << true << "Elf" << true << false << int(platform::kYes) << "" << false
+                                      << "update";
     QTest::newRow("yes, add only") << true << "Elf" << false << true << int(platform::kYes) << "" << false << "add";
-    QTest::newRow("yes, both, choose add") << true << "Elf" << true << true << int(platform::kYes) << "butAdd" << false << "add";
-    QTest::newRow("yes, both, choose update") << true << "Elf" << true << true << int(platform::kYes) << "butUpdate" << false << "update";
-    QTest::newRow("yes, both, cancel") << true << "Elf" << true << true << int(platform::kYes) << "butCancel" << true << "";
-    QTest::newRow("yes, neither, cancel") << true << "Elf" << false << false << int(platform::kYes) << "butCancel" << true << "";
+    QTest::newRow("yes, both, choose add")
+        << true << "Elf" << true << true << int(platform::kYes) << "butAdd" << false << "add";
+    QTest::newRow("yes, both, choose update")
+        << true << "Elf" << true << true << int(platform::kYes) << "butUpdate" << false << "update";
+    QTest::newRow("yes, both, cancel") << true << "Elf" << true << true << int(platform::kYes) << "butCancel" << true
+                                       << "";
+    QTest::newRow("yes, neither, cancel")
+        << true << "Elf" << false << false << int(platform::kYes) << "butCancel" << true << "";
     // neither button can store the edits: the window stays open instead of dropping them
-    QTest::newRow("yes, neither, choose add") << true << "Elf" << false << false << int(platform::kYes) << "butAdd" << true << "";
-    QTest::newRow("yes, neither, choose update") << true << "Elf" << false << false << int(platform::kYes) << "butUpdate" << true << "";
+    QTest::newRow("yes, neither, choose add")
+        << true << "Elf" << false << false << int(platform::kYes) << "butAdd" << true << "";
+    QTest::newRow("yes, neither, choose update")
+        << true << "Elf" << false << false << int(platform::kYes) << "butUpdate" << true << "";
 }
 
 void TestGlobals::checkChanges()

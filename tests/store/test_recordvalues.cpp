@@ -74,7 +74,8 @@ void TestRecordValues::writeBenefits_data()
     QTest::newRow("none") << "0" << "0" << "0" << QStringList() << "";
     QTest::newRow("hit bonus 2") << "2" << "0" << "0" << QStringList() << "Hit Bonus:2|";
     QTest::newRow("hit 1, points 3") << "1" << "0" << "3" << QStringList() << "Hit Bonus:1|Hit Point:3|";
-    QTest::newRow("all three in order") << "20" << "7" << "1" << QStringList() << "Hit Bonus:20|Dmg Bonus:7|Hit Point:1|";
+    QTest::newRow("all three in order") << "20" << "7" << "1" << QStringList()
+                                        << "Hit Bonus:20|Dmg Bonus:7|Hit Point:1|";
     QTest::newRow("points only, never Hit Points") << "0" << "0" << "5" << QStringList() << "Hit Point:5|";
     QTest::newRow("empty values are left out") << "" << "" << "4" << QStringList() << "Hit Point:4|";
     QTest::newRow("kept entries last") << "1" << "0" << "0" << QStringList{"Speed:10"} << "Hit Bonus:1|Speed:10|";
@@ -144,7 +145,8 @@ void TestRecordValues::hiddenSpells_data()
 
     const QString head = "The following spell(s) are associated with this domain but are not shown in the current "
                          "spell list. You may need to change the Show popup menu\r";
-    QTest::newRow("all shown") << "Cure Light Wounds|Bless|" << QStringList{"Bless", "Cure Light Wounds", "Light"} << "";
+    QTest::newRow("all shown") << "Cure Light Wounds|Bless|" << QStringList{"Bless", "Cure Light Wounds", "Light"}
+                               << "";
     QTest::newRow("one hidden") << "Cure Light Wounds|Bless|" << QStringList{"Cure Light Wounds"} << head + "Bless\r";
     QTest::newRow("stored order") << "Zap|Bless|Aid|" << QStringList{"Bless"} << head + "Zap\rAid\r";
     QTest::newRow("letter case ignored") << "bless|" << QStringList{"Bless"} << "";

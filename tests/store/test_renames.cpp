@@ -105,9 +105,9 @@ void TestRenames::everyColumnOfTheMap()
 
     const Globals::Carried removed = Globals::removeEverywhere(db, ref.target, newName);
     QVERIFY(removed.ok);
-    const QString left = ref.form == Form::Plain   ? ref.extras.value(0)
-        : ref.form == Form::SecondElement ? storedWith(ref.form, "")
-                                          : storedWith(ref.form, "").section('|', 0, 0) + "|";
+    const QString left = ref.form == Form::Plain           ? ref.extras.value(0)
+                         : ref.form == Form::SecondElement ? storedWith(ref.form, "")
+                                                           : storedWith(ref.form, "").section('|', 0, 0) + "|";
     QCOMPARE(value(), left);
     QCOMPARE(removed.report,
              QStringList{"Removed " + newName + " from the " + WorldReferences::where(ref) + " of " + holder});
@@ -123,8 +123,8 @@ void TestRenames::namedByText_data()
     QTest::newRow("five, all named") << QStringList{"Classes", "Deities", "Classes", "Languages", "Classes"}
                                      << "Elf is named by R0, R1, R2, R3 and R4.";
     QTest::newRow("more of a table named, others counted")
-        << QStringList{"Classes", "Classes", "Classes", "Classes", "Classes", "Classes", "Classes", "Deities", "Deities",
-                       "Deities", "Deities", "Deities", "Deities"}
+        << QStringList{"Classes", "Classes", "Classes", "Classes", "Classes", "Classes", "Classes",
+                       "Deities", "Deities", "Deities", "Deities", "Deities", "Deities"}
         << "Elf is named by R0, R1, R2, R3, R4, 2 more classes and 6 deities.";
     QTest::newRow("one more, tables first seen first")
         << QStringList{"Classes", "Deities", "Classes", "Languages", "Classes", "Deities", "Spells", "Classes"}
@@ -172,15 +172,16 @@ void TestRenames::carryAcrossColumnsAndRows()
     const Globals::Carried carried = Globals::renameEverywhere(db, "Races", "Elf", "Sylph");
     QVERIFY(carried.ok);
     const QString in = QStringLiteral("Replaced Elf with Sylph in the ");
-    QCOMPARE(carried.report, (QStringList{in + "Class of Archer", in + "Class of Druid",
-                                          in + "age modifiers of the Class of Archer",
-                                          in + "age modifiers of the Class of Bard", in + "Deity of Corellon"}));
+    QCOMPARE(carried.report,
+             (QStringList{in + "Class of Archer", in + "Class of Druid", in + "age modifiers of the Class of Archer",
+                          in + "age modifiers of the Class of Bard", in + "Deity of Corellon"}));
     QCOMPARE(carried.tables, (QStringList{"Classes", "Deities"}));
     auto rs = db.SQLSelect("select races || '/' || ageModifier from Classes order by rowid");
     QStringList values;
     for (; !rs->isEOF(); rs->MoveNext())
         values << rs->value(0);
-    QCOMPARE(values, (QStringList{"Dwarf|Sylph|/Sylph=2|", "Dwarf|/Dwarf=1|Sylph=3|", "Half-Elf|/Half-Elf=1|", "Sylph/"}));
+    QCOMPARE(values,
+             (QStringList{"Dwarf|Sylph|/Sylph=2|", "Dwarf|/Dwarf=1|Sylph=3|", "Half-Elf|/Half-Elf=1|", "Sylph/"}));
 }
 
 // A table of the map that cannot be read (here one without a Name column) would leave the old

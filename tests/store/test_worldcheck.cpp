@@ -122,7 +122,8 @@ void TestWorldCheck::plantedFault_data()
         for (size_t i = 0; i < count; ++i) {
             const Planted &r = rows[i];
             QTest::addRow("%s%s.%s", prefix, r.table, r.column)
-                << QStringLiteral("UPDATE %1 SET \"%2\"='%3' WHERE Name='%4';").arg(r.table, r.column, r.value, r.record)
+                << QStringLiteral("UPDATE %1 SET \"%2\"='%3' WHERE Name='%4';")
+                       .arg(r.table, r.column, r.value, r.record)
                 << r.table << r.record << r.column << kind << r.described;
         }
     };
@@ -170,11 +171,13 @@ void TestWorldCheck::plantedFault_data()
 
     const auto length = WorldProblem::Kind::ListLength;
     const Planted lists[] = {
-        {"Races", "Elf", "abilityMinimums", "3,", "Holds 1 values where there should be one for each of the world's 2 abilities (in ability order)."},
+        {"Races", "Elf", "abilityMinimums", "3,",
+         "Holds 1 values where there should be one for each of the world's 2 abilities (in ability order)."},
         {"Races", "Elf", "abilityMaximums", "18,18,18,", "Holds 3 values"},
         {"Races", "Elf", "abilityModifiers", "0,", "Holds 1 values"},
         {"Classes", "Fighter", "abilityMinimums", "13,,,", "Holds 3 values"},
-        {"Classes", "Fighter", "baseAttackBonus", "1,2,3,", "Holds 3 values where there should be one for each of 20 class levels."},
+        {"Classes", "Fighter", "baseAttackBonus", "1,2,3,",
+         "Holds 3 values where there should be one for each of 20 class levels."},
         {"Classes", "Fighter", "fortSave", ",,,,,,,,,,,,,,,,,,,,,", "Holds 21 values"},
         {"Classes", "Fighter", "willSave", ",", "Holds 1 values"},
         {"Classes", "Fighter", "refSave", "1,2,", "Holds 2 values"},
@@ -187,58 +190,59 @@ void TestWorldCheck::plantedFault_data()
     QCOMPARE(int(std::size(lists)), int(WorldReferences::positionalLists().size()));
 
     const auto dice = WorldProblem::Kind::Dice;
-    QTest::newRow("dice Classes.moneyDice") << "UPDATE Classes SET moneyDice='6d5' WHERE Name='Fighter';" << "Classes"
-                                           << "Fighter" << "moneyDice" << dice
-                                           << "The dice \"6d5\" are refused: The number after the D is incorrect.";
-    QTest::newRow("dice Races.mHeightModifier") << "UPDATE Races SET mHeightModifier='2d10+' WHERE Name='Elf';"
-                                               << "Races" << "Elf" << "mHeightModifier" << dice
-                                               << "You are missing a number after your modifier of +.";
-    QTest::newRow("dice Races.weightModifier") << "UPDATE Races SET weightModifier='100d4' WHERE Name='Elf';"
-                                              << "Races" << "Elf" << "weightModifier" << dice
-                                              << "The D seems to be out of position.";
+    QTest::newRow("dice Classes.moneyDice")
+        << "UPDATE Classes SET moneyDice='6d5' WHERE Name='Fighter';" << "Classes"
+        << "Fighter" << "moneyDice" << dice << "The dice \"6d5\" are refused: The number after the D is incorrect.";
+    QTest::newRow("dice Races.mHeightModifier")
+        << "UPDATE Races SET mHeightModifier='2d10+' WHERE Name='Elf';"
+        << "Races" << "Elf" << "mHeightModifier" << dice << "You are missing a number after your modifier of +.";
+    QTest::newRow("dice Races.weightModifier")
+        << "UPDATE Races SET weightModifier='100d4' WHERE Name='Elf';"
+        << "Races" << "Elf" << "weightModifier" << dice << "The D seems to be out of position.";
     QTest::newRow("dice Weapons.damage") << "UPDATE Weapons SET damage='1d7' WHERE Name='Sword';" << "Weapons"
-                                        << "Sword" << "damage" << dice << "It is 7";
+                                         << "Sword" << "damage" << dice << "It is 7";
 
     const auto script = WorldProblem::Kind::Script;
     QTest::newRow("script Races.create") << "UPDATE Races SET \"create\"='<FOO>' WHERE Name='Elf';" << "Races" << "Elf"
-                                        << "create" << script << "Script \"Create\", line 1";
-    QTest::newRow("script Classes.spellsSection") << "UPDATE Classes SET spellsSection='<LEVEL MIN=1>' WHERE Name='Fighter';"
-                                                 << "Classes" << "Fighter" << "spellsSection" << script
-                                                 << "Script \"Spells\"";
+                                         << "create" << script << "Script \"Create\", line 1";
+    QTest::newRow("script Classes.spellsSection")
+        << "UPDATE Classes SET spellsSection='<LEVEL MIN=1>' WHERE Name='Fighter';"
+        << "Classes" << "Fighter" << "spellsSection" << script << "Script \"Spells\"";
     QTest::newRow("script Deities.Powers") << "UPDATE Deities SET Powers='<MISC NAME=\"x>' WHERE Name='Sun';"
-                                          << "Deities" << "Sun" << "Powers" << script << "Missing end quote.";
+                                           << "Deities" << "Sun" << "Powers" << script << "Missing end quote.";
     QTest::newRow("script Domains.sheet") << "UPDATE Domains SET sheet='<MATH FORMULA=1' WHERE Name='Light';"
-                                         << "Domains" << "Light" << "sheet" << script
-                                         << "Script \"Characteer Sheet\"";
+                                          << "Domains" << "Light" << "sheet" << script << "Script \"Characteer Sheet\"";
 
     const auto repeated = WorldProblem::Kind::RepeatedName;
-    QTest::newRow("repeated race") << "INSERT INTO Races (Name) VALUES ('ELF');" << "Races" << "ELF" << "Name" << repeated
-                                   << "The name \"ELF\" is used again (also \"Elf\")";
+    QTest::newRow("repeated race") << "INSERT INTO Races (Name) VALUES ('ELF');" << "Races" << "ELF" << "Name"
+                                   << repeated << "The name \"ELF\" is used again (also \"Elf\")";
     QTest::newRow("repeated alignment") << "INSERT INTO Alignments (Name) VALUES ('good');" << "Alignments" << "good"
                                         << "Name" << repeated << "also \"Good\"";
-    QTest::newRow("repeated coin table") << "INSERT INTO Tables (Name) VALUES ('coins');" << "Tables" << "coins" << "Name"
-                                         << repeated << "also \"Coins\"";
+    QTest::newRow("repeated coin table") << "INSERT INTO Tables (Name) VALUES ('coins');" << "Tables" << "coins"
+                                         << "Name" << repeated << "also \"Coins\"";
     QTest::newRow("race with a blank after") << "INSERT INTO Races (Name) VALUES ('Elf ');" << "Races" << "Elf "
                                              << "Name" << repeated
                                              << "The name \"Elf \" differs from \"Elf\" only in blanks before or "
                                                 "after it; names must differ without them.";
-    QTest::newRow("alignment with blanks, other case") << "INSERT INTO Alignments (Name) VALUES (' good  ');"
-                                                       << "Alignments" << " good  " << "Name" << repeated
-                                                       << "differs from \"Good\" only in blanks";
+    QTest::newRow("alignment with blanks, other case")
+        << "INSERT INTO Alignments (Name) VALUES (' good  ');"
+        << "Alignments" << " good  " << "Name" << repeated << "differs from \"Good\" only in blanks";
 
     // automaticLanguage is "Common|" + the language + "|".
     const auto form = WorldProblem::Kind::StoredForm;
     const char *notForm = "which is not of the form Common|name|.";
-    for (const char *value : {"Trade Tongue|Elven|", "Elven|", "Elven", "Common|Elven", "Common|Elven|Common|", "|Elven|"})
+    for (const char *value :
+         {"Trade Tongue|Elven|", "Elven|", "Elven", "Common|Elven", "Common|Elven|Common|", "|Elven|"})
         QTest::addRow("automaticLanguage %s", value)
-            << QStringLiteral("UPDATE Races SET automaticLanguage='%1' WHERE Name='Elf';").arg(value) << "Races" << "Elf"
+            << QStringLiteral("UPDATE Races SET automaticLanguage='%1' WHERE Name='Elf';").arg(value) << "Races"
+            << "Elf"
             << "automaticLanguage" << form << QStringLiteral("Holds \"%1\", %2").arg(value, notForm);
 
     const auto breaking = WorldProblem::Kind::BreakingName;
     QTest::newRow("bar in a race") << "INSERT INTO Races (Name) VALUES ('Elf|Kin');" << "Races" << "Elf|Kin" << "Name"
                                    << breaking << "The name holds \"|\", which breaks the lists that name races.";
-    QTest::newRow("equals in a race") << "INSERT INTO Races (Name) VALUES ('Elf=Kin');" << "Races" << "Elf=Kin" << "Name"
-                                      << breaking << "holds \"=\"";
+    QTest::newRow("equals in a race") << "INSERT INTO Races (Name) VALUES ('Elf=Kin');" << "Races" << "Elf=Kin"
+                                      << "Name" << breaking << "holds \"=\"";
     QTest::newRow("colon in a spell type") << "INSERT INTO SpellTypes (Name) VALUES ('Arcane: High');" << "SpellTypes"
                                            << "Arcane: High" << "Name" << breaking << "holds \":\"";
     QTest::newRow("no name") << "INSERT INTO Feats (Name) VALUES ('');" << "Feats" << "" << "Name" << breaking
@@ -252,19 +256,19 @@ void TestWorldCheck::plantedFault_data()
                                       << "Name" << typo
                                       << "\"Evocaton\" differs from \"Evocation\" by one letter: one of the two may "
                                          "be mistyped.";
-    QTest::newRow("typo of a race, written apart") << "INSERT INTO Races (Name) VALUES ('Half Elf');" << "Races"
-                                                   << "Half Elf" << "Name" << typo
-                                                   << "differs from \"Half-Elf\" only in spaces and punctuation";
+    QTest::newRow("typo of a race, written apart")
+        << "INSERT INTO Races (Name) VALUES ('Half Elf');" << "Races"
+        << "Half Elf" << "Name" << typo << "differs from \"Half-Elf\" only in spaces and punctuation";
     QTest::newRow("typo of a weapon category")
         << "INSERT INTO Weapons (Name, Category, damage, coinType) VALUES ('Axe', 'Martail', '1d6', 'gp');"
         << "Weapons" << "Axe" << "Category" << typo << "\"Martail\" differs from \"Martial\" by one letter";
-    QTest::newRow("spell without a spell type") << "UPDATE Spells SET Types='' WHERE Name='Glow';" << "Spells" << "Glow"
-                                                << "Types" << WorldProblem::Kind::NoSpellType
-                                                << "Has no spell type, so it is on no class's spell list.";
-    QTest::newRow("spell whose types hold only a level") << "UPDATE Spells SET Types=':1st|' WHERE Name='Glow';"
-                                                         << "Spells" << "Glow" << "Types"
-                                                         << WorldProblem::Kind::NoSpellType
-                                                         << "Has no spell type, so it is on no class's spell list.";
+    QTest::newRow("spell without a spell type")
+        << "UPDATE Spells SET Types='' WHERE Name='Glow';" << "Spells" << "Glow"
+        << "Types" << WorldProblem::Kind::NoSpellType << "Has no spell type, so it is on no class's spell list.";
+    QTest::newRow("spell whose types hold only a level")
+        << "UPDATE Spells SET Types=':1st|' WHERE Name='Glow';"
+        << "Spells" << "Glow" << "Types" << WorldProblem::Kind::NoSpellType
+        << "Has no spell type, so it is on no class's spell list.";
 }
 
 void TestWorldCheck::plantedFault()
@@ -298,42 +302,43 @@ void TestWorldCheck::likelyTypos_data()
     QTest::addColumn<QStringList>("pairs");
     QTest::newRow("a letter left out") << QStringList{"Transmutation", "Necromancy", "Transmuation"}
                                        << QStringList{"Transmutation ~ Transmuation (1)"};
-    QTest::newRow("a letter added, short word") << QStringList{"Paladin", "Palladin"} << QStringList{"Paladin ~ Palladin (1)"};
+    QTest::newRow("a letter added, short word")
+        << QStringList{"Paladin", "Palladin"} << QStringList{"Paladin ~ Palladin (1)"};
     QTest::newRow("two letters swapped, one word of several")
         << QStringList{"Cure Light Wounds", "Cure Ligth Wounds", "Cure Light Wound"}
         << QStringList{"Cure Light Wounds ~ Cure Ligth Wounds (1)", "Cure Light Wounds ~ Cure Light Wound (1)"};
-    QTest::newRow("a letter replaced, long word") << QStringList{"Evocation", "Evokation"}
-                                                  << QStringList{"Evocation ~ Evokation (1)"};
-    QTest::newRow("two letters, long word") << QStringList{"Divination", "Devinaton"}
-                                            << QStringList{"Divination ~ Devinaton (2)"};
+    QTest::newRow("a letter replaced, long word")
+        << QStringList{"Evocation", "Evokation"} << QStringList{"Evocation ~ Evokation (1)"};
+    QTest::newRow("two letters, long word")
+        << QStringList{"Divination", "Devinaton"} << QStringList{"Divination ~ Devinaton (2)"};
     QTest::newRow("three letters, long word") << QStringList{"Divination", "Devinatn"} << QStringList{};
     QTest::newRow("spaces and punctuation")
         << QStringList{"Half-Elf", "Bull's Strength", "Half Elf", "Bulls Strength", "Flame Strike", "FlameStrike"}
         << QStringList{"Half-Elf ~ Half Elf (0)", "Bull's Strength ~ Bulls Strength (0)",
                        "Flame Strike ~ FlameStrike (0)"};
-    QTest::newRow("a sign belongs to its number") << QStringList{"Longsword +1", "Longsword -1", "Longsword 1"}
-                                                  << QStringList{};
-    QTest::newRow("numbered series")
-        << QStringList{"Summon Monster I", "Summon Monster II", "Summon Monster IX", "Longsword +1", "Longsword +2",
-                       "Fireball #1", "Fireball #12", "1st Level", "2nd Level", "Potion 10", "Potion 12"}
-        << QStringList{};
+    QTest::newRow("a sign belongs to its number")
+        << QStringList{"Longsword +1", "Longsword -1", "Longsword 1"} << QStringList{};
+    QTest::newRow("numbered series") << QStringList{"Summon Monster I", "Summon Monster II", "Summon Monster IX",
+                                                    "Longsword +1",     "Longsword +2",      "Fireball #1",
+                                                    "Fireball #12",     "1st Level",         "2nd Level",
+                                                    "Potion 10",        "Potion 12"}
+                                     << QStringList{};
     QTest::newRow("a typo in a numbered series, once")
         << QStringList{"Summon Monster I", "Summon Monster II", "Summon Monstr III", "Summon Monstr IV"}
         << QStringList{"Summon Monster I ~ Summon Monstr III (1)"};
     QTest::newRow("a replaced letter in a short word")
         << QStringList{"Scare", "Snare", "Statue", "Status", "Wind Walk", "Wind Wall", "Skill Focus", "Spell Focus"}
         << QStringList{};
-    QTest::newRow("another first letter") << QStringList{"Light", "Flight", "Ice Storm", "Fire Storm", "Wall of Ice",
-                                                         "Wall of Fire"}
-                                          << QStringList{};
-    QTest::newRow("short names and words") << QStringList{"Heal", "Heat", "Rage", "Raeg", "Dire Rat", "Dire Rta", "Elf",
-                                                          "Elfs"}
-                                           << QStringList{};
-    QTest::newRow("a short word in a longer name") << QStringList{"Shield of Faith", "Shield of Fiath"}
-                                                   << QStringList{"Shield of Faith ~ Shield of Fiath (1)"};
-    QTest::newRow("letter case alone is a repeated name") << QStringList{"Dodge", "DODGE", "", "dodge"} << QStringList{};
-    QTest::newRow("letters outside ASCII") << QStringList{"Élan Vital", "élan vitall", "Ölkrug", "Olkrug"}
-                                           << QStringList{"Élan Vital ~ élan vitall (1)"};
+    QTest::newRow("another first letter")
+        << QStringList{"Light", "Flight", "Ice Storm", "Fire Storm", "Wall of Ice", "Wall of Fire"} << QStringList{};
+    QTest::newRow("short names and words")
+        << QStringList{"Heal", "Heat", "Rage", "Raeg", "Dire Rat", "Dire Rta", "Elf", "Elfs"} << QStringList{};
+    QTest::newRow("a short word in a longer name")
+        << QStringList{"Shield of Faith", "Shield of Fiath"} << QStringList{"Shield of Faith ~ Shield of Fiath (1)"};
+    QTest::newRow("letter case alone is a repeated name")
+        << QStringList{"Dodge", "DODGE", "", "dodge"} << QStringList{};
+    QTest::newRow("letters outside ASCII")
+        << QStringList{"Élan Vital", "élan vitall", "Ölkrug", "Olkrug"} << QStringList{"Élan Vital ~ élan vitall (1)"};
     QTest::newRow("a Roman numeral needs capitals")
         << QStringList{"Sword of Mild", "Sword of Milld", "Sword of MILD", "Sword of MIX"}
         << QStringList{"Sword of Mild ~ Sword of Milld (1)"};
@@ -366,7 +371,8 @@ void TestWorldCheck::scriptErrorPosition()
     QFETCH(int, position);
     QFETCH(QString, where);
     stored.replace("'", "''");
-    const QVector<WorldProblem> problems = checkWith("UPDATE Classes SET levelChange='" + stored + "' WHERE Name='Fighter';");
+    const QVector<WorldProblem> problems = checkWith("UPDATE Classes SET levelChange='" + stored
+                                                     + "' WHERE Name='Fighter';");
     QCOMPARE(problems.size(), 1);
     QCOMPARE(problems.first().section, QString("Level Change"));
     QCOMPARE(problems.first().position, position);
@@ -378,7 +384,8 @@ void TestWorldCheck::thousandsOfDanglingNames()
     QString list;
     for (int i = 0; i < 5000; ++i)
         list += QStringLiteral("Lost Race %1|").arg(i);
-    const QVector<WorldProblem> problems = checkWith("UPDATE Classes SET races='Elf|" + list + "' WHERE Name='Fighter';");
+    const QVector<WorldProblem> problems = checkWith("UPDATE Classes SET races='Elf|" + list
+                                                     + "' WHERE Name='Fighter';");
     QCOMPARE(problems.size(), 5000);
     QCOMPARE(problems.last().description, QString("Names the race \"Lost Race 4999\", which the world does not have."));
 }
@@ -405,8 +412,8 @@ void TestWorldCheck::search_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("hits"); // table/record/column@position
     QTest::addColumn<QString>("snippet");  // of the first hit
-    QTest::newRow("in a script, any case") << "" << "grace" << QStringList{"Races/Elf/create@12"}
-                                          << "<MISC NAME=\"Grace\" VAR=grace>";
+    QTest::newRow("in a script, any case")
+        << "" << "grace" << QStringList{"Races/Elf/create@12"} << "<MISC NAME=\"Grace\" VAR=grace>";
     QTest::newRow("escaped script lines count as shown")
         << "UPDATE Classes SET levelChange='<LEVEL MIN=1>\\n<MISC NAME=\"Fury\" VAR=f></LEVEL>' WHERE Name='Wizard';"
         << "fury" << QStringList{"Classes/Wizard/levelChange@26"} << "<LEVEL MIN=1> <MISC NAME=\"Fury\" VAR=f></LEVEL>";
@@ -419,8 +426,8 @@ void TestWorldCheck::search_data()
     QTest::newRow("settings value") << "INSERT INTO MiscData (key, value) VALUES ('version', 'Sunrise 2');"
                                     << "sunrise" << QStringList{"MiscData/version/value@0"} << "Sunrise 2";
     QTest::newRow("audit columns are left out")
-        << "UPDATE Feats SET CreatedBy='Zed Maker', dateAdded='2004-03-05' WHERE Name='Dodge';" << "zed" << QStringList{}
-        << "";
+        << "UPDATE Feats SET CreatedBy='Zed Maker', dateAdded='2004-03-05' WHERE Name='Dodge';" << "zed"
+        << QStringList{} << "";
     QTest::newRow("accented text, any case") << "INSERT INTO Feats (Name) VALUES ('Élan Vital');" << "ÉLAN"
                                              << QStringList{"Feats/Élan Vital/Name@0"} << "Élan Vital";
     QTest::newRow("plain text in an accented cell") << "INSERT INTO Feats (Name) VALUES ('Élan Vital');" << "VITAL"
@@ -475,7 +482,7 @@ bool prepareWorld(const FixtureWorld &world, const QString &setup)
                                  "os._exit(0)\n",
                                  world.file()});
         return writer.waitForFinished(30000) && writer.exitCode() == 0
-            && QFileInfo(world.file() + QStringLiteral("-journal")).size() > 0;
+               && QFileInfo(world.file() + QStringLiteral("-journal")).size() > 0;
     }
     QFile f(world.file());
     if (!f.open(QIODevice::ReadWrite))
@@ -493,7 +500,7 @@ bool prepareWorld(const FixtureWorld &world, const QString &setup)
 void TestWorldCheck::commandLine_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<QString>("setup");         // what is done to the world (see prepareWorld)
+    QTest::addColumn<QString>("setup"); // what is done to the world (see prepareWorld)
     QTest::addColumn<QStringList>("arguments"); // %w stands for the world folder
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("out");
@@ -521,13 +528,15 @@ void TestWorldCheck::commandLine_data()
         << "Classes\tFighter\traces\tNames the race \"Sylph\", which the world does not have.\n"
            "Warnings:\n"
            "Spells\tGlow\tTypes\tHas no spell type, so it is on no class's spell list.\n"
-           "Schools\tEvocaton\tName\t" + typo + "1 problem found. 2 warnings.\n"
+           "Schools\tEvocaton\tName\t"
+               + typo + "1 problem found. 2 warnings.\n"
         << "";
     QTest::newRow("database file") << "" << "" << QStringList{"--check=%w/Database.wkdb"} << 0 << "No problems found.\n"
                                    << "";
     QTest::newRow("not a world") << "" << "" << QStringList{"--check", "%w/none"} << 2 << ""
                                  << "is not a world folder: it holds no Database.wkdb.";
-    QTest::newRow("no path") << "" << "" << QStringList{"--check"} << 2 << "" << "--check needs the path of a world folder.";
+    QTest::newRow("no path") << "" << "" << QStringList{"--check"} << 2 << ""
+                             << "--check needs the path of a world folder.";
     QTest::newRow("version") << "" << "" << QStringList{"--version"} << 0 << "Wendrel d20 1.0\n" << "";
     QTest::newRow("help") << "" << "" << QStringList{"--help"} << 0
                           << "Usage: wendrel-d20 [--check PATH | --help | --version]" << "";
@@ -539,8 +548,9 @@ void TestWorldCheck::commandLine_data()
         << "" << "hot journal" << check << 2 << ""
         << "was left in the middle of a save by a program that stopped, so it cannot be checked as it is. Open the "
            "world in Wendrel d20 once";
-    QTest::newRow("report cannot be written") << "" << "full output" << check << 2 << ""
-                                              << "wendrel-d20: the output could not be written: No space left on device";
+    QTest::newRow("report cannot be written")
+        << "" << "full output" << check << 2 << ""
+        << "wendrel-d20: the output could not be written: No space left on device";
     QTest::newRow("unknown option") << "" << "" << QStringList{"--fast"} << 2 << ""
                                     << "wendrel-d20: unknown option --fast\n\nUsage: wendrel-d20";
     QTest::newRow("unknown option after a check")
@@ -605,7 +615,8 @@ void TestWorldCheck::commandLineOnReadOnlyWorld()
     QFile::setPermissions(world.folder(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther
                                               | QFile::ReadGroup | QFile::ExeGroup);
     QFile::setPermissions(world.file(), QFile::ReadOwner | QFile::ReadOther | QFile::ReadGroup);
-    const QByteArray before = testsupport::queryValue(world.file(), "select favoredClass from Races where Name='Elf'").toUtf8();
+    const QByteArray before =
+        testsupport::queryValue(world.file(), "select favoredClass from Races where Name='Elf'").toUtf8();
     QString program = binary();
     QStringList arguments{"--check", world.folder()};
     if (::geteuid() == 0) {
@@ -617,7 +628,8 @@ void TestWorldCheck::commandLineOnReadOnlyWorld()
     QVERIFY2(p.waitForFinished(60000), qPrintable(p.errorString()));
     const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
     QCOMPARE(p.exitCode(), 1);
-    QVERIFY2(out.contains("Races\tElf\tfavoredClass\tNames the class \"Bard\""), qPrintable(out + p.readAllStandardError()));
+    QVERIFY2(out.contains("Races\tElf\tfavoredClass\tNames the class \"Bard\""),
+             qPrintable(out + p.readAllStandardError()));
     QVERIFY(out.endsWith("1 problem found.\n"));
     QCOMPARE(testsupport::queryValue(world.file(), "select favoredClass from Races where Name='Elf'").toUtf8(), before);
     QFile::setPermissions(world.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -652,7 +664,8 @@ void TestWorldCheck::commandLineWhileAnEditorHoldsTheWorld()
     QVERIFY2(p.waitForFinished(60000), qPrintable(p.errorString()));
     const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
     QCOMPARE(p.exitCode(), 1);
-    QVERIFY2(out.contains("Races\tElf\tfavoredClass\tNames the class \"Bard\""), qPrintable(out + p.readAllStandardError()));
+    QVERIFY2(out.contains("Races\tElf\tfavoredClass\tNames the class \"Bard\""),
+             qPrintable(out + p.readAllStandardError()));
     QVERIFY(j.open(QIODevice::ReadOnly));
     QCOMPARE(j.readAll(), pending);
     holder.closeWriteChannel();

@@ -28,8 +28,8 @@ void TestWorldCreation::emptyWorldFile_data()
                          "INSERT INTO MiscData (key, value) VALUES ('version', '1');\n";
     QTest::newRow("emptied") << rows << true << "" << "0/0";
     QTest::newRow("refused by the world")
-        << rows + "CREATE TRIGGER keep BEFORE DELETE ON Races BEGIN SELECT RAISE(ABORT, 'kept'); END;\n" << true
-        << "the copied template could not be emptied (kept)" << "2/1";
+        << rows + "CREATE TRIGGER keep BEFORE DELETE ON Races BEGIN SELECT RAISE(ABORT, 'kept'); END;\n"
+        << true << "the copied template could not be emptied (kept)" << "2/1";
     QTest::newRow("not a world") << QString() << false << "the copied template could not be opened to be emptied ("
                                  << "";
 }

@@ -73,8 +73,8 @@ void TestStoredForms::lists_data()
     QTest::newRow("bar: leading bar") << "|" << "|Elf|" << QStringList{"", "Elf"} << false;
     QTest::newRow("bar: blanks kept") << "|" << " Elf | Dwarf|" << QStringList{" Elf ", " Dwarf"} << false;
     QTest::newRow("bar: letter case kept") << "|" << "eLF|DWARF|" << QStringList{"eLF", "DWARF"} << false;
-    QTest::newRow("bar: elements holding = and :") << "|" << "Elf=2|Cleric:1|a,b|"
-                                                  << QStringList{"Elf=2", "Cleric:1", "a,b"} << false;
+    QTest::newRow("bar: elements holding = and :")
+        << "|" << "Elf=2|Cleric:1|a,b|" << QStringList{"Elf=2", "Cleric:1", "a,b"} << false;
     QTest::newRow("bar: non-ASCII") << "|" << u8("Ærvin|Ölf|") << QStringList{u8("Ærvin"), u8("Ölf")} << false;
     QTest::newRow("comma: levels") << "," << "3,3,,1," << QStringList{"3", "3", "", "1"} << false;
     QTest::newRow("comma: empty") << "," << "" << QStringList() << false;
@@ -307,39 +307,36 @@ void TestStoredForms::names_data()
 
     const Form bar = Form::BarList, pairs = Form::PairList, levels = Form::TypeLevel, plain = Form::Plain,
                second = Form::SecondElement;
-    QTest::newRow("bar: whole elements only") << bar << "Half-Elf|Elf|Elfling|" << "Elf"
-                                              << QStringList{"Half-Elf", "Elf", "Elfling"}
-                                              << "Half-Elf|Sylph|Elfling|" << "Half-Elf|Elfling|" << 1;
-    QTest::newRow("bar: letter case ignored, kept elsewhere") << bar << "ELF|dwarf|" << "elf"
-                                                              << QStringList{"ELF", "dwarf"} << "Sylph|dwarf|"
-                                                              << "dwarf|" << 1;
+    QTest::newRow("bar: whole elements only")
+        << bar << "Half-Elf|Elf|Elfling|" << "Elf" << QStringList{"Half-Elf", "Elf", "Elfling"}
+        << "Half-Elf|Sylph|Elfling|" << "Half-Elf|Elfling|" << 1;
+    QTest::newRow("bar: letter case ignored, kept elsewhere")
+        << bar << "ELF|dwarf|" << "elf" << QStringList{"ELF", "dwarf"} << "Sylph|dwarf|"
+        << "dwarf|" << 1;
     QTest::newRow("bar: twice") << bar << "Elf|Dwarf|elf|" << "Elf" << QStringList{"Elf", "Dwarf", "elf"}
                                 << "Sylph|Dwarf|Sylph|" << "Dwarf|" << 2;
-    QTest::newRow("bar: no closing bar") << bar << "Dwarf|Elf" << "Elf" << QStringList{"Dwarf", "Elf"}
-                                         << "Dwarf|Sylph" << "Dwarf" << 1;
-    QTest::newRow("bar: empty elements go with a removal") << bar << "Dwarf||Elf|" << "Elf"
-                                                           << QStringList{"Dwarf", "Elf"} << "Dwarf||Sylph|"
-                                                           << "Dwarf|" << 1;
+    QTest::newRow("bar: no closing bar") << bar << "Dwarf|Elf" << "Elf" << QStringList{"Dwarf", "Elf"} << "Dwarf|Sylph"
+                                         << "Dwarf" << 1;
+    QTest::newRow("bar: empty elements go with a removal")
+        << bar << "Dwarf||Elf|" << "Elf" << QStringList{"Dwarf", "Elf"} << "Dwarf||Sylph|"
+        << "Dwarf|" << 1;
     QTest::newRow("bar: only the name") << bar << "Elf|" << "Elf" << QStringList{"Elf"} << "Sylph|" << "" << 1;
-    QTest::newRow("bar: one name without a bar") << bar << "Elf" << "Elf" << QStringList{"Elf"} << "Sylph" << "Any"
-                                                 << 1;
-    QTest::newRow("bar: absent") << bar << "Dwarf|Gnome|" << "Elf" << QStringList{"Dwarf", "Gnome"}
-                                 << "Dwarf|Gnome|" << "Dwarf|Gnome|" << 0;
+    QTest::newRow("bar: one name without a bar")
+        << bar << "Elf" << "Elf" << QStringList{"Elf"} << "Sylph" << "Any" << 1;
+    QTest::newRow("bar: absent") << bar << "Dwarf|Gnome|" << "Elf" << QStringList{"Dwarf", "Gnome"} << "Dwarf|Gnome|"
+                                 << "Dwarf|Gnome|" << 0;
     QTest::newRow("bar: blanks are part of the name") << bar << " Elf|" << "Elf" << QStringList{" Elf"} << " Elf|"
                                                       << " Elf|" << 0;
     QTest::newRow("bar: empty") << bar << "" << "Elf" << QStringList() << "" << "" << 0;
-    QTest::newRow("bar: non-ASCII letter case") << bar << u8("Ærvin|Ölf|") << u8("ærvin")
-                                                << QStringList{u8("Ærvin"), u8("Ölf")} << u8("Sylph|Ölf|")
-                                                << u8("Ölf|") << 1;
-    QTest::newRow("bar: non-ASCII element of as many bytes") << bar << u8("Elé|Elf|") << "Elfx"
-                                                             << QStringList{u8("Elé"), "Elf"} << u8("Elé|Elf|")
-                                                             << u8("Elé|Elf|") << 0;
-    QTest::newRow("bar: a sign that folds to an ASCII letter") << bar << u8("El\u212A|Elk|") << "elk"
-                                                               << QStringList{u8("El\u212A"), "Elk"}
-                                                               << "Sylph|Sylph|" << "" << 2;
-    QTest::newRow("pairs: the name before =") << pairs << "Elf=Elf|Dwarf=3|" << "Elf"
-                                              << QStringList{"Elf", "Dwarf"} << "Sylph=Elf|Dwarf=3|" << "Dwarf=3|"
-                                              << 1;
+    QTest::newRow("bar: non-ASCII letter case")
+        << bar << u8("Ærvin|Ölf|") << u8("ærvin") << QStringList{u8("Ærvin"), u8("Ölf")} << u8("Sylph|Ölf|")
+        << u8("Ölf|") << 1;
+    QTest::newRow("bar: non-ASCII element of as many bytes")
+        << bar << u8("Elé|Elf|") << "Elfx" << QStringList{u8("Elé"), "Elf"} << u8("Elé|Elf|") << u8("Elé|Elf|") << 0;
+    QTest::newRow("bar: a sign that folds to an ASCII letter")
+        << bar << u8("El\u212A|Elk|") << "elk" << QStringList{u8("El\u212A"), "Elk"} << "Sylph|Sylph|" << "" << 2;
+    QTest::newRow("pairs: the name before =") << pairs << "Elf=Elf|Dwarf=3|" << "Elf" << QStringList{"Elf", "Dwarf"}
+                                              << "Sylph=Elf|Dwarf=3|" << "Dwarf=3|" << 1;
     QTest::newRow("pairs: bare name") << pairs << "Dwarf=3|elf|" << "Elf" << QStringList{"Dwarf", "elf"}
                                       << "Dwarf=3|Sylph|" << "Dwarf=3|" << 1;
     QTest::newRow("pairs: value holding =") << pairs << "Elf=a=b|" << "Elf" << QStringList{"Elf"} << "Sylph=a=b|"
@@ -348,19 +345,19 @@ void TestStoredForms::names_data()
                                                    << "Any" << 1;
     QTest::newRow("levels") << levels << "Cleric:1|Arcane:0|" << "arcane" << QStringList{"Cleric", "Arcane"}
                             << "Cleric:1|Sylph:0|" << "Cleric:1|" << 1;
-    QTest::newRow("levels: level is no name") << levels << "Cleric:Arcane|" << "Arcane" << QStringList{"Cleric"}
-                                              << "Cleric:Arcane|" << "Cleric:Arcane|" << 0;
+    QTest::newRow("levels: level is no name")
+        << levels << "Cleric:Arcane|" << "Arcane" << QStringList{"Cleric"} << "Cleric:Arcane|" << "Cleric:Arcane|" << 0;
     QTest::newRow("plain") << plain << "fighter" << "Fighter" << QStringList{"fighter"} << "Sylph" << "Any" << 1;
     QTest::newRow("plain: bars are part of it") << plain << "Elf|" << "Elf" << QStringList{"Elf|"} << "Elf|"
                                                 << "Elf|" << 0;
     QTest::newRow("plain: empty") << plain << "" << "Elf" << QStringList() << "" << "" << 0;
-    QTest::newRow("second element") << second << "Common|Elven|" << "elven" << QStringList{"Elven"}
-                                    << "Common|Sylph|" << "Common||" << 1;
-    QTest::newRow("second element: the first is no name") << second << "Elven|Dwarven|" << "Elven"
-                                                          << QStringList{"Dwarven"} << "Elven|Dwarven|"
-                                                          << "Elven|Dwarven|" << 0;
-    QTest::newRow("second element: no closing bar") << second << "Common|Elven" << "Elven" << QStringList{"Elven"}
-                                                    << "Common|Sylph" << "Common|" << 1;
+    QTest::newRow("second element") << second << "Common|Elven|" << "elven" << QStringList{"Elven"} << "Common|Sylph|"
+                                    << "Common||" << 1;
+    QTest::newRow("second element: the first is no name")
+        << second << "Elven|Dwarven|" << "Elven" << QStringList{"Dwarven"} << "Elven|Dwarven|"
+        << "Elven|Dwarven|" << 0;
+    QTest::newRow("second element: no closing bar")
+        << second << "Common|Elven" << "Elven" << QStringList{"Elven"} << "Common|Sylph" << "Common|" << 1;
 }
 
 // The text and the UTF-8 functions give the same values and counts.

@@ -52,8 +52,7 @@ void TestTypeLevels::written_data()
     QTest::newRow("row order kept") << "Wizard=1,Bard=2,Cleric=3" << "Wizard:1|Bard:2|Cleric:3|";
     QTest::newRow("quote in name") << "Wu'jen=2" << "Wu'jen:2|";
     QTest::newRow("wildcards in name") << "100%_Arcane=4" << "100%_Arcane:4|";
-    QTest::newRow("non-ASCII name") << QString::fromUtf8("Ärcane=0,Ȝeer=5")
-                                    << QString::fromUtf8("Ärcane:0|Ȝeer:5|");
+    QTest::newRow("non-ASCII name") << QString::fromUtf8("Ärcane=0,Ȝeer=5") << QString::fromUtf8("Ärcane:0|Ȝeer:5|");
     QTest::newRow("too large") << "Cleric=99999999999" << "";
 }
 
@@ -84,15 +83,15 @@ void TestTypeLevels::read_data()
     QTest::newRow("letter case ignored") << "cleric:1|WIZARD:2|" << three << QStringList{"1", "", "2"};
     QTest::newRow("later entry wins") << "Cleric:1|Wizard:2|cleric:4|" << three << QStringList{"4", "", "2"};
     QTest::newRow("later bare entry empties") << "Cleric:1|Cleric|" << three << QStringList{"", "", ""};
-    QTest::newRow("name that begins another") << "Clerical:1|Cler:2|" << QStringList{"Cler", "Cleric"}
-                                              << QStringList{"2", ""};
+    QTest::newRow("name that begins another")
+        << "Clerical:1|Cler:2|" << QStringList{"Cler", "Cleric"} << QStringList{"2", ""};
     QTest::newRow("older name holding a colon")
         << "Arcane:Old:3|Arcane:1|" << QStringList{"Arcane", "Arcane:Old"} << QStringList{"1", "3"};
     QTest::newRow("level kept as stored") << "Cleric:3rd|" << three << QStringList{"3rd", "", ""};
     QTest::newRow("quote and wildcards") << "Wu'jen:2|100%_Arcane:0|" << QStringList{"100%_Arcane", "Wu'jen"}
                                          << QStringList{"0", "2"};
-    QTest::newRow("non-ASCII letter case") << QString::fromUtf8("ärcane:0|")
-                                           << QStringList{QString::fromUtf8("Ärcane")} << QStringList{"0"};
+    QTest::newRow("non-ASCII letter case")
+        << QString::fromUtf8("ärcane:0|") << QStringList{QString::fromUtf8("Ärcane")} << QStringList{"0"};
 }
 
 void TestTypeLevels::read()

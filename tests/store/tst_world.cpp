@@ -64,7 +64,7 @@ public:
         sqlite3 *db = nullptr;
         char *err = nullptr;
         m_ok = sqlite3_open(QFile::encodeName(file()).constData(), &db) == SQLITE_OK
-            && sqlite3_exec(db, sql.constData(), nullptr, nullptr, &err) == SQLITE_OK;
+               && sqlite3_exec(db, sql.constData(), nullptr, nullptr, &err) == SQLITE_OK;
         if (!m_ok)
             m_error = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
         sqlite3_free(err);
@@ -211,7 +211,8 @@ QStringList differences(const Dump &before, const Dump &after)
 
 QString keyOf(const platform::RowChange &r)
 {
-    return r.table + QLatin1Char('#') + QString::number(r.kind == platform::RowChange::Insert ? r.rowidAfter : r.rowidBefore);
+    return r.table + QLatin1Char('#')
+           + QString::number(r.kind == platform::RowChange::Insert ? r.rowidAfter : r.rowidBefore);
 }
 
 // The change set takes the file from before to after, one change per row that differs, each
@@ -338,14 +339,16 @@ void TestWorld::changeSetIsExact_data()
     }) << "Update Armor Leather"
                             << "The changes to Leather" + noWrite << QStringList{"Armor#1:Category,Weight,Cost"}
                             << QStringList();
-    QTest::newRow("update, only the letter case of the name") << QString() << none << WorldOperation([](World &w) {
-        return w.updateRecord("Races", "Elf", {{"Name", "ELF"}});
-    }) << "Update Race ELF"
+    QTest::newRow("update, only the letter case of the name")
+        << QString() << none
+        << WorldOperation([](World &w) { return w.updateRecord("Races", "Elf", {{"Name", "ELF"}}); })
+        << "Update Race ELF"
         << "The changes to ELF" + noWrite << QStringList{"Races#1:Name"} << QStringList();
     QTest::newRow("update writing what is stored") << QString() << none << WorldOperation([](World &w) {
         return w.updateRecord("Armor", "Leather", {{"Name", "Leather"}, {"Category", "Light"}});
     }) << "Update Armor Leather"
-        << "The changes to Leather" + noWrite << QStringList() << QStringList();
+                                                   << "The changes to Leather" + noWrite << QStringList()
+                                                   << QStringList();
     // A trigger of the file writes rows of every type; they are in the change set.
     QTest::newRow("update, with a trigger's rows")
         << "CREATE TABLE Audit (what TEXT, n INTEGER, r REAL, b BLOB, z);"
@@ -353,104 +356,116 @@ void TestWorld::changeSetIsExact_data()
            "INSERT INTO Audit VALUES (new.Name, 7, 2.5, x'00ff', NULL); END;"
         << none << WorldOperation([](World &w) { return w.updateRecord("Armor", "Leather", armorValues()); })
         << "Update Armor Leather"
-        << "The changes to Leather" + noWrite << QStringList{"Armor#1:Category,Weight,Cost", "+Audit#1"} << QStringList();
+        << "The changes to Leather" + noWrite << QStringList{"Armor#1:Category,Weight,Cost", "+Audit#1"}
+        << QStringList();
     QTest::newRow("rename carried") << QString() << none << WorldOperation([](World &w) {
         return w.updateRecord("Races", "Elf", {{"Name", "Sylph"}, {"favoredClass", "Wizard"}});
     }) << "Rename Elf to Sylph"
-        << "The changes to Sylph" + noWrite
-        << QStringList{"Classes#1:races,ageModifier", "Deities#1:Races", "Languages#1:Races",
-                       "Races#1:Name,favoredClass"}
-        << QStringList{"Classes", "Deities", "Languages"};
-    QTest::newRow("rename of an ability that moves it") << QString() << none << WorldOperation([](World &w) {
-        return w.updateRecord("Abilities", "Dexterity", {{"Name", "Zeal"}});
-    }) << "Rename Dexterity to Zeal"
+                                    << "The changes to Sylph" + noWrite
+                                    << QStringList{"Classes#1:races,ageModifier", "Deities#1:Races",
+                                                   "Languages#1:Races", "Races#1:Name,favoredClass"}
+                                    << QStringList{"Classes", "Deities", "Languages"};
+    QTest::newRow("rename of an ability that moves it")
+        << QString() << none
+        << WorldOperation([](World &w) { return w.updateRecord("Abilities", "Dexterity", {{"Name", "Zeal"}}); })
+        << "Rename Dexterity to Zeal"
         << "The changes to Zeal" + noWrite << QStringList{"Abilities#2:Name", "Deities#1:abilityMinimums"}
         << QStringList{"Deities"};
-    QTest::newRow("rename carried into its own table") << QString() << none << WorldOperation([](World &w) {
-        return w.updateRecord("Feats", "Dodge", {{"Name", "Evade"}});
-    }) << "Rename Dodge to Evade"
+    QTest::newRow("rename carried into its own table")
+        << QString() << none
+        << WorldOperation([](World &w) { return w.updateRecord("Feats", "Dodge", {{"Name", "Evade"}}); })
+        << "Rename Dodge to Evade"
         << "The changes to Evade" + noWrite << QStringList{"Feats#1:prerequisites", "Feats#2:Name"}
         << QStringList{"Feats"};
     QTest::newRow("add") << QString() << none << WorldOperation([](World &w) {
         return w.addRecord("Weapons", {{"Name", "Axe"}, {"damage", "1d8"}, {"damage", "1d10"}, {"Bogus", "1"}});
     }) << "Add Weapon Axe"
-        << "Axe could not be added to the world." << QStringList{"+Weapons#2"} << QStringList();
+                         << "Axe could not be added to the world." << QStringList{"+Weapons#2"} << QStringList();
     QTest::newRow("duplicate") << QString() << none << WorldOperation([](World &w) {
         return w.duplicateRecord("Classes", "Fighter", {{"Name", "Knight"}, {"coinType", "pp"}});
     }) << "Duplicate Class Fighter"
-        << "Knight could not be added to the world." << QStringList{"+Classes#3"} << QStringList();
-    QTest::newRow("delete, leaving references") << QString() << none << WorldOperation([](World &w) {
-        return w.deleteRecord("Races", "Elf", World::References::Leave);
-    }) << "Delete Race Elf"
+                               << "Knight could not be added to the world." << QStringList{"+Classes#3"}
+                               << QStringList();
+    QTest::newRow("delete, leaving references")
+        << QString() << none
+        << WorldOperation([](World &w) { return w.deleteRecord("Races", "Elf", World::References::Leave); })
+        << "Delete Race Elf"
         << "Elf could not be deleted from the world." << QStringList{"-Races#1"} << QStringList();
-    QTest::newRow("delete, removing references") << QString() << none << WorldOperation([](World &w) {
-        return w.deleteRecord("Races", "Elf", World::References::Remove);
-    }) << "Delete Elf and remove 4 references"
+    QTest::newRow("delete, removing references")
+        << QString() << none
+        << WorldOperation([](World &w) { return w.deleteRecord("Races", "Elf", World::References::Remove); })
+        << "Delete Elf and remove 4 references"
         << "Elf could not be deleted from the world."
         << QStringList{"Classes#1:races,ageModifier", "Deities#1:Races", "Languages#1:Races", "-Races#1"}
         << QStringList{"Classes", "Deities", "Languages"};
     // A record deleted already (by another program, say) is gone as asked: nothing changes.
-    QTest::newRow("delete of a record that is not there") << QString() << none << WorldOperation([](World &w) {
-        return w.deleteRecord("Races", "Dwarf", World::References::Leave);
-    }) << "Delete Race Dwarf"
+    QTest::newRow("delete of a record that is not there")
+        << QString() << none
+        << WorldOperation([](World &w) { return w.deleteRecord("Races", "Dwarf", World::References::Leave); })
+        << "Delete Race Dwarf"
         << "Dwarf could not be deleted from the world." << QStringList() << QStringList();
     QTest::newRow("settings, one changed") << QString() << none << WorldOperation([](World &w) {
         return w.storeSettings({{"version", "1"}, {"abilityBonusLevel", "6"}, {"abilityBonusValue", "1"}},
                                "abilityBonusLevel");
     }) << "Change Settings"
-        << "The settings could not be written to the world." << QStringList{"MiscData#2:value"} << QStringList();
+                                           << "The settings could not be written to the world."
+                                           << QStringList{"MiscData#2:value"} << QStringList();
     QTest::newRow("settings, the changed one written as stored") << QString() << none << WorldOperation([](World &w) {
         return w.storeSettings({{"version", "1"}, {"abilityBonusLevel", "4"}}, "abilityBonusLevel");
     }) << "Change Settings"
-        << "The settings could not be written to the world." << QStringList() << QStringList();
+                                                                 << "The settings could not be written to the world."
+                                                                 << QStringList() << QStringList();
     QTest::newRow("settings, a new key") << QString() << none << WorldOperation([](World &w) {
         return w.storeSettings({{"version", "2"}, {"bonusSpells", "1"}}, "bonusSpells");
     }) << "Change Settings"
-        << "The settings could not be written to the world." << QStringList{"MiscData#1:value", "+MiscData#4"}
-        << QStringList();
+                                         << "The settings could not be written to the world."
+                                         << QStringList{"MiscData#1:value", "+MiscData#4"} << QStringList();
     QTest::newRow("reorder alignments") << QString() << none << WorldOperation([](World &w) {
         return w.reorderAlignments({"Neutral", "Good", "Evil"});
     }) << "Reorder Alignments"
-        << "The new order of the alignments could not be written to the world."
-        << QStringList{"Alignments#1:Name", "Alignments#2:Name", "Alignments#3:Name"} << QStringList();
-    QTest::newRow("reorder alignments, one pair swapped") << QString() << none << WorldOperation([](World &w) {
-        return w.reorderAlignments({"Good", "Neutral", "Evil"});
-    }) << "Reorder Alignments"
+                                        << "The new order of the alignments could not be written to the world."
+                                        << QStringList{"Alignments#1:Name", "Alignments#2:Name", "Alignments#3:Name"}
+                                        << QStringList();
+    QTest::newRow("reorder alignments, one pair swapped")
+        << QString() << none
+        << WorldOperation([](World &w) { return w.reorderAlignments({"Good", "Neutral", "Evil"}); })
+        << "Reorder Alignments"
         << "The new order of the alignments could not be written to the world."
         << QStringList{"Alignments#2:Name", "Alignments#3:Name"} << QStringList();
     QTest::newRow("add ability") << QString() << none << WorldOperation([](World &w) {
         return w.addAbility("Wisdom", {{"Description", "Insight"}});
     }) << "Add Ability Wisdom"
-        << "Wisdom could not be added to the world." << QStringList{"+Abilities#3"} << QStringList();
+                                 << "Wisdom could not be added to the world." << QStringList{"+Abilities#3"}
+                                 << QStringList();
     QTest::newRow("reorder abilities") << QString() << none << WorldOperation([](World &w) {
         return w.reorderAbilities({"Dexterity", "Strength"});
     }) << "Reorder Abilities"
-        << "The new order of the abilities could not be written to the world."
-        << QStringList{"Abilities#1:Position", "Abilities#2:Position"} << QStringList();
+                                       << "The new order of the abilities could not be written to the world."
+                                       << QStringList{"Abilities#1:Position", "Abilities#2:Position"} << QStringList();
     QTest::newRow("reorder abilities, one kept in place")
-        << "INSERT INTO Abilities (Name, Position) VALUES ('Wisdom', 3);" << none << WorldOperation([](World &w) {
-               return w.reorderAbilities({"Dexterity", "Strength", "Wisdom"});
-           })
+        << "INSERT INTO Abilities (Name, Position) VALUES ('Wisdom', 3);" << none
+        << WorldOperation([](World &w) { return w.reorderAbilities({"Dexterity", "Strength", "Wisdom"}); })
         << "Reorder Abilities"
         << "The new order of the abilities could not be written to the world."
         << QStringList{"Abilities#1:Position", "Abilities#2:Position"} << QStringList();
     QTest::newRow("store a new table") << QString() << none << WorldOperation([](World &w) {
         return w.storeTable("Gems", 1, 2, "Gem|Value|");
     }) << "Save Table Gems"
-        << "The table Gems" + noWrite << QStringList{"+Tables#2"} << QStringList();
-    QTest::newRow("store an existing table") << QString() << none << WorldOperation([](World &w) {
-        return w.storeTable("Coins", 3, 2, "Coin|Value|gp|1|sp|1/10|");
-    }) << "Save Table Coins"
+                                       << "The table Gems" + noWrite << QStringList{"+Tables#2"} << QStringList();
+    QTest::newRow("store an existing table")
+        << QString() << none
+        << WorldOperation([](World &w) { return w.storeTable("Coins", 3, 2, "Coin|Value|gp|1|sp|1/10|"); })
+        << "Save Table Coins"
         << "The table Coins" + noWrite << QStringList{"Tables#1:rows,data"} << QStringList();
     QTest::newRow("restore the recovery journal") << QString() << WorldOperation([](World &w) {
         const Outcome first = w.updateRecord("Races", "Elf", {{"Name", "Sylph"}});
         return first ? w.deleteRecord("Armor", "Leather", World::References::Leave) : first;
     }) << WorldOperation([](World &w) { return w.restoreRecovered(); })
-        << "Restore Unsaved Changes"
-        << "The changes could not be restored."
-        << QStringList{"-Armor#1", "Classes#1:races,ageModifier", "Deities#1:Races", "Languages#1:Races",
-                       "Races#1:Name"}
-        << QStringList();
+                                                  << "Restore Unsaved Changes"
+                                                  << "The changes could not be restored."
+                                                  << QStringList{"-Armor#1", "Classes#1:races,ageModifier",
+                                                                 "Deities#1:Races", "Languages#1:Races", "Races#1:Name"}
+                                                  << QStringList();
 }
 
 void TestWorld::changeSetIsExact()
@@ -517,31 +532,29 @@ void TestWorld::refusedChangesNothing_data()
     const auto refuse = [](const QString &when, const QString &table, const QString &how = "ABORT",
                            const QString &condition = QString()) {
         return "CREATE TRIGGER refuse " + when + " ON " + table + (condition.isEmpty() ? "" : " WHEN " + condition)
-            + " BEGIN SELECT RAISE(" + how + ", 'refused by the file'); END;";
+               + " BEGIN SELECT RAISE(" + how + ", 'refused by the file'); END;";
     };
 
     QTest::newRow("update, refused by the table") << refuse("BEFORE UPDATE", "Armor") << WorldOperation([](World &w) {
         return w.updateRecord("Armor", "Leather", armorValues());
     }) << "The changes to Leather" + noWrite;
-    QTest::newRow("update, refused after the row was written") << refuse("AFTER UPDATE", "Armor")
-                                                               << WorldOperation([](World &w) {
-                                                                      return w.updateRecord("Armor", "Leather", armorValues());
-                                                                  })
-                                                               << "The changes to Leather" + noWrite;
+    QTest::newRow("update, refused after the row was written")
+        << refuse("AFTER UPDATE", "Armor")
+        << WorldOperation([](World &w) { return w.updateRecord("Armor", "Leather", armorValues()); })
+        << "The changes to Leather" + noWrite;
     QTest::newRow("update of a record that does not exist") << QString() << WorldOperation([](World &w) {
         return w.updateRecord("Armor", "Mithral", {{"Category", "Medium"}});
     }) << "The changes to Mithral" + noWrite;
     for (const QString how : {"ABORT", "FAIL", "ROLLBACK"}) {
         // The carry fails after the renamed row and other referrers were written.
         QTest::newRow(qPrintable("rename, the carry refused (" + how + ")"))
-            << refuse("BEFORE UPDATE", "Languages", how) << WorldOperation([](World &w) {
-                   return w.updateRecord("Races", "Elf", {{"Name", "Sylph"}});
-               })
+            << refuse("BEFORE UPDATE", "Languages", how)
+            << WorldOperation([](World &w) { return w.updateRecord("Races", "Elf", {{"Name", "Sylph"}}); })
             << "The changes to Sylph" + noWrite;
     }
-    QTest::newRow("add") << refuse("BEFORE INSERT", "Weapons") << WorldOperation([](World &w) {
-        return w.addRecord("Weapons", {{"Name", "Axe"}});
-    }) << "Axe could not be added to the world.";
+    QTest::newRow("add") << refuse("BEFORE INSERT", "Weapons")
+                         << WorldOperation([](World &w) { return w.addRecord("Weapons", {{"Name", "Axe"}}); })
+                         << "Axe could not be added to the world.";
     QTest::newRow("duplicate") << refuse("BEFORE INSERT", "Classes") << WorldOperation([](World &w) {
         return w.duplicateRecord("Classes", "Fighter", {{"Name", "Knight"}});
     }) << "Knight could not be added to the world.";
@@ -554,46 +567,42 @@ void TestWorld::refusedChangesNothing_data()
     QTest::newRow("delete, the removal refused") << refuse("BEFORE UPDATE", "Deities") << WorldOperation([](World &w) {
         return w.deleteRecord("Races", "Elf", World::References::Remove);
     }) << "Elf could not be deleted from the world.";
-    QTest::newRow("settings, the new key refused after a change") << refuse("BEFORE INSERT", "MiscData")
-                                                                  << WorldOperation([](World &w) {
-                                                                         return w.storeSettings(
-                                                                             {{"abilityBonusLevel", "6"}, {"bonusSpells", "1"}});
-                                                                     })
-                                                                  << "The settings could not be written to the world.";
+    QTest::newRow("settings, the new key refused after a change")
+        << refuse("BEFORE INSERT", "MiscData")
+        << WorldOperation([](World &w) { return w.storeSettings({{"abilityBonusLevel", "6"}, {"bonusSpells", "1"}}); })
+        << "The settings could not be written to the world.";
     QTest::newRow("reorder alignments, refused on the way back")
-        << refuse("BEFORE UPDATE", "Alignments", "ABORT", "new.rowid > 0") << WorldOperation([](World &w) {
-               return w.reorderAlignments({"Neutral", "Good", "Evil"});
-           })
+        << refuse("BEFORE UPDATE", "Alignments", "ABORT", "new.rowid > 0")
+        << WorldOperation([](World &w) { return w.reorderAlignments({"Neutral", "Good", "Evil"}); })
         << "The new order of the alignments could not be written to the world.";
-    QTest::newRow("reorder alignments, a name that is none") << QString() << WorldOperation([](World &w) {
-        return w.reorderAlignments({"Neutral", "Good", "Lawful"});
-    }) << "The new order of the alignments could not be written to the world.";
-    QTest::newRow("reorder alignments, one missing") << QString() << WorldOperation([](World &w) {
-        return w.reorderAlignments({"Neutral", "Good"});
-    }) << "The new order of the alignments could not be written to the world.";
-    QTest::newRow("add ability") << refuse("BEFORE INSERT", "Abilities") << WorldOperation([](World &w) {
-        return w.addAbility("Wisdom", {});
-    }) << "Wisdom could not be added to the world.";
+    QTest::newRow("reorder alignments, a name that is none")
+        << QString() << WorldOperation([](World &w) { return w.reorderAlignments({"Neutral", "Good", "Lawful"}); })
+        << "The new order of the alignments could not be written to the world.";
+    QTest::newRow("reorder alignments, one missing")
+        << QString() << WorldOperation([](World &w) { return w.reorderAlignments({"Neutral", "Good"}); })
+        << "The new order of the alignments could not be written to the world.";
+    QTest::newRow("add ability") << refuse("BEFORE INSERT", "Abilities")
+                                 << WorldOperation([](World &w) { return w.addAbility("Wisdom", {}); })
+                                 << "Wisdom could not be added to the world.";
     QTest::newRow("reorder abilities, the second refused")
-        << refuse("BEFORE UPDATE", "Abilities", "ABORT", "new.Position = 2") << WorldOperation([](World &w) {
-               return w.reorderAbilities({"Dexterity", "Strength"});
-           })
+        << refuse("BEFORE UPDATE", "Abilities", "ABORT", "new.Position = 2")
+        << WorldOperation([](World &w) { return w.reorderAbilities({"Dexterity", "Strength"}); })
         << "The new order of the abilities could not be written to the world.";
-    QTest::newRow("reorder abilities, a name that is none") << QString() << WorldOperation([](World &w) {
-        return w.reorderAbilities({"Dexterity", "Charisma"});
-    }) << "The new order of the abilities could not be written to the world.";
-    QTest::newRow("reorder abilities, one missing") << QString() << WorldOperation([](World &w) {
-        return w.reorderAbilities({"Dexterity"});
-    }) << "The new order of the abilities could not be written to the world.";
+    QTest::newRow("reorder abilities, a name that is none")
+        << QString() << WorldOperation([](World &w) { return w.reorderAbilities({"Dexterity", "Charisma"}); })
+        << "The new order of the abilities could not be written to the world.";
+    QTest::newRow("reorder abilities, one missing")
+        << QString() << WorldOperation([](World &w) { return w.reorderAbilities({"Dexterity"}); })
+        << "The new order of the abilities could not be written to the world.";
     QTest::newRow("store a new table") << refuse("BEFORE INSERT", "Tables") << WorldOperation([](World &w) {
         return w.storeTable("Gems", 1, 2, "Gem|Value|");
     }) << "The table Gems" + noWrite;
     QTest::newRow("store an existing table") << refuse("BEFORE UPDATE", "Tables") << WorldOperation([](World &w) {
         return w.storeTable("Coins", 1, 2, "Coin|Value|");
     }) << "The table Coins" + noWrite;
-    QTest::newRow("restore with no journal") << QString() << WorldOperation([](World &w) {
-        return w.restoreRecovered();
-    }) << "The changes could not be restored.";
+    QTest::newRow("restore with no journal")
+        << QString() << WorldOperation([](World &w) { return w.restoreRecovered(); })
+        << "The changes could not be restored.";
 }
 
 // After a first operation that was kept (so that the journal holds something), the refused

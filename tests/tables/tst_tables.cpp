@@ -89,16 +89,17 @@ private Q_SLOTS:
         QTest::newRow("unknown name") << QString() << "Nothing" << false << 0 << 0 << QString();
         QTest::newRow("2x3 with empty cell")
             << insertTable("Loot", "2", "3", "1|2|3|4|5||") << "Loot" << true << 2 << 3 << "1,2,3;4,5,";
-        QTest::newRow("name in other case") << insertTable("Loot", "1", "2", "a|b|") << "LOOT" << true << 1 << 2 << "a,b";
+        QTest::newRow("name in other case")
+            << insertTable("Loot", "1", "2", "a|b|") << "LOOT" << true << 1 << 2 << "a,b";
         QTest::newRow("apostrophe in name")
             << insertTable("Dragon's Hoard", "1", "1", "gold|") << "Dragon's Hoard" << true << 1 << 1 << "gold";
         QTest::newRow("short data reads empty cells")
             << insertTable("Short", "2", "2", "a|b|") << "Short" << true << 2 << 2 << "a,b;,";
         QTest::newRow("non-numeric shape") << insertTable("Odd", "x", "", "a|") << "Odd" << true << 0 << 0 << QString();
         QTest::newRow("shape beyond 20 is cut, cells keep their place")
-            << insertTable("Wide", "1", "22", "c1|c2|c3|c4|c5|c6|c7|c8|c9|c10|c11|c12|c13|c14|c15|c16|c17|c18|c19|c20|c21|c22|")
-            << "Wide" << true << 1 << 20
-            << "c1,c2,c3,c4,c5,c6,c7,c8,c9,c10,c11,c12,c13,c14,c15,c16,c17,c18,c19,c20";
+            << insertTable("Wide", "1", "22",
+                           "c1|c2|c3|c4|c5|c6|c7|c8|c9|c10|c11|c12|c13|c14|c15|c16|c17|c18|c19|c20|c21|c22|")
+            << "Wide" << true << 1 << 20 << "c1,c2,c3,c4,c5,c6,c7,c8,c9,c10,c11,c12,c13,c14,c15,c16,c17,c18,c19,c20";
     }
 
     void loading()
@@ -123,16 +124,20 @@ private Q_SLOTS:
 
         QTest::newRow("sound") << insertTable("Loot", "2", "2", "a|b|c|d|") << QString();
         QTest::newRow("sound with empty last cell") << insertTable("Loot", "1", "2", "a||") << QString();
-        QTest::newRow("fewer cells") << insertTable("Loot", "2", "2", "a|b|c|")
-                                     << "The table Loot holds 3 cells, but its 2 rows and 2 columns need 4. The missing cells are shown empty.";
+        QTest::newRow("fewer cells")
+            << insertTable("Loot", "2", "2", "a|b|c|")
+            << "The table Loot holds 3 cells, but its 2 rows and 2 columns need 4. The missing cells are shown empty.";
         QTest::newRow("last bar missing") << insertTable("Loot", "1", "2", "a|b") << QString();
-        QTest::newRow("more cells") << insertTable("Loot", "1", "2", "a|b|c|")
-                                    << "holds 3 cells, but its 1 rows and 2 columns need 2. The cells beyond the last row are not shown";
+        QTest::newRow("more cells")
+            << insertTable("Loot", "1", "2", "a|b|c|")
+            << "holds 3 cells, but its 1 rows and 2 columns need 2. The cells beyond the last row are not shown";
         QTest::newRow("no cells at all") << insertTable("Loot", "1", "1", "") << "holds 0 cells";
-        QTest::newRow("zero rows") << insertTable("Loot", "0", "3", "") << "The table Loot is stored without rows or columns.";
+        QTest::newRow("zero rows") << insertTable("Loot", "0", "3", "")
+                                   << "The table Loot is stored without rows or columns.";
         QTest::newRow("no shape") << insertTable("Loot", "", "", "a|") << "stored without rows or columns";
         QTest::newRow("21 rows") << insertTable("Loot", "21", "1", QString("x|").repeated(21))
-                                 << "stored with 21 rows and 1 columns, more than the 20 rows and 20 columns a table can have. Only the first 20 rows and 1 columns are shown";
+                                 << "stored with 21 rows and 1 columns, more than the 20 rows and 20 columns a table "
+                                    "can have. Only the first 20 rows and 1 columns are shown";
         QTest::newRow("quotes and non-ASCII name") << insertTable("Ærø's \"Hoard\"", "1", "1", "x|") << QString();
     }
 
@@ -240,7 +245,8 @@ private Q_SLOTS:
         setGrid(t, grid);
         QVERIFY(t.Save());
         QVERIFY(t.exists);
-        QCOMPARE(testsupport::queryValue(m_world->file(), "select count(*) from Tables"), QString("0")); // not committed
+        QCOMPARE(testsupport::queryValue(m_world->file(), "select count(*) from Tables"),
+                 QString("0")); // not committed
         QCOMPARE(m_db->SQLSelect("select data from Tables where Name='Tavern''s Prices'")->value(0), stored);
         QCOMPARE(m_db->SQLSelect("select rows from Tables")->value(0), QString::number(t.rows));
         QCOMPARE(m_db->SQLSelect("select columns from Tables")->value(0), QString::number(t.columns));
@@ -271,7 +277,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QString>("error");
-        QTest::newRow("bar in a cell") << "Loot" << "a|b" << "The cell in row 1, column 1 contains the character |, which a table cannot store.";
+        QTest::newRow("bar in a cell")
+            << "Loot" << "a|b" << "The cell in row 1, column 1 contains the character |, which a table cannot store.";
         QTest::newRow("no name") << "" << "a" << "The table has no name.";
     }
 
@@ -292,7 +299,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QStringList>("coins");
-        const QString five = "Coin|cp|sp|gp|pp|cp|1|1/10|1/100|1/1000|sp|10|1|1/10|1/100|gp|100|10|1|1/10|pp|1000|100|10|1|";
+        const QString five =
+            "Coin|cp|sp|gp|pp|cp|1|1/10|1/100|1/1000|sp|10|1|1/10|1/100|gp|100|10|1|1/10|pp|1000|100|10|1|";
         QTest::newRow("5x5") << insertTable("Coins", "5", "5", five) << QStringList{"cp", "sp", "gp", "pp"};
         QTest::newRow("5 rows, 3 columns")
             << insertTable("Coins", "5", "3", "Coin|cp|sp|cp|1|1/10|sp|10|1|gp|100|10|pp|1000|100|")

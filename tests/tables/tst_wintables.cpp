@@ -236,12 +236,11 @@ void WinTablesTest::rowAndColumnCommands_data()
     QTest::newRow("delete row 1 of 4") << "a;b;c;d" << "row:1=Delete Row" << "b;c;d" << "";
     QTest::newRow("delete the last row") << "a;b;c" << "row:3=Delete Row" << "a;b" << "";
     QTest::newRow("delete the only row") << "a,b" << "row:1=Delete Row" << "a,b" << "You can't delete the first row";
-    QTest::newRow("append row to 19 rows") << placesGrid(19, 1) << "row:19=Append Row"
-                                           << placesGrid(19, 1) + ";" << "";
-    QTest::newRow("insert row at 20 rows") << placesGrid(20, 2) << "row:5=Insert Row" << placesGrid(20, 2)
-                                           << "You can have up to 20 rows in the table.";
-    QTest::newRow("append row at 20 rows") << placesGrid(20, 1) << "row:20=Append Row" << placesGrid(20, 1)
-                                           << "You can have up to 20 rows in the table.";
+    QTest::newRow("append row to 19 rows") << placesGrid(19, 1) << "row:19=Append Row" << placesGrid(19, 1) + ";" << "";
+    QTest::newRow("insert row at 20 rows")
+        << placesGrid(20, 2) << "row:5=Insert Row" << placesGrid(20, 2) << "You can have up to 20 rows in the table.";
+    QTest::newRow("append row at 20 rows")
+        << placesGrid(20, 1) << "row:20=Append Row" << placesGrid(20, 1) << "You can have up to 20 rows in the table.";
     QTest::newRow("insert column 1") << "a,b;c,d" << "col:1=Insert Column" << ",a,b;,c,d" << "";
     QTest::newRow("append column") << "a,b" << "col:1=Append Column" << "a,b," << "";
     QTest::newRow("delete column 2 of 3") << "a,b,c;d,e,f" << "col:2=Delete Column" << "a,c;d,f" << "";
@@ -255,9 +254,9 @@ void WinTablesTest::rowAndColumnCommands_data()
     QTest::newRow("append column at 20 columns") << placesGrid(1, 20) << "col:1=Append Column" << placesGrid(1, 20)
                                                  << "You can have up to 20 columns in the table.";
     QTest::newRow("20 x 20, delete row 20") << placesGrid(20, 20) << "row:20=Delete Row" << placesGrid(19, 20) << "";
-    QTest::newRow("20 x 20, delete column 1") << placesGrid(20, 20) << "col:1=Delete Column"
-                                              << QString(placesGrid(20, 20)).replace(QRegularExpression("r\\d+c1,"), "")
-                                              << "";
+    QTest::newRow("20 x 20, delete column 1")
+        << placesGrid(20, 20) << "col:1=Delete Column"
+        << QString(placesGrid(20, 20)).replace(QRegularExpression("r\\d+c1,"), "") << "";
 }
 
 // Each command changes the grid as the table shows it, or is refused with its message; the
@@ -441,10 +440,10 @@ void WinTablesTest::questions_data()
                                  << "EDIT|b|";
     QTest::newRow("change, No") << "answer:" + no + ";choose:Gems" << "name=Gems pop=Gems rows=1 cols=1 mod=0"
                                 << "a|b|";
-    QTest::newRow("change, Cancel") << "answer:" + cancel + ";choose:Gems"
-                                    << "name=Loot pop=Loot rows=1 cols=2 mod=1" << "a|b|";
-    QTest::newRow("change to first row, No") << "answer:" + no + ";choose:0"
-                                             << "name=Loot pop=Choose One To Edit… rows=1 cols=2 mod=1" << "a|b|";
+    QTest::newRow("change, Cancel") << "answer:" + cancel + ";choose:Gems" << "name=Loot pop=Loot rows=1 cols=2 mod=1"
+                                    << "a|b|";
+    QTest::newRow("change to first row, No")
+        << "answer:" + no + ";choose:0" << "name=Loot pop=Choose One To Edit… rows=1 cols=2 mod=1" << "a|b|";
     QTest::newRow("new table, Cancel") << "answer:" + cancel + ";click:butNew"
                                        << "name=Loot pop=Loot rows=1 cols=2 mod=1" << "a|b|";
     QTest::newRow("new table, Yes") << "answer:" + yes + ";new:Fresh,1,1"
@@ -616,7 +615,8 @@ void WinTablesTest::deleteTable()
     QCOMPARE(world.value("select count(*) from Tables"), QString("2"));
     dialogs.answer(platform::kYes);
     w->butDelete->click();
-    QCOMPARE(dialogs.questions, QStringList({"Are you sure you wish to delete Loot?", "Are you sure you wish to delete Loot?"}));
+    QCOMPARE(dialogs.questions,
+             QStringList({"Are you sure you wish to delete Loot?", "Are you sure you wish to delete Loot?"}));
     QCOMPARE(world.values("select Name from Tables"), QString("Gems"));
     QCOMPARE(editortest::comboItems(w->popTables), QString("Choose One To Edit…,Gems"));
     QCOMPARE(state(w), QString("name= pop=Choose One To Edit… rows=0 cols=0 mod=0"));

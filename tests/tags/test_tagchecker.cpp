@@ -96,8 +96,7 @@ void TestTagChecker::fullCheck_data()
     bad("lower-case PRINT not closed", "x <print>abc", "Missing </print> tag.", 3, "print");
     ok("the open PRINT is one position, not a count", "<PRINT>a<PRINT>b</PRINT>");
     bad("the later PRINT is remembered", "<PRINT>a</PRINT><PRINT>b", "Missing </print> tag.", 17, "PRINT");
-    bad("closing PRINT takes no parameters", "<PRINT>x</PRINT X=1>", "Parameter cannot be used with tag.", 16,
-        "X");
+    bad("closing PRINT takes no parameters", "<PRINT>x</PRINT X=1>", "Parameter cannot be used with tag.", 16, "X");
     ok("IF with ENDIF", "<IF A=1>x<ELSEIF B=2>y<ELSE>z<ENDIF>");
     bad("IF without ENDIF", "<IF A=1>x", "Missing <endif> tag.", 1, "IF");
     ok("the open IF is one position, not a count", "<IF><IF><ENDIF>");
@@ -116,7 +115,9 @@ void TestTagChecker::fullCheck_data()
     bad("empty value must be numeric", "<ADD COST=></ADD>", "Value must be numeric.", 10, "");
     bad("first error wins", "<ADD COST=x><FOO>", "Value must be numeric.", 10, "x");
     bad("a tag spread over lines is unknown", "<B\rNAME=1>x</B>", "Unknown tag.", 1, "B\rNAME=1");
-    bad("non-ASCII text before an unknown tag", QString::fromUtf8("\xC3\x9C" "ber <B>\xC3\xA9</B> <F\xC3\x96\xC3\x96>"),
+    bad("non-ASCII text before an unknown tag",
+        QString::fromUtf8("\xC3\x9C"
+                          "ber <B>\xC3\xA9</B> <F\xC3\x96\xC3\x96>"),
         "Unknown tag.", 15, QString::fromUtf8("F\xC3\x96\xC3\x96"));
     ok("non-ASCII in values and text", QString::fromUtf8("<CHOOSE CAPTION=\"W\xC3\xA4hle\">\xE2\x9C\x93</CHOOSE>"));
     ok("a long tag", "<CHOOSE CAPTION=\"" + QString(5000, 'x') + "\" NAME=a>x</CHOOSE>");
@@ -170,7 +171,7 @@ void TestTagChecker::highlight_data()
     QTest::newRow("missing end quote stops the scan") << "<CHOOSE NAME=\"x><P>"
                                                       << ".BBBBBB............" << "";
     QTest::newRow("tags between opening and closing tag") << "<U><B>x</U><I>y</I>"
-                                                           << ".B......BB..B...BB." << "";
+                                                          << ".B......BB..B...BB." << "";
     QTest::newRow("lower case") << "<add cost=2>x</add>"
                                 << ".BBB.RRRR.....BBBB." << "";
     QTest::newRow("unknown tag") << "<B>x</B><FOO><P>"
@@ -230,8 +231,10 @@ void TestTagChecker::parameterRules_data()
     QTest::newRow("P none") << "P" << "X" << "1" << name;
     QTest::newRow("SMART OTHERS") << "SMART" << "Others" << "" << ok;
     QTest::newRow("SET part of a name") << "SET" << "NAM" << "x" << name;
-    QTest::newRow("non-ASCII letter folding is not letter case") << "SET" << QString::fromUtf8("\xC5\xBF" "et") << "x"
-                                                                  << name;
+    QTest::newRow("non-ASCII letter folding is not letter case") << "SET"
+                                                                 << QString::fromUtf8("\xC5\xBF"
+                                                                                      "et")
+                                                                 << "x" << name;
 }
 
 void TestTagChecker::parameterRules()
@@ -270,9 +273,9 @@ void TestTagChecker::numbers()
 
 void TestTagChecker::vocabulary()
 {
-    const QStringList expected = {QString(), "ADD",  "B",   "CHOOSE", "GIVE", "I",    "LEVEL",
-                                  "MATH",    "MISC", "MSGBOX", "PRINT", "SET",  "SMART", "TABLE",
-                                  "U",       "IF",   "ELSE", "ELSEIF", "ENDIF", "P"};
+    const QStringList expected = {QString(), "ADD",  "B",      "CHOOSE", "GIVE",  "I",     "LEVEL",
+                                  "MATH",    "MISC", "MSGBOX", "PRINT",  "SET",   "SMART", "TABLE",
+                                  "U",       "IF",   "ELSE",   "ELSEIF", "ENDIF", "P"};
     QCOMPARE(TagChecker::keywords(), expected);
     QStringList closing;
     for (int i = 1; i < expected.size(); ++i) {

@@ -151,12 +151,12 @@ void TestTagEditor::highlightColoursTheDocument_data()
                                          << ".BBBBBB.RRRR...RRRRRR........BBBBBBB.";
     QTest::newRow("over several lines") << "<B>x\r\r</B><MATH VAR=q FORMULA=2>"
                                         << ".B.....BB..BBBB.RRR...RRRRRRR...";
-    QTest::newRow("non-ASCII before tags") << QString::fromUtf8("\xC3\xA9\xF0\x9F\x98\x80<U>\xC3\xBC</U>")
-                                           << "....B...BB.";
+    QTest::newRow("non-ASCII before tags")
+        << QString::fromUtf8("\xC3\xA9\xF0\x9F\x98\x80<U>\xC3\xBC</U>") << "....B...BB.";
     QTest::newRow("stops at a refused parameter") << "<LEVEL MAX=9 MIN=x><P>"
                                                   << ".BBBBB.RRR............";
     QTest::newRow("not between a tag and its closing tag") << "<B><MATH VAR=1></B>"
-                                                            << ".B..............BB.";
+                                                           << ".B..............BB.";
 }
 
 void TestTagEditor::highlightColoursTheDocument()

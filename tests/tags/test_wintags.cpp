@@ -133,8 +133,8 @@ void TestWinTags::type(const QString &text)
 
 void TestWinTags::sectionsAndTitle()
 {
-    const QStringList seven = {"Create", "Characteer Sheet", "Level Change", "Buy Equipment", "Feats", "Skills",
-                               "Spells"};
+    const QStringList seven = {"Create", "Characteer Sheet", "Level Change", "Buy Equipment",
+                               "Feats",  "Skills",           "Spells"};
     const QStringList columns = {"create",       "sheet",         "levelChange",  "buySection",
                                  "featsSection", "skillsSection", "spellsSection"};
     auto captions = [](QComboBox *box) {
@@ -327,11 +327,11 @@ void TestWinTags::closing_data()
 
     const QString original = "line one\\nline two";
     QTest::newRow("unedited") << false << false << QList<int>() << QStringList() << true << original;
-    QTest::newRow("Yes saves and closes") << true << false << QList<int>({kYes, kNo})
-                                          << QStringList({kCloseQuestion, kCheckQuestion}) << true
-                                          << "line one\rline two<FOO>";
-    QTest::newRow("No closes without saving") << true << false << QList<int>({kNo}) << QStringList({kCloseQuestion})
-                                              << true << original;
+    QTest::newRow("Yes saves and closes")
+        << true << false << QList<int>({kYes, kNo}) << QStringList({kCloseQuestion, kCheckQuestion}) << true
+        << "line one\rline two<FOO>";
+    QTest::newRow("No closes without saving")
+        << true << false << QList<int>({kNo}) << QStringList({kCloseQuestion}) << true << original;
     QTest::newRow("Cancel keeps the window open")
         << true << false << QList<int>({kCancel}) << QStringList({kCloseQuestion}) << false << original;
     QTest::newRow("Yes with a failed check keeps the window open")

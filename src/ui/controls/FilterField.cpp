@@ -75,8 +75,8 @@ void FilterField::keyPressEvent(QKeyEvent *event)
         // Of the shortcuts, only the clipboard, undo and select-all ones reach the field; others
         // (Ctrl+Delete, Ctrl+Left ...) are keys like any other.
         static const QKeySequence::StandardKey allowed[] = {
-            QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste, QKeySequence::Undo,
-            QKeySequence::Redo, QKeySequence::SelectAll,
+            QKeySequence::Copy, QKeySequence::Cut,  QKeySequence::Paste,
+            QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll,
         };
         for (QKeySequence::StandardKey k : allowed) {
             if (event->matches(k)) {
@@ -84,7 +84,8 @@ void FilterField::keyPressEvent(QKeyEvent *event)
                 return;
             }
         }
-        if (KeyDown((event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ? QString() : key)) {
+        if (KeyDown((event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) ? QString()
+                                                                                                      : key)) {
             event->accept();
             return;
         }

@@ -31,8 +31,8 @@ private:
     ListBox *m_list;
 };
 } // namespace
-#include <QStyleOptionViewItem>
 #include <QSignalBlocker>
+#include <QStyleOptionViewItem>
 
 ListBox::ListBox(QWidget *parent)
     : QTableWidget(parent)

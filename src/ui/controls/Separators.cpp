@@ -11,7 +11,7 @@ namespace Separators {
 QString message(const QString &what, QChar character)
 {
     return QStringLiteral("A ") + what + QStringLiteral(" may not contain the character ") + character
-        + QLatin1Char('.');
+           + QLatin1Char('.');
 }
 
 void refuse(QLineEdit *field, const QString &what, std::function<QString()> characters)

@@ -20,9 +20,15 @@ namespace Separators {
 
 // The characters a value of a positional comma list may not hold: "," separates its elements,
 // and "|" the entries of every other stored list.
-inline QString commaList() { return StoredForms::commaValueBreakers(); }
+inline QString commaList()
+{
+    return StoredForms::commaValueBreakers();
+}
 // The characters a value of a pair list (name=value|) may not hold.
-inline QString pairList() { return StoredForms::pairValueBreakers(); }
+inline QString pairList()
+{
+    return StoredForms::pairValueBreakers();
+}
 
 // The message for a refused character; what names the text ("value", "name").
 QString message(const QString &what, QChar character);

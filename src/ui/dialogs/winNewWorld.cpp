@@ -47,9 +47,10 @@ winNewWorld::winNewWorld(QWidget *parent)
     setWindowTitle(QStringLiteral("New World"));
     setModal(true);
 
-    StaticText1 = new QLabel(QStringLiteral("Enter the name of the world you wish to create. You may also choose to copy "
-                                            "a current world. This is recommended since making a world from scratch can "
-                                            "be a daunting task."),
+    StaticText1 = new QLabel(QStringLiteral(
+                                 "Enter the name of the world you wish to create. You may also choose to copy "
+                                 "a current world. This is recommended since making a world from scratch can "
+                                 "be a daunting task."),
                              this);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setWordWrap(true);
@@ -140,7 +141,8 @@ void winNewWorld::Create()
     const QString source = empty ? platform::templateWorldFile()
                                  : worlds.filePath(popWorlds->currentText() + QStringLiteral("/Database.wkdb"));
     if (empty && !QFileInfo(source).isFile()) {
-        platform::MsgBox(QStringLiteral("A required file (Empty World.xml) is missing. Please re-installe Wendrel d20"));
+        platform::MsgBox(
+            QStringLiteral("A required file (Empty World.xml) is missing. Please re-installe Wendrel d20"));
         return;
     }
 
@@ -190,7 +192,7 @@ bool winNewWorld::copyDatabase(const QString &source, const QString &target, QSt
     QString reason;
     if (platform::Database::CopyWorld(source, target, &reason))
         return true;
-    *error = QStringLiteral("the world ") + QFileInfo(source).dir().dirName()
-        + QStringLiteral(" could not be copied (") + reason + QLatin1Char(')');
+    *error = QStringLiteral("the world ") + QFileInfo(source).dir().dirName() + QStringLiteral(" could not be copied (")
+             + reason + QLatin1Char(')');
     return false;
 }

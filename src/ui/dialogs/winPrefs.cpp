@@ -53,9 +53,7 @@ QStringList winPrefs::menuHandlers() const
     return {QStringLiteral("FileClose")};
 }
 
-void winPrefs::enableMenuItems(MenuState &)
-{
-}
+void winPrefs::enableMenuItems(MenuState &) {}
 
 bool winPrefs::menuAction(const QString &item)
 {

@@ -30,9 +30,18 @@ winUpdateAdd::winUpdateAdd(QWidget *parent)
     butCancel = new QPushButton(QStringLiteral("Cancel"), this);
     butCancel->setObjectName("butCancel");
     butUpdate->setDefault(true);
-    connect(butCancel, &QPushButton::clicked, this, [this] { result = Cancel; done(Cancel); });
-    connect(butAdd, &QPushButton::clicked, this, [this] { result = Add; done(Add); });
-    connect(butUpdate, &QPushButton::clicked, this, [this] { result = Update; done(Update); });
+    connect(butCancel, &QPushButton::clicked, this, [this] {
+        result = Cancel;
+        done(Cancel);
+    });
+    connect(butAdd, &QPushButton::clicked, this, [this] {
+        result = Add;
+        done(Add);
+    });
+    connect(butUpdate, &QPushButton::clicked, this, [this] {
+        result = Update;
+        done(Update);
+    });
 
     auto *top = new QHBoxLayout;
     top->addWidget(icon, 0, Qt::AlignTop);

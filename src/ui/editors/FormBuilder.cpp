@@ -1,8 +1,8 @@
 #include "ui/editors/FormBuilder.h"
 
-#include "ui/GlobalsUi.h"
 #include "store/WorldTables.h"
 #include "tables/Tables.h"
+#include "ui/GlobalsUi.h"
 #include "ui/controls/FilterField.h"
 #include "ui/controls/ListboxKeypress.h"
 #include "ui/controls/Separators.h"
@@ -67,7 +67,9 @@ int shareHeight(QLayout *layout)
     if (!layout)
         return 0;
     auto *box = qobject_cast<QBoxLayout *>(layout);
-    const bool sideBySide = box && (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft);
+    const bool sideBySide = box
+                            && (box->direction() == QBoxLayout::LeftToRight
+                                || box->direction() == QBoxLayout::RightToLeft);
     int total = 0;
     for (int i = 0; i < layout->count(); ++i) {
         QLayoutItem *item = layout->itemAt(i);
@@ -128,7 +130,7 @@ void FormBuilder::fitListWidth(ListBox *list, const QStringList &names)
     for (qsizetype i = 0; i < measured; ++i)
         widest = qMax(widest, metrics.horizontalAdvance(names[longest[i]]));
     const int chrome = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width()
-        + 3 * metrics.averageCharWidth();
+                       + 3 * metrics.averageCharWidth();
     list->setMinimumWidth(qBound(kListWidth, widest + chrome, 2 * kListWidth));
 }
 
@@ -220,8 +222,7 @@ void FormBuilder::track(QWidget *control)
     }
 }
 
-void FormBuilder::bind(const QString &column, std::function<void(const QString &)> show,
-                       std::function<QString()> store)
+void FormBuilder::bind(const QString &column, std::function<void(const QString &)> show, std::function<QString()> store)
 {
     m_bindings.add(column, std::move(show), std::move(store));
 }
@@ -271,8 +272,7 @@ QComboBox *FormBuilder::popup(const QString &column, const QString &objectName, 
     return box;
 }
 
-QComboBox *FormBuilder::combo(const QString &column, const QString &objectName, const QString &caption,
-                              QWidget *beside)
+QComboBox *FormBuilder::combo(const QString &column, const QString &objectName, const QString &caption, QWidget *beside)
 {
     return makeChoice(column, objectName, caption, true, true, beside);
 }
@@ -307,8 +307,8 @@ ListboxKeypress *FormBuilder::checkList(const QString &column, const QString &ob
     return list;
 }
 
-ListBox *FormBuilder::checkValueList(const QString &namesColumn, const QString &pairsColumn,
-                                    const QString &objectName, const QString &caption, const QStringList &headings)
+ListBox *FormBuilder::checkValueList(const QString &namesColumn, const QString &pairsColumn, const QString &objectName,
+                                     const QString &caption, const QStringList &headings)
 {
     auto *list = new ListBox(this);
     list->setObjectName(objectName);
@@ -516,7 +516,9 @@ void FormBuilder::fillCheckListNames(ListBox *list, const QStringList &names, co
     // than everything else the window does when it opens.
     const int fixedCount = int(fixedRows.size());
     const int total = fixedCount + int(names.size());
-    const auto nameAt = [&](int row) -> const QString & { return row < fixedCount ? fixedRows[row] : names[row - fixedCount]; };
+    const auto nameAt = [&](int row) -> const QString & {
+        return row < fixedCount ? fixedRows[row] : names[row - fixedCount];
+    };
     QVector<const Kept *> keptRows(kept.isEmpty() ? 0 : total, nullptr);
     QVector<int> checked;
     for (int row = 0; row < keptRows.size(); ++row) {

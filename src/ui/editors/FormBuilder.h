@@ -116,8 +116,7 @@ protected:
     // Shows column headings over the list ("" over the check-box column).
     static void setHeadings(ListBox *list, const QStringList &headings);
     // A list whose valueColumn holds one editable value per row, stored as a positional comma list.
-    ListBox *commaList(const QString &column, const QString &objectName, const QString &caption,
-                       int valueColumn = 1);
+    ListBox *commaList(const QString &column, const QString &objectName, const QString &caption, int valueColumn = 1);
     // Any other binding: show receives the column's text, store gives it.
     void bind(const QString &column, std::function<void(const QString &)> show, std::function<QString()> store);
     // A label after a control on its row ("lbs.").

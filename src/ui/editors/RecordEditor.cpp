@@ -3,10 +3,10 @@
 #include "app/App.h"
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
-#include "ui/GlobalsUi.h"
 #include "store/World.h"
 #include "store/WorldTables.h"
 #include "tags/winTags.h"
+#include "ui/GlobalsUi.h"
 #include "ui/controls/FilterField.h"
 #include "ui/controls/ListboxKeypress.h"
 #include "ui/controls/Separators.h"
@@ -455,7 +455,8 @@ void RecordEditor::updateClicked()
         m_storeRefused = true;
         return;
     }
-    if (oldName.compare(m_name->text(), Qt::CaseInsensitive) != 0 && Globals::refuseReadOnly(oldName, QStringLiteral("renamed"))) {
+    if (oldName.compare(m_name->text(), Qt::CaseInsensitive) != 0
+        && Globals::refuseReadOnly(oldName, QStringLiteral("renamed"))) {
         m_storeRefused = true;
         return;
     }
@@ -587,8 +588,8 @@ void RecordEditor::deleteClicked()
     const QString name = m_list->Text();
     if (name.isEmpty() || !Globals::db)
         return;
-    const Globals::DeleteAnswer answer =
-        Globals::askDelete(m_table, name, "Are you sure you wish to delete " + name + "?");
+    const Globals::DeleteAnswer answer = Globals::askDelete(m_table, name,
+                                                            "Are you sure you wish to delete " + name + "?");
     if (answer == Globals::DeleteAnswer::Cancel)
         return;
     const store::World::NoticeHold hold(Globals::world);

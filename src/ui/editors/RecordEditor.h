@@ -119,8 +119,7 @@ public Q_SLOTS:
     void ShowTags(bool withPowers);
 
 protected:
-    RecordEditor(const QString &title, const QString &table, const QString &duplicateTable,
-                 QWidget *parent = nullptr);
+    RecordEditor(const QString &title, const QString &table, const QString &duplicateTable, QWidget *parent = nullptr);
 
     Options options;
 

@@ -2,15 +2,15 @@
 
 #include "platform/Windows.h"
 #include "ui/editors/winArmor.h"
+#include "ui/editors/winClasses.h"
 #include "ui/editors/winDeities.h"
 #include "ui/editors/winDomains.h"
-#include "ui/editors/winClasses.h"
 #include "ui/editors/winEquipment.h"
-#include "ui/editors/winLanguages.h"
-#include "ui/editors/winSpells.h"
 #include "ui/editors/winFeats.h"
-#include "ui/editors/winSkills.h"
+#include "ui/editors/winLanguages.h"
 #include "ui/editors/winRaces.h"
+#include "ui/editors/winSkills.h"
+#include "ui/editors/winSpells.h"
 #include "ui/editors/winWeapons.h"
 
 void registerEditorWindows()

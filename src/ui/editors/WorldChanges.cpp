@@ -47,7 +47,7 @@ void WorldChanges::dispatch(const store::ChangeSet &changes)
     // table the operation was on.
     for (const QString &table : changes.tables()) {
         const bool carriedOnly = table.compare(changes.table, Qt::CaseInsensitive) != 0
-            && changes.carriedTables.contains(table, Qt::CaseInsensitive);
+                                 && changes.carriedTables.contains(table, Qt::CaseInsensitive);
         if (carriedOnly)
             continue;
         if (const Signal signal = signalOf.value(table.toLower()))

@@ -61,7 +61,6 @@ QLabel *heading(const QString &text, QWidget *parent, const QRect &geometry)
     return label;
 }
 
-
 } // namespace
 
 winClasses::winClasses(QWidget *parent)
@@ -131,8 +130,9 @@ void winClasses::buildGeneralPage()
     endGroup();
     connect(abilityRows, &FieldRows::changed, this, &winClasses::MarkChanged);
     m_arrays << abilityRows->array(0) << abilityRows->array(1);
-    bind(QStringLiteral("abilityMinimums"), [this](const QString &v) { abilityRows->array(1)->showList(v); },
-         [this] { return abilityRows->array(1)->storedList(); });
+    bind(
+        QStringLiteral("abilityMinimums"), [this](const QString &v) { abilityRows->array(1)->showList(v); },
+        [this] { return abilityRows->array(1)->storedList(); });
 
     popHitDice = popup(QStringLiteral("hitDice"), QStringLiteral("popHitDice"), QStringLiteral("Hit Dice:"),
                        {"4", "6", "8", "10", "12", "20"});
@@ -140,7 +140,8 @@ void winClasses::buildGeneralPage()
     fldMoneyDice = field(QStringLiteral("moneyDice"), QStringLiteral("fldMoneyDice"), QStringLiteral("Starting Money"));
     fldMoneyDice->fieldType = QStringLiteral("dice");
     textBeside(fldMoneyDice, QStringLiteral("x"));
-    fldMoneyMultiplier = field(QStringLiteral("moneyMultiplier"), QStringLiteral("fldMoneyMultiplier"), QString(), fldMoneyDice);
+    fldMoneyMultiplier = field(QStringLiteral("moneyMultiplier"), QStringLiteral("fldMoneyMultiplier"), QString(),
+                               fldMoneyDice);
     fldMoneyMultiplier->fieldType = QStringLiteral("numeric");
     textBeside(fldMoneyDice, QStringLiteral("+"));
     fldMoneyBonus = field(QStringLiteral("moneyBonus"), QStringLiteral("fldMoneyBonus"), QString(), fldMoneyDice);
@@ -149,17 +150,22 @@ void winClasses::buildGeneralPage()
     chkCleric = check(QStringLiteral("cleric"), QStringLiteral("chkCleric"), QStringLiteral("Is a Cleric"));
 
     nextColumn();
-    lstClassAlignments = checkList(QStringLiteral("alignments"), QStringLiteral("lstClassAlignments"), QStringLiteral("Alignments"));
-    lstClassRaces = checkValueList(QStringLiteral("races"), QStringLiteral("ageModifier"), QStringLiteral("lstClassRaces"),
-                                   QStringLiteral("Races"), {QString(), QStringLiteral("Race"), QStringLiteral("Age Mod.")});
+    lstClassAlignments = checkList(QStringLiteral("alignments"), QStringLiteral("lstClassAlignments"),
+                                   QStringLiteral("Alignments"));
+    lstClassRaces = checkValueList(QStringLiteral("races"), QStringLiteral("ageModifier"),
+                                   QStringLiteral("lstClassRaces"), QStringLiteral("Races"),
+                                   {QString(), QStringLiteral("Race"), QStringLiteral("Age Mod.")});
     // The race takes the room left by the check box and the age modifier.
     lstClassRaces->horizontalHeader()->setStretchLastSection(false);
     lstClassRaces->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     lstClassRaces->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     nextColumn();
-    lstClassSkills = checkList(QStringLiteral("classSkills"), QStringLiteral("lstClassSkills"), QStringLiteral("Class Skills"));
-    lstClassWeapons = checkList(QStringLiteral("weaponProfs"), QStringLiteral("lstClassWeapons"), QStringLiteral("Allowed Weapons"));
-    lstClassArmor = checkList(QStringLiteral("armorProfs"), QStringLiteral("lstClassArmor"), QStringLiteral("Allowed Armor"));
+    lstClassSkills = checkList(QStringLiteral("classSkills"), QStringLiteral("lstClassSkills"),
+                               QStringLiteral("Class Skills"));
+    lstClassWeapons = checkList(QStringLiteral("weaponProfs"), QStringLiteral("lstClassWeapons"),
+                                QStringLiteral("Allowed Weapons"));
+    lstClassArmor = checkList(QStringLiteral("armorProfs"), QStringLiteral("lstClassArmor"),
+                              QStringLiteral("Allowed Armor"));
     endGroup();
 }
 
@@ -196,8 +202,9 @@ void winClasses::buildLevelPage()
     } levelColumns[] = {{"baseAttackBonus", 1}, {"fortSave", 2}, {"willSave", 3}, {"refSave", 4}};
     for (const auto &c : levelColumns) {
         ControlArray *array = levelRows->array(c.array);
-        bind(QString::fromLatin1(c.column), [array](const QString &v) { array->showList(v); },
-             [array] { return array->storedList(); });
+        bind(
+            QString::fromLatin1(c.column), [array](const QString &v) { array->showList(v); },
+            [array] { return array->storedList(); });
     }
 
     // The copy command is not stored: with no entry chosen Copy does nothing.
@@ -222,7 +229,8 @@ void winClasses::buildLevelPage()
 void winClasses::buildMagicPage()
 {
     beginColumns();
-    popClassSpellTypes = popup(QStringLiteral("spellType"), QStringLiteral("popClassSpellTypes"), QStringLiteral("Spell Type:"));
+    popClassSpellTypes = popup(QStringLiteral("spellType"), QStringLiteral("popClassSpellTypes"),
+                               QStringLiteral("Spell Type:"));
     popClassCastingAbility = popup(QStringLiteral("spellCastingAbility"), QStringLiteral("popClassCastingAbility"),
                                    QStringLiteral("Casting Ability:"));
     popClassSchools = popup(QStringLiteral("school"), QStringLiteral("popClassSchools"), QStringLiteral("School:"));
@@ -250,9 +258,10 @@ void winClasses::buildMagicPage()
     form()->addRow(m_gridPanel);
     // The column spellTable holds the spells per day and spellsPerDay the known spells.
     for (int layer : {0, 1}) {
-        bind(QString::fromLatin1(layer == 0 ? "spellTable" : "spellsPerDay"),
-             [this, layer](const QString &v) { spellGrid->layer(layer)->showList(v); },
-             [this, layer] { return spellGrid->layer(layer)->storedList(); });
+        bind(
+            QString::fromLatin1(layer == 0 ? "spellTable" : "spellsPerDay"),
+            [this, layer](const QString &v) { spellGrid->layer(layer)->showList(v); },
+            [this, layer] { return spellGrid->layer(layer)->storedList(); });
     }
 }
 
@@ -335,18 +344,20 @@ void winClasses::ShowClassWeaponList()
 void winClasses::ShowClassArmorList()
 {
     fillCheckList(lstClassArmor, QStringLiteral("select * from Armor order by name"),
-                  {QStringLiteral("Light"), QStringLiteral("Medium"), QStringLiteral("Heavy"), QStringLiteral("Shield")});
+                  {QStringLiteral("Light"), QStringLiteral("Medium"), QStringLiteral("Heavy"),
+                   QStringLiteral("Shield")});
 }
 
 void winClasses::ShowClassSpellTypeList()
 {
-    fillPopup(popClassSpellTypes, QStringList{QStringLiteral("None")} + Globals::namesOf(QStringLiteral("select * from SpellTypes order by name")));
+    fillPopup(popClassSpellTypes, QStringList{QStringLiteral("None")}
+                                      + Globals::namesOf(QStringLiteral("select * from SpellTypes order by name")));
 }
 
 void winClasses::ShowClassAbilityList()
 {
-    fillPopup(popClassCastingAbility,
-              QStringList{QStringLiteral("None")} + Globals::namesOf(QStringLiteral("select * from Abilities order by name")));
+    fillPopup(popClassCastingAbility, QStringList{QStringLiteral("None")}
+                                          + Globals::namesOf(QStringLiteral("select * from Abilities order by name")));
 }
 
 void winClasses::ShowClassSchoolList()

@@ -4,8 +4,8 @@
 #include "platform/Dialogs.h"
 #include "store/DomainSpells.h"
 #include "store/StoredForms.h"
-#include "ui/GlobalsUi.h"
 #include "store/WorldReferences.h"
+#include "ui/GlobalsUi.h"
 #include "ui/controls/ListboxKeypress.h"
 #include "ui/editors/WorldChanges.h"
 
@@ -41,8 +41,7 @@ winDomains::winDomains(QWidget *parent)
 // A spell is being renamed or taken out of the domains: the spells the filter hides, which the
 // next store writes from the stored list, follow as the stored domains do. A spell on show is a
 // row, which keeps its own check through the rename.
-void winDomains::spellNamesChanging(const QString &table, const QString &oldName, const QString &newName,
-                                    bool removing)
+void winDomains::spellNamesChanging(const QString &table, const QString &oldName, const QString &newName, bool removing)
 {
     for (int r = 0; r < lstSpells->ListCount() && !removing; ++r) {
         if (lstSpells->Cell(r, 1).compare(oldName, Qt::CaseInsensitive) == 0)

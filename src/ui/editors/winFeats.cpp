@@ -60,7 +60,8 @@ winFeats::winFeats(QWidget *parent)
         track(box);
     }
     form()->addRow(benefits);
-    bind(QStringLiteral("benefits"), [this](const QString &v) { showBenefits(v); }, [this] { return storedBenefits(); });
+    bind(
+        QStringLiteral("benefits"), [this](const QString &v) { showBenefits(v); }, [this] { return storedBenefits(); });
 
     // One page per list, each titled with the list's caption.
     QTabWidget *tabs = makeTabs("TabPanel1");
@@ -114,8 +115,9 @@ void winFeats::ShowSkills()
 void winFeats::showBenefits(const QString &stored)
 {
     const FeatBenefits::Benefits b = FeatBenefits::read(stored);
-    const std::pair<QComboBox *, QString> values[3] = {
-        {popHitBonus, b.hitBonus}, {popDamageBonus, b.damageBonus}, {popHitPointsBonus, b.hitPoints}};
+    const std::pair<QComboBox *, QString> values[3] = {{popHitBonus, b.hitBonus},
+                                                       {popDamageBonus, b.damageBonus},
+                                                       {popHitPointsBonus, b.hitPoints}};
     for (const auto &[box, value] : values)
         showPopupValue(box, value.isEmpty() ? box->itemText(0) : value);
     m_otherBenefits = b.others;

@@ -62,25 +62,35 @@ winRaces::winRaces(QWidget *parent)
     connect(abilityRows, &FieldRows::changed, this, &winRaces::MarkChanged);
     form()->addRow(rowsHolder);
     endGroup();
-    bind(QStringLiteral("abilityMinimums"), [this](const QString &v) { raceMin->showList(v); },
-         [this] { return raceMin->storedList(); });
-    bind(QStringLiteral("abilityMaximums"), [this](const QString &v) { raceMax->showList(v); },
-         [this] { return raceMax->storedList(); });
-    bind(QStringLiteral("abilityModifiers"), [this](const QString &v) { raceMod->showList(v); },
-         [this] { return raceMod->storedList(); });
+    bind(
+        QStringLiteral("abilityMinimums"), [this](const QString &v) { raceMin->showList(v); },
+        [this] { return raceMin->storedList(); });
+    bind(
+        QStringLiteral("abilityMaximums"), [this](const QString &v) { raceMax->showList(v); },
+        [this] { return raceMax->storedList(); });
+    bind(
+        QStringLiteral("abilityModifiers"), [this](const QString &v) { raceMod->showList(v); },
+        [this] { return raceMod->storedList(); });
 
-    favoredClass = popup(QStringLiteral("favoredClass"), QStringLiteral("favoredClass"), QStringLiteral("Favored Class"));
+    favoredClass = popup(QStringLiteral("favoredClass"), QStringLiteral("favoredClass"),
+                         QStringLiteral("Favored Class"));
 
     beginGroup(QStringLiteral("grpHeight"), QStringLiteral("Height"));
-    mbaseHeight = numeric(QStringLiteral("mbaseHeight"), QStringLiteral("mbaseHeight"), QStringLiteral("Base Male Height"));
-    fbaseHeight = numeric(QStringLiteral("fbaseHeight"), QStringLiteral("fbaseHeight"), QStringLiteral("Base Female Height"));
-    mHeightModifier = field(QStringLiteral("mHeightModifier"), QStringLiteral("mHeightModifier"), QStringLiteral("Modifier"));
+    mbaseHeight = numeric(QStringLiteral("mbaseHeight"), QStringLiteral("mbaseHeight"),
+                          QStringLiteral("Base Male Height"));
+    fbaseHeight = numeric(QStringLiteral("fbaseHeight"), QStringLiteral("fbaseHeight"),
+                          QStringLiteral("Base Female Height"));
+    mHeightModifier = field(QStringLiteral("mHeightModifier"), QStringLiteral("mHeightModifier"),
+                            QStringLiteral("Modifier"));
     mHeightModifier->fieldType = QStringLiteral("dice");
     endGroup();
     beginGroup(QStringLiteral("grpWeight"), QStringLiteral("Weight"));
-    mbaseWeight = numeric(QStringLiteral("mbaseWeight"), QStringLiteral("mbaseWeight"), QStringLiteral("Base Male Weight"));
-    fbaseWeight = numeric(QStringLiteral("fbaseWeight"), QStringLiteral("fbaseWeight"), QStringLiteral("Base Female Weight"));
-    weightModifier = field(QStringLiteral("weightModifier"), QStringLiteral("weightModifier"), QStringLiteral("Modifier"));
+    mbaseWeight = numeric(QStringLiteral("mbaseWeight"), QStringLiteral("mbaseWeight"),
+                          QStringLiteral("Base Male Weight"));
+    fbaseWeight = numeric(QStringLiteral("fbaseWeight"), QStringLiteral("fbaseWeight"),
+                          QStringLiteral("Base Female Weight"));
+    weightModifier = field(QStringLiteral("weightModifier"), QStringLiteral("weightModifier"),
+                           QStringLiteral("Modifier"));
     weightModifier->fieldType = QStringLiteral("dice");
     endGroup();
 
@@ -110,7 +120,8 @@ winRaces::winRaces(QWidget *parent)
     bonusFeatsPerLevel = numeric(QStringLiteral("bonusFeatsPerLevel"), QStringLiteral("bonusFeatsPerLevel"),
                                  QStringLiteral("Extra Feats per Level After 1st"));
     extraSkillPointsFirstLevel = numeric(QStringLiteral("extraSkillPointsFirstLevel"),
-                                         QStringLiteral("extraSkillPointsFirstLevel"), QStringLiteral("Extra Skills 1st Level"));
+                                         QStringLiteral("extraSkillPointsFirstLevel"),
+                                         QStringLiteral("Extra Skills 1st Level"));
     // The column and the field that shows it have different names.
     bonusSkillsPerLevel = numeric(QStringLiteral("bonusSkillPointsPerLevel"), QStringLiteral("bonusSkillsPerLevel"),
                                   QStringLiteral("Extra Skills per Level After 1st"));
@@ -170,13 +181,15 @@ void winRaces::ShowRaceLanguages()
 
 void winRaces::ShowRacesFavoredClass()
 {
-    Globals::FillPopup(favoredClass, QStringLiteral("select name from Classes order by name"), {QStringLiteral("Any")}, 0);
+    Globals::FillPopup(favoredClass, QStringLiteral("select name from Classes order by name"), {QStringLiteral("Any")},
+                       0);
 }
 
 void winRaces::StoreFields(store::Values &values)
 {
     // Races keep the date of their last update in the system's short date form.
-    values.append({QStringLiteral("dateModified"), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)});
+    values.append(
+        {QStringLiteral("dateModified"), QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat)});
     values.append({QStringLiteral("ModifiedBy"), App::currentUser()});
 }
 
@@ -193,4 +206,3 @@ void winRaces::UpdateRecord(const QString &oldName)
         butAddRace->setEnabled(false);
     }
 }
-

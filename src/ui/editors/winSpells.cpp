@@ -6,9 +6,9 @@
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
 #include "platform/Windows.h"
-#include "ui/GlobalsUi.h"
 #include "store/TypeLevelList.h"
 #include "tags/winFormulaHelp.h"
+#include "ui/GlobalsUi.h"
 #include "ui/controls/FilterField.h"
 #include "ui/controls/ListboxKeypress.h"
 
@@ -96,7 +96,8 @@ winSpells::winSpells(QWidget *parent)
 
     m_spellTypes = {QStringLiteral("SpellTypes"),
                     QStringLiteral("spell type"),
-                    QStringLiteral("This will add a spell type to your list of spell types.  Is this what you want to do?"),
+                    QStringLiteral(
+                        "This will add a spell type to your list of spell types.  Is this what you want to do?"),
                     QStringLiteral("the characters : and |"),
                     Globals::nameBreaksTypeLevels,
                     lstSpellTypes,
@@ -232,14 +233,17 @@ void winSpells::deleteName(const NameTable &names)
     if (row < 0 || !Globals::db)
         return;
     const QString name = names.list->Cell(row, names.nameColumn);
-    const Globals::DeleteAnswer answer = Globals::askDelete(
-        names.table, name, "This will remove " + name + " from the list, not just from this spell. Do you wish to do this?");
+    const Globals::DeleteAnswer answer =
+        Globals::askDelete(names.table, name,
+                           "This will remove " + name
+                               + " from the list, not just from this spell. Do you wish to do this?");
     if (answer == Globals::DeleteAnswer::Cancel)
         return;
     const store::World::NoticeHold hold(Globals::world);
-    const store::Outcome outcome = Globals::world->deleteRecord(
-        names.table, name,
-        answer == Globals::DeleteAnswer::DeleteAndRemove ? store::World::References::Remove : store::World::References::Leave);
+    const store::Outcome outcome = Globals::world->deleteRecord(names.table, name,
+                                                                answer == Globals::DeleteAnswer::DeleteAndRemove
+                                                                    ? store::World::References::Remove
+                                                                    : store::World::References::Leave);
     if (!outcome) {
         platform::MsgBox("The " + names.kind + " " + name + " could not be removed from the world.");
         return;
@@ -248,8 +252,9 @@ void winSpells::deleteName(const NameTable &names)
     for (int r = names.list->ListCount() - 1; r >= 0; --r) {
         const QString rowName = names.list->Cell(r, names.nameColumn);
         if (rowName.compare(name, Qt::CaseInsensitive) == 0
-            && Globals::db->SQLSelect("select Name from " + platform::Database::quoteIdentifier(names.table) + " where Name=?",
-                                      {rowName})
+            && Globals::db
+                   ->SQLSelect("select Name from " + platform::Database::quoteIdentifier(names.table) + " where Name=?",
+                               {rowName})
                    ->isEOF())
             names.list->RemoveRow(r);
     }

@@ -126,9 +126,10 @@ void MainToolbar::setDisplay(Qt::ToolButtonStyle style)
 {
     setToolButtonStyle(style);
     for (QAction *a : m_displayGroup->actions()) {
-        const bool match = (a->objectName() == QLatin1String("displayIconAndText") && style == Qt::ToolButtonTextUnderIcon)
-            || (a->objectName() == QLatin1String("displayIconOnly") && style == Qt::ToolButtonIconOnly)
-            || (a->objectName() == QLatin1String("displayTextOnly") && style == Qt::ToolButtonTextOnly);
+        const bool match = (a->objectName() == QLatin1String("displayIconAndText")
+                            && style == Qt::ToolButtonTextUnderIcon)
+                           || (a->objectName() == QLatin1String("displayIconOnly") && style == Qt::ToolButtonIconOnly)
+                           || (a->objectName() == QLatin1String("displayTextOnly") && style == Qt::ToolButtonTextOnly);
         a->setChecked(match);
     }
 }

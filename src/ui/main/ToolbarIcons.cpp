@@ -61,8 +61,8 @@ void person(QPainter &p, qreal x, qreal y, qreal s, const QColor &light, const Q
     p.setBrush(vertical(y + 12 * s, y + 22 * s, light, dark));
     p.drawPath(body);
     if (pointedEar) {
-        const QPainterPath ear =
-            closedPath({{x + 3.5 * s, y + 4 * s}, {x + 8.5 * s, y + 1 * s}, {x + 4 * s, y + 7 * s}});
+        const QPainterPath ear = closedPath(
+            {{x + 3.5 * s, y + 4 * s}, {x + 8.5 * s, y + 1 * s}, {x + 4 * s, y + 7 * s}});
         p.setBrush(QColor(0xf1, 0xc2, 0x9a));
         p.drawPath(ear);
     }
@@ -449,10 +449,10 @@ Glyph glyphFor(const QString &name)
         const char *name;
         void (*draw)(QPainter &);
     } glyphs[] = {
-        {"App", application}, {"Races", races}, {"Classes", classes}, {"Deities", deities},
-        {"Domains", domains}, {"Equipment", equipment}, {"Feats", feats}, {"Skills", skills},
-        {"Languages", languages}, {"Spells", spells}, {"Tables", tables}, {"Weapons", weapons},
-        {"Armor", armor}, {"Misc.", misc}, {"Extension", extension},
+        {"App", application},     {"Races", races},         {"Classes", classes},     {"Deities", deities},
+        {"Domains", domains},     {"Equipment", equipment}, {"Feats", feats},         {"Skills", skills},
+        {"Languages", languages}, {"Spells", spells},       {"Tables", tables},       {"Weapons", weapons},
+        {"Armor", armor},         {"Misc.", misc},          {"Extension", extension},
     };
     for (const auto &g : glyphs) {
         if (name == QLatin1String(g.name))

@@ -26,8 +26,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTimer>
 #include <QStyleOptionComboBox>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtMath>
 
@@ -292,8 +292,9 @@ QWidget *winMain::buildAbilities()
     lstAppliesTo->setObjectName(QStringLiteral("lstAppliesTo"));
     lstAppliesTo->setSelectionMode(QAbstractItemView::MultiSelection);
     lstAppliesTo->addItems({QStringLiteral("Nothing"), QStringLiteral("Hit Points"), QStringLiteral("Fortitude Saves"),
-                            QStringLiteral("Range Attacks"), QStringLiteral("Armor Class"), QStringLiteral("Reflex Saves"),
-                            QStringLiteral("# Languages"), QStringLiteral("Skill Points"), QStringLiteral("Melee Attack"),
+                            QStringLiteral("Range Attacks"), QStringLiteral("Armor Class"),
+                            QStringLiteral("Reflex Saves"), QStringLiteral("# Languages"),
+                            QStringLiteral("Skill Points"), QStringLiteral("Melee Attack"),
                             QStringLiteral("Melee Damage"), QStringLiteral("Will Save")});
     applies->addWidget(lstAppliesTo, 1);
     layout->addLayout(applies, 1, 1);
@@ -314,18 +315,22 @@ QWidget *winMain::buildAbilities()
 void winMain::connectSettings()
 {
     // Each control with the MiscData key it is stored under.
-    const QList<std::pair<QLineEdit *, const char *>> fields{
-        {fldVersion, "version"}, {fldAbilityBonusLevel, "abilityBonusLevel"}, {fldAbilityBonusValue, "abilityBonusValue"}};
+    const QList<std::pair<QLineEdit *, const char *>> fields{{fldVersion, "version"},
+                                                             {fldAbilityBonusLevel, "abilityBonusLevel"},
+                                                             {fldAbilityBonusValue, "abilityBonusValue"}};
     for (const auto &f : fields)
-        connect(f.first, &QLineEdit::textChanged, this, [this, key = f.second] { settingsChanged(QLatin1String(key)); });
-    QList<std::pair<QComboBox *, const char *>> popups{
-        {popAbilStart, "abilityModifier"}, {popAbilIncrease, "abilityModifier"}, {popAbilEvery, "abilityModifier"}};
+        connect(f.first, &QLineEdit::textChanged, this,
+                [this, key = f.second] { settingsChanged(QLatin1String(key)); });
+    QList<std::pair<QComboBox *, const char *>> popups{{popAbilStart, "abilityModifier"},
+                                                       {popAbilIncrease, "abilityModifier"},
+                                                       {popAbilEvery, "abilityModifier"}};
     for (QComboBox *popup : std::as_const(spellStart))
         popups.append({popup, "bonusSpells"});
     for (QComboBox *popup : std::as_const(spellInc))
         popups.append({popup, "bonusSpells"});
     for (const auto &p : std::as_const(popups))
-        connect(p.first, &QComboBox::currentIndexChanged, this, [this, key = p.second] { settingsChanged(QLatin1String(key)); });
+        connect(p.first, &QComboBox::currentIndexChanged, this,
+                [this, key = p.second] { settingsChanged(QLatin1String(key)); });
 }
 
 void winMain::settingsChanged(const QString &key)
@@ -368,11 +373,11 @@ bool winMain::init(const QString &folder)
         QString text = QStringLiteral("Could not connect to database.");
         if (problem == platform::Database::OpenProblem::InUse)
             text = QStringLiteral("The world ") + world
-                + QStringLiteral(" is in use: another copy of Wendrel d20 is editing it. It can be opened here once "
-                                 "that copy has closed it.");
+                   + QStringLiteral(" is in use: another copy of Wendrel d20 is editing it. It can be opened here once "
+                                    "that copy has closed it.");
         else if (problem == platform::Database::OpenProblem::Damaged)
             text = QStringLiteral("The world ") + world
-                + QStringLiteral(" is damaged and cannot be opened. Nothing has been written into it.");
+                   + QStringLiteral(" is damaged and cannot be opened. Nothing has been written into it.");
         platform::ErrorBox(text, platform::worldDetail(world, reason));
         return false;
     }
@@ -388,7 +393,8 @@ bool winMain::init(const QString &folder)
                                           + QStringLiteral(" since it was last saved?"),
                                       QStringLiteral("Discard deletes them for good. Not Now leaves the world closed "
                                                      "and keeps them; they are offered again when it is next opened."),
-                                      {QStringLiteral("Restore"), QStringLiteral("Discard"), QStringLiteral("Not Now")});
+                                      {QStringLiteral("Restore"), QStringLiteral("Discard"),
+                                       QStringLiteral("Not Now")});
         // Only an answer given by the user decides: a question closed by a termination request
         // (or by Escape) keeps the changes for the next opening.
         if (platform::isEnding())
@@ -462,14 +468,15 @@ bool winMain::storeSettings(const QString &changed)
     QStringList bonusSpells;
     for (int i = 0; i < 10; ++i)
         bonusSpells << StoredForms::writeFields({spellStart[i]->currentText(), spellInc[i]->currentText()}, comma);
-    const QString abilityModifier = StoredForms::writeFields(
-        {popAbilStart->currentText(), popAbilIncrease->currentText(), popAbilEvery->currentText()}, comma);
-    const store::Values settings{
-        {QStringLiteral("version"), text(fldVersion->text())},
-        {QStringLiteral("abilityBonusLevel"), text(fldAbilityBonusLevel->text())},
-        {QStringLiteral("abilityBonusValue"), text(fldAbilityBonusValue->text())},
-        {QStringLiteral("abilityModifier"), text(abilityModifier)},
-        {QStringLiteral("bonusSpells"), text(StoredForms::barList(bonusSpells))}};
+    const QString abilityModifier = StoredForms::writeFields({popAbilStart->currentText(),
+                                                              popAbilIncrease->currentText(),
+                                                              popAbilEvery->currentText()},
+                                                             comma);
+    const store::Values settings{{QStringLiteral("version"), text(fldVersion->text())},
+                                 {QStringLiteral("abilityBonusLevel"), text(fldAbilityBonusLevel->text())},
+                                 {QStringLiteral("abilityBonusValue"), text(fldAbilityBonusValue->text())},
+                                 {QStringLiteral("abilityModifier"), text(abilityModifier)},
+                                 {QStringLiteral("bonusSpells"), text(StoredForms::barList(bonusSpells))}};
     return bool(m_world->storeSettings(settings, changed));
 }
 
@@ -526,16 +533,17 @@ QString winMain::commitProblem(platform::Database::CommitResult result) const
         return QStringLiteral("The world ") + world + QStringLiteral(" can only be read, so it could not be saved.");
     case platform::Database::CommitResult::Incomplete:
         return QStringLiteral("The world ") + world
-            + QStringLiteral(" was saved, but some changes could not be stored and are not in it. The details list "
-                             "them.");
+               + QStringLiteral(" was saved, but some changes could not be stored and are not in it. The details list "
+                                "them.");
     case platform::Database::CommitResult::RolledBack:
         return QStringLiteral("The world ") + world
-            + QStringLiteral(" could not be saved. The database discarded the changes made since the last save, so "
-                             "those changes are lost. The lists now show what is stored.");
+               + QStringLiteral(" could not be saved. The database discarded the changes made since the last save, so "
+                                "those changes are lost. The lists now show what is stored.");
     default:
         return QStringLiteral("The world ") + world
-            + QStringLiteral(" could not be saved. Another program may be using its database, or the disk may be full. "
-                             "Your changes are kept and have not been written; try saving again.");
+               + QStringLiteral(
+                   " could not be saved. Another program may be using its database, or the disk may be full. "
+                   "Your changes are kept and have not been written; try saving again.");
     }
 }
 
@@ -592,13 +600,16 @@ bool winMain::finishWorld()
         }
         // The promise to offer the changes again holds only while the journal beside the world
         // holds them all.
-        const QString onNo = m_db && m_db->journalComplete()
-            ? QStringLiteral("Choose No to close the world: the changes that were not saved are offered again when it "
-                             "is next opened.")
-            : QStringLiteral("Choose No to close the world without them: the changes that were not saved could not "
-                             "be kept beside the world either, so they are lost.");
-        const int answer = platform::MsgBox(commitProblem(result) + QStringLiteral("\n\nDo you want to try saving again? ")
-                                                + onNo + QStringLiteral(" Choose Cancel to keep the world open."),
+        const QString onNo =
+            m_db && m_db->journalComplete()
+                ? QStringLiteral(
+                      "Choose No to close the world: the changes that were not saved are offered again when it "
+                      "is next opened.")
+                : QStringLiteral("Choose No to close the world without them: the changes that were not saved could not "
+                                 "be kept beside the world either, so they are lost.");
+        const int answer = platform::MsgBox(commitProblem(result)
+                                                + QStringLiteral("\n\nDo you want to try saving again? ") + onNo
+                                                + QStringLiteral(" Choose Cancel to keep the world open."),
                                             platform::kYesNoCancel);
         if (answer == platform::kYes)
             continue;

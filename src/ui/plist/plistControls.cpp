@@ -66,8 +66,7 @@ Rows rowsOf(const QTableWidget *table)
     for (int i = 0; i < table->rowCount(); ++i) {
         const QTableWidgetItem *item = table->item(i, 0);
         r.texts.append(item ? item->text() : QString());
-        if (selectedRow < 0 && table->selectionModel()
-            && table->selectionModel()->isRowSelected(i, table->rootIndex()))
+        if (selectedRow < 0 && table->selectionModel() && table->selectionModel()->isRowSelected(i, table->rootIndex()))
             selectedRow = i;
     }
     if (selectedRow < 0 && table->currentRow() >= 0 && table->item(table->currentRow(), 0)
@@ -88,7 +87,7 @@ Rows rowsOf(const QComboBox *menu)
 
 // Reads the list record under the key, adding each element through addRow
 // and selecting through selectRow when it equals the record's default.
-template <typename AddRow, typename SelectRow>
+template<typename AddRow, typename SelectRow>
 void readListRecord(plistDict *node, const QString &key, bool select, AddRow addRow, SelectRow selectRow)
 {
     plistDict *record = node->child(key);

@@ -27,10 +27,10 @@ namespace {
 QString editorTitle(const QString &table)
 {
     static const char *const titles[][2] = {
-        {"Races", "Races"},     {"Classes", "Classes"},     {"Deities", "Deities"},   {"Domains", "Domains"},
-        {"Feats", "Feats"},     {"Skills", "Skills"},       {"Spells", "Spells"},     {"Languages", "Languages"},
-        {"Weapons", "Weapons"}, {"Armor", "Armor"},         {"MiscEquipment", "Equipment"},
-        {"Tables", "Tables"},   {"SpellTypes", "Spells"},   {"Schools", "Spells"},
+        {"Races", "Races"},       {"Classes", "Classes"}, {"Deities", "Deities"},         {"Domains", "Domains"},
+        {"Feats", "Feats"},       {"Skills", "Skills"},   {"Spells", "Spells"},           {"Languages", "Languages"},
+        {"Weapons", "Weapons"},   {"Armor", "Armor"},     {"MiscEquipment", "Equipment"}, {"Tables", "Tables"},
+        {"SpellTypes", "Spells"}, {"Schools", "Spells"},
     };
     for (const auto &t : titles) {
         if (table.compare(QLatin1String(t[0]), Qt::CaseInsensitive) == 0)

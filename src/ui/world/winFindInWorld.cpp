@@ -35,7 +35,8 @@ winFindInWorld::winFindInWorld(QWidget *parent)
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(1, 1);
 
-    connect(fldFind, &QLineEdit::textChanged, this, [this](const QString &text) { butFind->setEnabled(!text.isEmpty()); });
+    connect(fldFind, &QLineEdit::textChanged, this,
+            [this](const QString &text) { butFind->setEnabled(!text.isEmpty()); });
     connect(fldFind, &QLineEdit::returnPressed, this, &winFindInWorld::Find);
     connect(butFind, &QPushButton::clicked, this, &winFindInWorld::Find);
     connect(lstResults, &QTreeWidget::itemActivated, this,
@@ -51,7 +52,8 @@ void winFindInWorld::Find()
     QList<QTreeWidgetItem *> items;
     items.reserve(m_hits.size());
     for (const SearchHit &h : m_hits) {
-        auto *item = new QTreeWidgetItem(QStringList{h.table, h.record, h.section.isEmpty() ? h.column : h.section, h.snippet});
+        auto *item = new QTreeWidgetItem(
+            QStringList{h.table, h.record, h.section.isEmpty() ? h.column : h.section, h.snippet});
         item->setToolTip(3, h.snippet);
         items << item;
     }
@@ -61,9 +63,10 @@ void winFindInWorld::Find()
     else if (m_hits.isEmpty())
         lblResults->setText(QStringLiteral("No matches for \"%1\".").arg(text));
     else
-        lblResults->setText(QStringLiteral("%1 for \"%2\". Double-click a match to open its record.")
-                                .arg(m_hits.size() == 1 ? QStringLiteral("1 match") : QStringLiteral("%1 matches").arg(m_hits.size()),
-                                     text));
+        lblResults->setText(
+            QStringLiteral("%1 for \"%2\". Double-click a match to open its record.")
+                .arg(m_hits.size() == 1 ? QStringLiteral("1 match") : QStringLiteral("%1 matches").arg(m_hits.size()),
+                     text));
 }
 
 void winFindInWorld::FocusFind()

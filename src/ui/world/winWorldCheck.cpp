@@ -91,8 +91,9 @@ void winWorldCheck::showProblems(const QVector<WorldProblem> &problems)
     }
     lblWarnings->setText(m_warnings.isEmpty() ? QStringLiteral("No warnings.")
                                               : QStringLiteral("Warnings: probably mistakes, but they may be meant."));
-    lblSummary->setText(WorldCheck::Summary(problems)
-                        + (problems.isEmpty() ? QString() : QStringLiteral(" Double-click a line to open its record.")));
+    lblSummary->setText(
+        WorldCheck::Summary(problems)
+        + (problems.isEmpty() ? QString() : QStringLiteral(" Double-click a line to open its record.")));
 }
 
 QString winWorldCheck::ReportText() const
