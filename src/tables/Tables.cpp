@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "store/Globals.h"
+#include "store/StoredForms.h"
 #include "store/World.h"
 
 namespace {
@@ -45,7 +46,7 @@ void Tables::load(const QString &tableName)
         // Elements are addressed with the stored column count, so a stored shape beyond the
         // grid's limits still puts every kept cell in its place.
         const QString stored = rs->value(QStringLiteral("data"));
-        const QStringList cells = stored.split(QLatin1Char('|'));
+        const QStringList cells = StoredForms::readList(stored, StoredForms::kBar).elements;
         for (int i = 1; i <= rows; ++i) {
             for (int j = 1; j <= columns; ++j)
                 m_cells[i][j] = cells.value((i - 1) * storedColumns + j - 1);
@@ -74,7 +75,7 @@ void Tables::checkStoredForm(const QString &stored, int storedRows, int storedCo
                             .arg(columns);
         return;
     }
-    const int cellCount = stored.count(QLatin1Char('|')) + (stored.isEmpty() || stored.endsWith(QLatin1Char('|')) ? 0 : 1);
+    const int cellCount = int(StoredForms::readList(stored, StoredForms::kBar).elements.size());
     const int needed = storedRows * storedColumns;
     if (cellCount != needed) {
         m_loadProblem = QStringLiteral("The table %1 holds %2 cells, but its %3 rows and %4 columns need %5. ")
@@ -84,8 +85,9 @@ void Tables::checkStoredForm(const QString &stored, int storedRows, int storedCo
                             .arg(storedColumns)
                             .arg(needed);
         m_loadProblem += cellCount < needed
-            ? QStringLiteral("The missing cells are shown empty.")
-            : QStringLiteral("The cells beyond the last row are not shown, and saving the table drops them.");
+                             ? QStringLiteral("The missing cells are shown empty.")
+                             : QStringLiteral(
+                                   "The cells beyond the last row are not shown, and saving the table drops them.");
     }
 }
 
@@ -156,14 +158,12 @@ bool Tables::DeleteColumn(int position)
 
 QString Tables::storedData() const
 {
-    QString out;
+    QStringList cells;
     for (int i = 1; i <= rows && i <= kMaxRows; ++i) {
-        for (int j = 1; j <= columns && j <= kMaxColumns; ++j) {
-            out += m_cells[i][j];
-            out += QLatin1Char('|');
-        }
+        for (int j = 1; j <= columns && j <= kMaxColumns; ++j)
+            cells << m_cells[i][j];
     }
-    return out;
+    return StoredForms::barList(cells);
 }
 
 bool Tables::Save()
@@ -184,7 +184,8 @@ bool Tables::Save()
     for (int i = 1; i <= rows; ++i) {
         for (int j = 1; j <= columns; ++j) {
             if (!cellIsStorable(m_cells[i][j])) {
-                m_error = QStringLiteral("The cell in row %1, column %2 contains the character |, which a table cannot store.")
+                m_error = QStringLiteral(
+                              "The cell in row %1, column %2 contains the character |, which a table cannot store.")
                               .arg(i)
                               .arg(j);
                 return false;

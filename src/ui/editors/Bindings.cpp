@@ -2,8 +2,9 @@
 
 #include "platform/Database.h"
 #include "platform/Dialogs.h"
-#include "ui/GlobalsUi.h"
+#include "store/StoredForms.h"
 #include "store/WorldReferences.h"
+#include "ui/GlobalsUi.h"
 #include "ui/controls/ListBox.h"
 
 #include <QCheckBox>
@@ -48,7 +49,7 @@ void Bindings::checkList(const QString &column, ListBox *list, int nameColumn)
         column,
         [list, nameColumn](const QString &v) {
             for (int r = 0; r < list->ListCount(); ++r)
-                list->setCellCheck(r, 0, Globals::barListContains(v, list->Cell(r, nameColumn)));
+                list->setCellCheck(r, 0, StoredForms::barContains(v, list->Cell(r, nameColumn)));
         },
         [list, nameColumn] {
             QStringList names;
@@ -56,7 +57,7 @@ void Bindings::checkList(const QString &column, ListBox *list, int nameColumn)
                 if (list->CellCheck(r, 0))
                     names << list->Cell(r, nameColumn);
             }
-            return Globals::barList(names);
+            return StoredForms::barList(names);
         });
 }
 
@@ -66,39 +67,32 @@ void Bindings::checkValueList(const QString &namesColumn, const QString &pairsCo
     add(
         pairsColumn,
         [list](const QString &v) {
-            const QStringList pairs = Globals::barListItems(v);
             for (int r = 0; r < list->ListCount(); ++r) {
-                const QString name = list->Cell(r, 1);
                 bool found = false;
-                QString value;
-                for (const QString &pair : pairs) {
-                    const int eq = pair.indexOf(QLatin1Char('='));
-                    if ((eq < 0 ? pair : pair.left(eq)).compare(name, Qt::CaseInsensitive) == 0) {
-                        found = true;
-                        value = eq < 0 ? QString() : pair.mid(eq + 1);
-                    }
-                }
+                const QString value = StoredForms::pairValue(v, list->Cell(r, 1), &found);
                 list->setCellCheck(r, 0, found);
                 list->setCell(r, 2, value);
             }
         },
         [list] {
-            QStringList pairs;
+            QVector<StoredForms::Entry> pairs;
             for (int r = 0; r < list->ListCount(); ++r) {
                 if (list->CellCheck(r, 0))
-                    pairs << list->Cell(r, 1) + QLatin1Char('=') + list->Cell(r, 2);
+                    pairs.append({list->Cell(r, 1), list->Cell(r, 2)});
             }
-            return Globals::barList(pairs);
+            return StoredForms::pairList(pairs);
         });
     if (!namesColumn.isEmpty()) {
-        add(namesColumn, [](const QString &) {}, [list] {
-            QStringList checked;
-            for (int r = 0; r < list->ListCount(); ++r) {
-                if (list->CellCheck(r, 0))
-                    checked << list->Cell(r, 1);
-            }
-            return Globals::barList(checked);
-        });
+        add(
+            namesColumn, [](const QString &) {},
+            [list] {
+                QStringList checked;
+                for (int r = 0; r < list->ListCount(); ++r) {
+                    if (list->CellCheck(r, 0))
+                        checked << list->Cell(r, 1);
+                }
+                return StoredForms::barList(checked);
+            });
     }
 }
 
@@ -107,7 +101,7 @@ void Bindings::commaList(const QString &column, ListBox *list, int valueColumn)
     add(
         column,
         [list, valueColumn](const QString &v) {
-            const QStringList items = Globals::commaListItems(v);
+            const QStringList items = StoredForms::commaItems(v);
             for (int r = 0; r < list->ListCount(); ++r)
                 list->setCell(r, valueColumn, items.value(r));
         },
@@ -115,7 +109,7 @@ void Bindings::commaList(const QString &column, ListBox *list, int valueColumn)
             QStringList values;
             for (int r = 0; r < list->ListCount(); ++r)
                 values << list->Cell(r, valueColumn);
-            return Globals::commaList(values);
+            return StoredForms::commaList(values);
         });
 }
 

@@ -3,6 +3,7 @@
 
 #include "ui/main/winMain.h"
 
+#include "store/StoredForms.h"
 #include "store/World.h"
 #include "ui/editors/winUpdatesMade.h"
 
@@ -20,7 +21,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
-
 
 void winMain::setupLists()
 {
@@ -134,9 +134,11 @@ void winMain::renameAlignment_Action()
     if (refuseName(name) || Globals::refuseReadOnly(oldName, QStringLiteral("renamed")))
         return;
     const store::World::NoticeHold hold(m_world.get());
-    const store::Outcome outcome = m_world->updateRecord(QStringLiteral("Alignments"), oldName, {{QStringLiteral("Name"), name}});
+    const store::Outcome outcome = m_world->updateRecord(QStringLiteral("Alignments"), oldName,
+                                                         {{QStringLiteral("Name"), name}});
     if (!outcome) {
-        platform::MsgBox(QStringLiteral("The changes to ") + oldName + QStringLiteral(" could not be written to the world."));
+        platform::MsgBox(QStringLiteral("The changes to ") + oldName
+                         + QStringLiteral(" could not be written to the world."));
         return;
     }
     fldAlignment->clear();
@@ -155,9 +157,10 @@ void winMain::deleteSelectedRow(ListBox *list, const QString &table, const QStri
     if (answer == Globals::DeleteAnswer::Cancel)
         return;
     const store::World::NoticeHold hold(m_world.get());
-    const store::Outcome outcome = m_world->deleteRecord(
-        table, name,
-        answer == Globals::DeleteAnswer::DeleteAndRemove ? store::World::References::Remove : store::World::References::Leave);
+    const store::Outcome outcome = m_world->deleteRecord(table, name,
+                                                         answer == Globals::DeleteAnswer::DeleteAndRemove
+                                                             ? store::World::References::Remove
+                                                             : store::World::References::Leave);
     if (!outcome) {
         platform::MsgBox(name + QStringLiteral(" could not be deleted from the world."));
         return;
@@ -193,8 +196,8 @@ void winMain::addAlignment_Action()
 void winMain::deleteAlignment_Action()
 {
     const QString name = lstAlignments->Text();
-    deleteSelectedRow(lstAlignments, QStringLiteral("Alignments"), QStringLiteral("Delete ") + name + QStringLiteral("? Are you sure?"),
-                      QString());
+    deleteSelectedRow(lstAlignments, QStringLiteral("Alignments"),
+                      QStringLiteral("Delete ") + name + QStringLiteral("? Are you sure?"), QString());
 }
 
 bool winMain::lstAlignments_DragReorderRows()
@@ -263,12 +266,10 @@ void winMain::lstAbilities_Change()
     fldAbilName->setText(rs->Field(QStringLiteral("Name")).StringValue());
     fldDescription->setText(rs->Field(QStringLiteral("Description")).StringValue());
     lstAppliesTo->clearSelection();
-    const QStringList applies = Globals::barListItems(rs->Field(QStringLiteral("ApplyTo")).StringValue());
-    for (const QString &element : applies) {
-        for (int r = 0; r < lstAppliesTo->count(); ++r) {
-            if (lstAppliesTo->item(r)->text().compare(element, Qt::CaseInsensitive) == 0)
-                lstAppliesTo->item(r)->setSelected(true);
-        }
+    const QString applies = rs->Field(QStringLiteral("ApplyTo")).StringValue();
+    for (int r = 0; r < lstAppliesTo->count(); ++r) {
+        if (StoredForms::barContains(applies, lstAppliesTo->item(r)->text()))
+            lstAppliesTo->item(r)->setSelected(true);
     }
     rs->Close();
     butAbilUpdate->setEnabled(!fldAbilName->text().isEmpty());
@@ -283,14 +284,14 @@ void winMain::fldAbilName_TextChange()
 
 store::Values winMain::abilityValues() const
 {
-    QString applies;
+    QStringList applies;
     for (int r = 0; r < lstAppliesTo->count(); ++r) {
         if (lstAppliesTo->item(r)->isSelected())
-            applies += lstAppliesTo->item(r)->text() + QLatin1Char('|');
+            applies << lstAppliesTo->item(r)->text();
     }
     return {{QStringLiteral("Name"), fldAbilName->text().trimmed()},
             {QStringLiteral("Description"), fldDescription->text()},
-            {QStringLiteral("ApplyTo"), applies}};
+            {QStringLiteral("ApplyTo"), StoredForms::barList(applies)}};
 }
 
 void winMain::butAbilUpdate_Action()
@@ -313,7 +314,8 @@ void winMain::butAbilUpdate_Action()
     const store::World::NoticeHold hold(m_world.get());
     const store::Outcome outcome = m_world->updateRecord(QStringLiteral("Abilities"), oldName, abilityValues());
     if (!outcome) {
-        platform::MsgBox(QStringLiteral("The changes to ") + name + QStringLiteral(" could not be written to the world."));
+        platform::MsgBox(QStringLiteral("The changes to ") + name
+                         + QStringLiteral(" could not be written to the world."));
         return;
     }
     lstAbilities->setCell(row, 0, name);
@@ -348,8 +350,8 @@ void winMain::butAbilDelete_Action()
 {
     const QString warning = QStringLiteral("Deleiting an ability WILL make racial, deity, and class ability "
                                            "requirements and modifiers inaccurate.");
-    deleteSelectedRow(lstAbilities, QStringLiteral("Abilities"), warning + QStringLiteral(" Are you sure you wish to do this?"),
-                      warning);
+    deleteSelectedRow(lstAbilities, QStringLiteral("Abilities"),
+                      warning + QStringLiteral(" Are you sure you wish to do this?"), warning);
 }
 
 bool winMain::lstAbilities_DragReorderRows()
