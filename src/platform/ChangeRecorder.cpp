@@ -1,9 +1,5 @@
 #include "platform/DatabaseInternal.h"
 
-#include <cstring>
-
-#include <QVarLengthArray>
-
 namespace platform {
 
 namespace {
@@ -24,82 +20,78 @@ QVariant fromEngine(sqlite3_value *v)
     }
 }
 
-// Whether two values are the same engine type and bytes.
-bool sameValue(sqlite3_value *a, sqlite3_value *b)
+} // namespace
+
+void Database::rowChanged(void *context, sqlite3 *db, int op, const char *schema, const char *table, long long before,
+                          long long after)
 {
-    if (!b || sqlite3_value_type(a) != sqlite3_value_type(b))
-        return false;
-    switch (sqlite3_value_type(a)) {
-    case SQLITE_INTEGER:
-        return sqlite3_value_int64(a) == sqlite3_value_int64(b);
-    case SQLITE_FLOAT: {
-        const double x = sqlite3_value_double(a), y = sqlite3_value_double(b);
-        return std::memcmp(&x, &y, sizeof x) == 0; // -0.0 is not 0.0
+    auto *hook = static_cast<RowHook *>(context);
+    if (!hook || !hook->observer || qstrcmp(schema, "main") != 0)
+        return;
+    RowEvent &event = hook->event;
+    // Most events of an operation are on one table: its name is made once.
+    if (hook->lastTable != table) {
+        hook->lastTable = table;
+        event.table = QString::fromUtf8(table);
     }
-    case SQLITE_TEXT:
-    case SQLITE_BLOB: {
-        const void *x = sqlite3_value_type(a) == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(a))
-                                                             : sqlite3_value_blob(a);
-        const void *y = sqlite3_value_type(b) == SQLITE_TEXT ? static_cast<const void *>(sqlite3_value_text(b))
-                                                             : sqlite3_value_blob(b);
-        const int n = sqlite3_value_bytes(a);
-        return n == sqlite3_value_bytes(b) && (n == 0 || (x && y && std::memcmp(x, y, size_t(n)) == 0));
-    }
-    default:
-        return true; // both null
-    }
+    event.kind = op == SQLITE_INSERT ? RowChange::Insert : op == SQLITE_DELETE ? RowChange::Delete : RowChange::Update;
+    event.rowidBefore = op == SQLITE_INSERT ? 0 : before;
+    event.rowidAfter = op == SQLITE_DELETE ? 0 : after;
+    event.m_engine = db;
+    hook->observer(event);
+    event.m_engine = nullptr;
 }
 
-void rowChanged(void *context, sqlite3 *db, int op, const char *schema, const char *table, sqlite3_int64 before,
-                sqlite3_int64 after)
+QVariantList RowEvent::before() const
 {
-    auto *observer = static_cast<RowObserver *>(context);
-    if (!observer || !*observer || qstrcmp(schema, "main") != 0)
-        return;
-    RowChange change;
-    change.table = QString::fromUtf8(table);
+    QVariantList values;
+    auto *db = static_cast<sqlite3 *>(m_engine);
+    if (!db || kind == RowChange::Insert)
+        return values;
     const int count = sqlite3_preupdate_count(db);
+    values.reserve(count);
     sqlite3_value *value = nullptr;
-    QVarLengthArray<sqlite3_value *, 64> old(op == SQLITE_UPDATE ? count : 0);
-    if (op != SQLITE_INSERT) {
-        change.rowidBefore = before;
-        change.before.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            const bool read = sqlite3_preupdate_old(db, i, &value) == SQLITE_OK;
-            change.before << (read ? fromEngine(value) : QVariant());
-            if (op == SQLITE_UPDATE)
-                old[i] = read ? value : nullptr;
-        }
-    }
-    if (op != SQLITE_DELETE) {
-        change.rowidAfter = after;
-        change.after.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            if (sqlite3_preupdate_new(db, i, &value) != SQLITE_OK)
-                change.after << QVariant();
-            else if (op == SQLITE_UPDATE && sameValue(value, old[i]))
-                change.after << change.before.at(i); // a column left as it was shares the value read before
-            else
-                change.after << fromEngine(value);
-        }
-    }
-    change.kind = op == SQLITE_INSERT ? RowChange::Insert : op == SQLITE_DELETE ? RowChange::Delete : RowChange::Update;
-    (*observer)(change);
+    for (int i = 0; i < count; ++i)
+        values << (sqlite3_preupdate_old(db, i, &value) == SQLITE_OK ? fromEngine(value) : QVariant());
+    return values;
 }
-} // namespace
 
 void Database::setRowObserver(RowObserver observer)
 {
-    m_rowObserver = std::move(observer);
+    m_rowHook.observer = std::move(observer);
+    m_rowHook.lastTable.clear();
+    m_rowHook.event.table.clear();
     installRowObserver();
+}
+
+bool Database::rowValues(const QString &table, qint64 rowid, QVariantList &values)
+{
+    values.clear();
+    if (!isConnected())
+        return false;
+    QString quoted = table;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    sqlite3_stmt *stmt = m_conn->cached(QStringLiteral("SELECT * FROM \"%1\" WHERE rowid=?").arg(quoted));
+    if (!stmt)
+        return false;
+    sqlite3_bind_int64(stmt, 1, rowid);
+    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    if (found) {
+        const int count = sqlite3_column_count(stmt);
+        values.reserve(count);
+        for (int i = 0; i < count; ++i)
+            values << fromEngine(sqlite3_column_value(stmt, i));
+    }
+    sqlite3_reset(stmt);
+    return found;
 }
 
 void Database::installRowObserver()
 {
     if (!isConnected())
         return;
-    if (m_rowObserver)
-        sqlite3_preupdate_hook(m_conn->db, rowChanged, &m_rowObserver);
+    if (m_rowHook.observer)
+        sqlite3_preupdate_hook(m_conn->db, rowChanged, &m_rowHook);
     else
         sqlite3_preupdate_hook(m_conn->db, nullptr, nullptr);
 }

@@ -53,7 +53,26 @@ struct RowChange
     QVariantList before;
     QVariantList after;
 };
-using RowObserver = std::function<void(const RowChange &)>;
+
+// A row the engine is about to change, as the observer hears of it: its table, its kind and
+// rowids. Its values before the change are read on request (before(), for an update or a
+// delete), and only during the call: an observer that has seen the row already in the same
+// operation need not read them again.
+class RowEvent
+{
+public:
+    RowChange::Kind kind = RowChange::Update;
+    QString table;
+    qint64 rowidBefore = 0;
+    qint64 rowidAfter = 0;
+
+    QVariantList before() const;
+
+private:
+    friend class Database;
+    void *m_engine = nullptr;
+};
+using RowObserver = std::function<void(const RowEvent &)>;
 
 class Database;
 struct Connection;
@@ -132,6 +151,9 @@ public:
     // Hands every row change the engine makes on this connection to the observer, before the
     // change is made (it is still to be taken back by a failed operation); null stops it.
     void setRowObserver(RowObserver observer);
+    // The values of the row at rowid of table as the engine holds them now, in schema order with
+    // their engine types; false when there is no such row or it cannot be read.
+    bool rowValues(const QString &table, qint64 rowid, QVariantList &values);
 
     std::unique_ptr<RecordSet> SQLSelect(const QString &sql, const QVariantList &params = {});
     bool SQLExecute(const QString &sql, const QVariantList &params = {});
@@ -254,8 +276,17 @@ private:
     int m_opFailures = 0;             // failed writes noted before the open operation began
     quint64 m_transactions = 0;       // how many transactions were begun
     quint64 m_opTransaction = 0;      // the transaction the open operation began in
-    RowObserver m_rowObserver;
+    struct RowHook
+    {
+        RowObserver observer;
+        QByteArray lastTable; // the table of the last event, as the engine names it
+        RowEvent event;       // reused from one event to the next
+    };
+    RowHook m_rowHook;
     void installRowObserver();
+    // The engine's pre-update hook: hands the event to the observer of the RowHook context.
+    static void rowChanged(void *context, sqlite3 *db, int op, const char *schema, const char *table, long long before,
+                           long long after);
     qint64 m_recoveredLength = 0;
     friend class RecordSet;
 };

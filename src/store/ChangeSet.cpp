@@ -55,80 +55,67 @@ bool ChangeSet::touches(const QString &name) const
     return false;
 }
 
-QVector<RowChange> ChangeSet::net(const QVector<RowChange> &changes)
+void ChangeFold::clear()
 {
-    // The usual case, one row written once, needs no folding.
-    if (changes.size() == 1) {
-        const RowChange &only = changes.first();
-        const bool unchanged = only.kind == RowChange::Update && only.rowidBefore == only.rowidAfter
-                               && sameValues(only.before, only.after);
-        return unchanged ? QVector<RowChange>() : changes;
-    }
-    // Each row of the file the changes touch: whether it existed before them, and whether it
-    // exists after them, with its values then.
-    struct Row
-    {
-        QString table;
-        qint64 rowid;
-        bool existed = false;
-        bool exists = false;
-        QVariantList before;
-        QVariantList after;
-    };
-    QVector<Row> rows;
-    QHash<QPair<QString, qint64>, int> at;
-    const auto rowAt = [&](const QString &table, qint64 rowid, const QVariantList &before) -> Row & {
-        auto it = at.constFind({table, rowid});
-        if (it != at.constEnd())
-            return rows[*it];
-        // First seen: as a change's "before" the row existed with those values; as its
-        // "after" (an insert, or an update into this rowid) it did not exist.
-        at.insert({table, rowid}, int(rows.size()));
-        Row row;
-        row.table = table;
-        row.rowid = rowid;
-        row.existed = !before.isEmpty();
-        row.before = before;
-        rows.append(row);
-        return rows.last();
-    };
-    for (const RowChange &c : changes) {
-        if (c.kind != RowChange::Insert) {
-            Row &row = rowAt(c.table, c.rowidBefore, c.before);
-            row.exists = false;
-            row.after.clear();
-        }
-        if (c.kind != RowChange::Delete) {
-            Row &row = rowAt(c.table, c.rowidAfter, QVariantList());
-            row.exists = true;
-            row.after = c.after;
-        }
-    }
+    m_rows.clear();
+    m_at.clear();
+}
+
+ChangeFold::Row &ChangeFold::rowAt(const platform::RowEvent &event, qint64 rowid, bool asBefore)
+{
+    auto it = m_at.constFind({event.table, rowid});
+    if (it != m_at.constEnd())
+        return m_rows[*it];
+    // First seen: as a change's "before" the row existed, with the values it holds now; as its
+    // "after" (an insert, or an update into this rowid) it did not exist.
+    m_at.insert({event.table, rowid}, int(m_rows.size()));
+    Row row;
+    row.table = event.table;
+    row.rowid = rowid;
+    row.existed = asBefore;
+    if (asBefore)
+        row.before = event.before();
+    m_rows.append(std::move(row));
+    return m_rows.last();
+}
+
+void ChangeFold::add(const platform::RowEvent &event)
+{
+    if (event.kind != RowChange::Insert)
+        rowAt(event, event.rowidBefore, true).exists = false;
+    if (event.kind != RowChange::Delete)
+        rowAt(event, event.rowidAfter, false).exists = true;
+}
+
+QVector<RowChange>
+ChangeFold::take(const std::function<bool(const QString &table, qint64 rowid, QVariantList &values)> &readAfter)
+{
     QVector<RowChange> out;
-    out.reserve(rows.size());
-    for (const Row &row : std::as_const(rows)) {
+    out.reserve(m_rows.size());
+    for (Row &row : m_rows) {
         RowChange c;
         c.table = row.table;
+        if (row.exists && !readAfter(row.table, row.rowid, c.after))
+            row.exists = false;
         if (row.existed && row.exists) {
-            if (sameValues(row.before, row.after))
+            if (sameValues(row.before, c.after))
                 continue;
             c.kind = RowChange::Update;
             c.rowidBefore = c.rowidAfter = row.rowid;
-            c.before = row.before;
-            c.after = row.after;
+            c.before = std::move(row.before);
         } else if (row.existed) {
             c.kind = RowChange::Delete;
             c.rowidBefore = row.rowid;
-            c.before = row.before;
+            c.before = std::move(row.before);
         } else if (row.exists) {
             c.kind = RowChange::Insert;
             c.rowidAfter = row.rowid;
-            c.after = row.after;
         } else {
             continue;
         }
-        out.append(c);
+        out.append(std::move(c));
     }
+    clear();
     return out;
 }
 

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 namespace store {
 
 using platform::RowChange;
@@ -36,14 +38,38 @@ struct ChangeSet
     // Every table a row was changed in, each once, the operation's own table first.
     QStringList tables() const;
     bool touches(const QString &table) const;
+};
 
-    // Folds the row changes of one operation, as the engine made them, into one change per row
-    // of the file: its values before the first change and after the last, in the order the rows
-    // were first changed. A row written with the values (and types) it held, or added and
-    // deleted again, is left out; a row moved to another rowid is a delete at the one and an
-    // insert (or an update) at the other. So every change names a row that differs, once, and
-    // the changes can be applied in any order.
-    static QVector<RowChange> net(const QVector<RowChange> &changes);
+// Folds the rows one operation changed, as the engine reports them, into one change per row of
+// the file: its values before the first change and after the last, in the order the rows were
+// first changed. A row written with the values (and types) it held, or added and deleted again,
+// is left out; a row moved to another rowid is a delete at the one and an insert (or an update)
+// at the other. So every change names a row that differs, once, and the changes can be applied
+// in any order. A row's values before are read when it is first changed, and its values after
+// once, when the operation is over.
+class ChangeFold
+{
+public:
+    void clear();
+    void add(const platform::RowEvent &event);
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    // The changes; readAfter gives a row's values as the operation left them (false: no row).
+    QVector<RowChange>
+    take(const std::function<bool(const QString &table, qint64 rowid, QVariantList &values)> &readAfter);
+
+private:
+    struct Row
+    {
+        QString table;
+        qint64 rowid = 0;
+        bool existed = false; // before the operation
+        bool exists = false;  // after it
+        QVariantList before;
+    };
+    Row &rowAt(const platform::RowEvent &event, qint64 rowid, bool asBefore);
+
+    QVector<Row> m_rows;
+    QHash<QPair<QString, qint64>, int> m_at;
 };
 
 } // namespace store

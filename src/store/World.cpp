@@ -24,9 +24,9 @@ World::World(QObject *parent)
     : QObject(parent)
     , m_db(std::make_unique<platform::Database>())
 {
-    m_db->setRowObserver([this](const RowChange &change) {
+    m_db->setRowObserver([this](const platform::RowEvent &event) {
         if (m_recording)
-            m_rows.append(change);
+            m_fold.add(event);
     });
 }
 
@@ -69,13 +69,13 @@ Outcome World::perform(const QString &label, const QString &table, const QString
         out.message = refusal;
         return out;
     }
-    m_rows.clear();
+    m_fold.clear();
     m_recording = true;
     bool ok = body(out);
     ok = m_db->endOperation(ok) && ok;
     m_recording = false;
     if (!ok) {
-        m_rows.clear();
+        m_fold.clear();
         if (out.message.isEmpty())
             out.message = refusal;
         out.report.clear();
@@ -93,7 +93,8 @@ void World::finish(Outcome &out, const QString &label, const QString &table)
     out.message.clear();
     out.changes.label = label;
     out.changes.table = table;
-    out.changes.rows = ChangeSet::net(std::exchange(m_rows, {}));
+    out.changes.rows = m_fold.take(
+        [this](const QString &t, qint64 rowid, QVariantList &values) { return m_db->rowValues(t, rowid, values); });
     for (const RowChange &r : std::as_const(out.changes.rows)) {
         if (!out.changes.columns.contains(r.table))
             out.changes.columns.insert(r.table, columnsOf(r.table));
@@ -486,12 +487,12 @@ Outcome World::restoreRecovered()
     out.message = QStringLiteral("The changes could not be restored.");
     if (!m_db->hasRecoverableChanges())
         return out;
-    m_rows.clear();
+    m_fold.clear();
     m_recording = true;
     const bool ok = m_db->RestoreRecoverable();
     m_recording = false;
     if (!ok) {
-        m_rows.clear();
+        m_fold.clear();
         return out;
     }
     finish(out, QStringLiteral("Restore Unsaved Changes"), QString());

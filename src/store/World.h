@@ -160,7 +160,7 @@ private:
 
     std::unique_ptr<platform::Database> m_db;
     bool m_recording = false;
-    QVector<RowChange> m_rows;
+    ChangeFold m_fold;
     QHash<QString, QStringList> m_columns;
     QHash<QString, WritePlan> m_plans; // the last plan of each table, updates and inserts
     int m_holds = 0;
