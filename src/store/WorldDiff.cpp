@@ -131,39 +131,63 @@ FieldChange fieldChange(const QString &table, const QString &column, const QVari
     return change;
 }
 
-// The identity of a record: its name, or the first column of a settings table, case folded;
-// a second record of the same identity in one world is told apart by its place.
-QString identity(const WorldText::Table &table, const QVariantList &row)
+// The identity of a record: its name, or the first column of a settings table, case folded
+// (with its storage type, so that a name and a number never meet); a second record of the same
+// identity in one world is told apart by its place.
+QByteArray identity(const WorldText::Table &table, const WorldText::Record &row)
 {
-    const QVariant &v = row.value(table.nameColumn >= 0 ? table.nameColumn : 0);
-    return v.typeId() == QMetaType::QString ? v.toString().toCaseFolded() : shown(v);
+    const int column = table.nameColumn >= 0 ? table.nameColumn : 0;
+    QByteArray out;
+    int c = 0;
+    row.forEach([&](WorldText::Record::Type type, QByteArrayView bytes) {
+        if (c++ != column)
+            return;
+        bool ascii = true;
+        for (const char ch : bytes) {
+            if (ch & 0x80) {
+                ascii = false;
+                break;
+            }
+        }
+        if (type != WorldText::Record::Text)
+            out = bytes.toByteArray();
+        else if (ascii)
+            out = bytes.toByteArray().toLower();
+        else
+            out = QString::fromUtf8(bytes).toCaseFolded().toUtf8();
+        out.prepend(char('0' + int(type)));
+    });
+    return out;
 }
 
-QString nameOf(const WorldText::Table &table, const QVariantList &row)
+QString nameOf(const WorldText::Table &table, const WorldText::Record &row)
 {
-    const QVariant &v = row.value(table.nameColumn >= 0 ? table.nameColumn : 0);
+    const QVariant v = row.value(table.nameColumn >= 0 ? table.nameColumn : 0);
     return v.typeId() == QMetaType::QString ? v.toString() : shown(v);
 }
 
-QVector<QString> keys(const WorldText::Table &table)
+QVector<QByteArray> keys(const WorldText::Table &table)
 {
-    QVector<QString> out;
-    QHash<QString, int> seen;
-    for (const QVariantList &row : table.rows) {
-        const QString id = identity(table, row);
+    QVector<QByteArray> out;
+    out.reserve(table.rows.size());
+    QHash<QByteArray, int> seen;
+    for (const WorldText::Record &row : table.rows) {
+        const QByteArray id = identity(table, row);
         const int n = seen[id]++;
-        out << (n == 0 ? id : id + QLatin1Char('\x1f') + QString::number(n));
+        out << (n == 0 ? id : id + '\x1f' + QByteArray::number(n));
     }
     return out;
 }
 
 void compareTables(const WorldText::Table &a, const WorldText::Table &b, QVector<RecordChange> *changes)
 {
-    const QVector<QString> keysA = keys(a), keysB = keys(b);
-    QHash<QString, int> inB;
+    const QVector<QByteArray> keysA = keys(a), keysB = keys(b);
+    QHash<QByteArray, int> inB;
+    inB.reserve(keysB.size());
     for (int i = 0; i < keysB.size(); ++i)
         inB.insert(keysB[i], i);
-    QHash<QString, int> inA;
+    QHash<QByteArray, int> inA;
+    inA.reserve(keysA.size());
     for (int i = 0; i < keysA.size(); ++i)
         inA.insert(keysA[i], i);
 
@@ -175,15 +199,18 @@ void compareTables(const WorldText::Table &a, const WorldText::Table &b, QVector
     QVector<Entry> found;
     for (int i = 0; i < keysA.size(); ++i) {
         const int j = inB.value(keysA[i], -1);
+        if (j >= 0 && a.rows[i] == b.rows[j])
+            continue;
         const QString name = nameOf(a, a.rows[i]);
         if (j < 0) {
             found.append({name, {RecordChange::Removed, a.name, name, {}}});
             continue;
         }
         RecordChange change{RecordChange::Changed, a.name, name, {}};
+        const QVariantList before = a.rows[i].values(), after = b.rows[j].values();
         for (int c = 0; c < a.columns.size(); ++c) {
-            if (!sameCell(a.rows[i][c], b.rows[j][c]))
-                change.fields << fieldChange(a.name, a.columns[c], a.rows[i][c], b.rows[j][c]);
+            if (!sameCell(before[c], after[c]))
+                change.fields << fieldChange(a.name, a.columns[c], before[c], after[c]);
         }
         if (!change.fields.isEmpty()) {
             // a renamed letter case shows under the new name
@@ -259,7 +286,7 @@ bool compareWorlds(const QString &a, const QString &b, QVector<RecordChange> *ch
     const QString paths[2] = {a, b};
     for (int i = 0; i < 2; ++i) {
         platform::Database db;
-        if (!WorldText::openForReading(paths[i], db, error) || !WorldText::read(db, &contents[i], error))
+        if (!WorldText::openForReading(paths[i], db, error) || !WorldText::read(db, &contents[i], error, false))
             return false;
     }
     return compare(contents[0], contents[1], changes, error);

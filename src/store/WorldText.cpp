@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 
 namespace WorldText {
@@ -65,10 +66,9 @@ void putString(QByteArray &out, QByteArrayView bytes)
     out += '"';
 }
 
-void putText(QByteArray &out, const QString &text, bool script, const QByteArray &indent)
+void putText(QByteArray &out, QByteArrayView bytes, bool script, const QByteArray &indent)
 {
-    const QByteArray bytes = text.toUtf8();
-    const QByteArray separator = script ? QByteArrayLiteral("\\n") : QByteArrayLiteral("\n");
+    const QByteArrayView separator = script ? QByteArrayLiteral("\\n") : QByteArrayLiteral("\n");
     if (!bytes.contains(separator)) {
         putString(out, bytes);
         return;
@@ -80,7 +80,7 @@ void putText(QByteArray &out, const QString &text, bool script, const QByteArray
         const qsizetype at = bytes.indexOf(separator, from);
         out += indent;
         out += "  ";
-        putString(out, QByteArrayView(bytes).sliced(from, (at < 0 ? bytes.size() : at) - from));
+        putString(out, bytes.sliced(from, (at < 0 ? bytes.size() : at) - from));
         if (at < 0)
             break;
         out += ",\n";
@@ -91,14 +91,18 @@ void putText(QByteArray &out, const QString &text, bool script, const QByteArray
     out += ']';
 }
 
-void putValue(QByteArray &out, const QVariant &value, bool script, const QByteArray &indent)
+void putCell(QByteArray &out, Record::Type type, QByteArrayView bytes, bool script, const QByteArray &indent)
 {
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-        out += QByteArray::number(value.toLongLong());
+    switch (type) {
+    case Record::Integer: {
+        qint64 n;
+        std::memcpy(&n, bytes.data(), 8);
+        out += QByteArray::number(n);
         return;
-    case QMetaType::Double: {
-        const double d = value.toDouble();
+    }
+    case Record::Real: {
+        double d;
+        std::memcpy(&d, bytes.data(), 8);
         if (std::isinf(d)) {
             out += d > 0 ? "{\"real\": \"inf\"}" : "{\"real\": \"-inf\"}";
             return;
@@ -111,17 +115,58 @@ void putValue(QByteArray &out, const QVariant &value, bool script, const QByteAr
         out += n;
         return;
     }
-    case QMetaType::QByteArray:
+    case Record::Blob:
         out += "{\"blob\": \"";
-        out += value.toByteArray().toHex();
+        out += bytes.toByteArray().toHex();
         out += "\"}";
         return;
-    case QMetaType::QString:
-        putText(out, value.toString(), script, indent);
+    case Record::Text:
+        putText(out, bytes, script, indent);
         return;
     default:
         out += "null";
     }
+}
+
+// Whether the bytes are UTF-8: the text form writes text as it is, so text that is not cannot
+// be written.
+bool isUtf8(QByteArrayView bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int follow;
+        unsigned int code;
+        if ((c & 0xe0) == 0xc0) {
+            follow = 1;
+            code = c & 0x1f;
+        } else if ((c & 0xf0) == 0xe0) {
+            follow = 2;
+            code = c & 0x0f;
+        } else if ((c & 0xf8) == 0xf0) {
+            follow = 3;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= follow)
+            return false;
+        for (int i = 1; i <= follow; ++i) {
+            if ((p[i] & 0xc0) != 0x80)
+                return false;
+            code = (code << 6) | (p[i] & 0x3f);
+        }
+        static const unsigned int least[] = {0, 0x80, 0x800, 0x10000};
+        if (code < least[follow] || code > 0x10ffff || (code >= 0xd800 && code < 0xe000))
+            return false;
+        p += follow + 1;
+    }
+    return true;
 }
 
 bool isSettingsOrder(const QString &table, int nameColumn)
@@ -138,6 +183,79 @@ const Table *Contents::table(const QString &name) const
             return &t;
     }
     return nullptr;
+}
+
+void Record::addInteger(qint64 value)
+{
+    m_data += char(Integer);
+    m_data.append(reinterpret_cast<const char *>(&value), 8);
+}
+
+void Record::addReal(double value)
+{
+    m_data += char(Real);
+    m_data.append(reinterpret_cast<const char *>(&value), 8);
+}
+
+void Record::addBytes(Type type, QByteArrayView bytes)
+{
+    // One growth of the buffer per cell: records are read by the hundred thousand.
+    const qsizetype at = m_data.size();
+    if (m_data.capacity() < at + 5 + bytes.size())
+        m_data.reserve(std::max(2 * m_data.capacity(), at + 5 + bytes.size() + 64));
+    m_data.resize(at + 5 + bytes.size());
+    char *p = m_data.data() + at;
+    *p = char(type);
+    const quint32 length = quint32(bytes.size());
+    std::memcpy(p + 1, &length, 4);
+    if (!bytes.isEmpty())
+        std::memcpy(p + 5, bytes.data(), size_t(bytes.size()));
+}
+
+namespace {
+
+QVariant cellValue(Record::Type type, QByteArrayView bytes)
+{
+    switch (type) {
+    case Record::Integer: {
+        qint64 n;
+        std::memcpy(&n, bytes.data(), 8);
+        return QVariant(n);
+    }
+    case Record::Real: {
+        double d;
+        std::memcpy(&d, bytes.data(), 8);
+        return QVariant(d);
+    }
+    case Record::Text:
+        return QVariant(QString::fromUtf8(bytes));
+    case Record::Blob:
+        return QVariant(bytes.toByteArray());
+    case Record::Missing:
+        return QVariant::fromValue(nullptr);
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace
+
+QVariant Record::value(int column) const
+{
+    QVariant out;
+    int c = 0;
+    forEach([&](Type type, QByteArrayView bytes) {
+        if (c++ == column)
+            out = cellValue(type, bytes);
+    });
+    return out;
+}
+
+QVariantList Record::values() const
+{
+    QVariantList out;
+    forEach([&](Type type, QByteArrayView bytes) { out << cellValue(type, bytes); });
+    return out;
 }
 
 QString worldFile(const QString &path)
@@ -174,7 +292,7 @@ bool isScriptColumn(const QString &table, const QString &column)
     return false;
 }
 
-bool read(platform::Database &db, Contents *contents, QString *error)
+bool read(platform::Database &db, Contents *contents, QString *error, bool sorted)
 {
     contents->tables.clear();
     QStringList names;
@@ -196,37 +314,35 @@ bool read(platform::Database &db, Contents *contents, QString *error)
             quoted << platform::Database::quoteIdentifier(c);
         QString sql = QStringLiteral("select ") + quoted.join(QStringLiteral(", ")) + QStringLiteral(" from ")
                       + platform::Database::quoteIdentifier(name) + QStringLiteral(" order by ");
-        if (!table.ordered)
+        if (!table.ordered && sorted)
             sql += quoted[table.nameColumn] + QStringLiteral(" collate nocase, ");
         sql += QStringLiteral("rowid");
         const int count = int(table.columns.size());
         QString bad;
         const bool ok = db.ReadRows(sql, [&](const platform::RowCells &cells) {
-            QVariantList row;
-            row.reserve(count);
+            Record row;
             for (int c = 0; c < count; ++c) {
                 switch (cells.type(c)) {
                 case platform::RowCells::Type::Integer:
-                    row << QVariant(cells.integer(c));
+                    row.addInteger(cells.integer(c));
                     break;
                 case platform::RowCells::Type::Real:
-                    row << QVariant(cells.real(c));
+                    row.addReal(cells.real(c));
                     break;
                 case platform::RowCells::Type::Blob:
-                    row << QVariant(cells.blob(c).toByteArray());
+                    row.addBlob(cells.blob(c));
                     break;
                 case platform::RowCells::Type::Text: {
                     const QByteArrayView bytes = cells.utf8(c);
-                    QString text = QString::fromUtf8(bytes);
-                    if (!isAscii(bytes) && text.toUtf8() != bytes && bad.isEmpty())
+                    if (!isAscii(bytes) && !isUtf8(bytes) && bad.isEmpty())
                         bad = QStringLiteral("the column %1 of a record of %2 holds text that is not UTF-8 and "
                                              "cannot be written as text")
                                   .arg(table.columns[c], name);
-                    row << QVariant(text);
+                    row.addText(bytes);
                     break;
                 }
                 default:
-                    row << QVariant();
+                    row.addNull();
                 }
             }
             table.rows << row;
@@ -261,12 +377,13 @@ QByteArray tableText(const Table &table)
     static const QByteArray indent = QByteArrayLiteral("      ");
     for (int r = 0; r < table.rows.size(); ++r) {
         out += r == 0 ? "\n    {\n" : ",\n    {\n";
-        const QVariantList &row = table.rows[r];
-        for (int c = 0; c < row.size(); ++c) {
+        int c = 0;
+        const int count = int(keys.size());
+        table.rows[r].forEach([&](Record::Type type, QByteArrayView bytes) {
             out += keys[c];
-            putValue(out, row[c], script[c], indent);
-            out += c + 1 < row.size() ? ",\n" : "\n";
-        }
+            putCell(out, type, bytes, script[c], indent);
+            out += ++c < count ? ",\n" : "\n";
+        });
         out += "    }";
     }
     out += table.rows.isEmpty() ? "]\n}\n" : "\n  ]\n}\n";

@@ -24,21 +24,70 @@
 #include <QVariant>
 #include <QVector>
 
+#include <cstring>
+
 namespace platform {
 class Database;
 }
 
 namespace WorldText {
 
-// One table of a world in text-form order. A cell is a QVariant of the type the engine stores:
-// null, qint64, double, QString or QByteArray (a blob).
+// One record's cells, packed in one buffer in column order: each cell's type, then an integer's
+// or a real's 8 bytes, or a text's (UTF-8) or a blob's length and bytes. Two records with the
+// same cells are equal byte for byte.
+class Record
+{
+public:
+    enum Type : char { Null, Integer, Real, Text, Blob, Missing }; // Missing: left out of a record read from text
+
+    void addNull() { m_data += char(Null); }
+    void addMissing() { m_data += char(Missing); }
+    void addInteger(qint64 value);
+    void addReal(double value);
+    void addText(QByteArrayView utf8) { addBytes(Text, utf8); }
+    void addBlob(QByteArrayView bytes) { addBytes(Blob, bytes); }
+
+    // Hands each cell to visit(type, bytes) in column order; an integer's or real's bytes are its
+    // 8 bytes in memory order.
+    template<class Visit>
+    void forEach(Visit visit) const
+    {
+        const char *p = m_data.constData(), *end = p + m_data.size();
+        while (p < end) {
+            const Type type = Type(*p++);
+            qsizetype n = 0;
+            if (type == Integer || type == Real) {
+                n = 8;
+            } else if (type == Text || type == Blob) {
+                quint32 length;
+                std::memcpy(&length, p, 4);
+                p += 4;
+                n = length;
+            }
+            visit(type, QByteArrayView(p, n));
+            p += n;
+        }
+    }
+    // A cell as a QVariant of the type the engine stores: null, qint64, double, QString or
+    // QByteArray (a blob); a missing cell is a QVariant holding nullptr.
+    QVariant value(int column) const;
+    QVariantList values() const;
+    bool operator==(const Record &other) const { return m_data == other.m_data; }
+    bool operator!=(const Record &other) const { return m_data != other.m_data; }
+
+private:
+    void addBytes(Type type, QByteArrayView bytes);
+    QByteArray m_data;
+};
+
+// One table of a world in text-form order.
 struct Table
 {
     QString name;
     QStringList columns;        // schema order
     int nameColumn = -1;        // the Name column, -1 for a table of settings
     bool ordered = false;       // the row order is content: rowid order, not sorted by name
-    QVector<QVariantList> rows; // text-form order
+    QVector<Record> rows;       // text-form order
     QVector<int> lines;         // read from text: the line each record starts on
 };
 
@@ -53,9 +102,10 @@ QString worldFile(const QString &path);
 // Opens a world file for reading only: no lock, no journal, nothing written beside it.
 bool openForReading(const QString &path, platform::Database &db, QString *error);
 
-// Every table of an open world, in text-form order. False with the reason (a text that is not
-// UTF-8 cannot be written as text).
-bool read(platform::Database &db, Contents *contents, QString *error);
+// Every table of an open world, in text-form order, or with sorted false in rowid order (for
+// a comparison, which matches records by name and needs no order). False with the reason (a
+// text that is not UTF-8 cannot be written as text).
+bool read(platform::Database &db, Contents *contents, QString *error, bool sorted = true);
 
 // The file holding a table's text.
 QString fileName(const QString &table);

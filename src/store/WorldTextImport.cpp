@@ -208,7 +208,7 @@ private:
             if (digits() == 0)
                 return fail(QStringLiteral("a number with no digits in its exponent"));
         }
-        *out = QByteArray(start, m_p - start);
+        *out = QByteArray::fromRawData(start, m_p - start);
         return true;
     }
 
@@ -262,7 +262,9 @@ private:
         ++m_p;
         out->clear();
         const char *plain = m_p;
+        const char *start = m_p;
         bool ascii = true;
+        bool escaped = false;
         while (true) {
             if (m_p == m_end)
                 return fail(QStringLiteral("the text ends inside a string (a closing quote is missing)"));
@@ -280,6 +282,7 @@ private:
                 continue;
             }
             out->append(plain, m_p - plain);
+            escaped = true;
             ++m_p;
             if (m_p == m_end)
                 return fail(QStringLiteral("the text ends inside an escape"));
@@ -325,7 +328,11 @@ private:
             }
             plain = m_p;
         }
-        out->append(plain, m_p - plain);
+        // Without escapes the string is its bytes in the text, which outlives the values read.
+        if (escaped)
+            out->append(plain, m_p - plain);
+        else
+            *out = QByteArray::fromRawData(start, m_p - start);
         ++m_p;
         if (!ascii && QString::fromUtf8(*out).toUtf8() != *out)
             return fail(QStringLiteral("a string that is not UTF-8"));
@@ -349,14 +356,14 @@ QString quoted(const QByteArray &bytes)
 }
 
 // A record's value from its node; false with the reason.
-bool cellValue(const Node &node, bool script, QVariant *value, QString *reason)
+bool cellValue(const Node &node, bool script, Record *row, QString *reason)
 {
     switch (node.kind) {
     case Node::Null:
-        *value = QVariant();
+        row->addNull();
         return true;
     case Node::String:
-        *value = QString::fromUtf8(node.text);
+        row->addText(node.text);
         return true;
     case Node::Number: {
         bool ok = false;
@@ -366,14 +373,14 @@ bool cellValue(const Node &node, bool script, QVariant *value, QString *reason)
                 *reason = QStringLiteral("the number %1 is out of range").arg(QString::fromLatin1(node.text));
                 return false;
             }
-            *value = d;
+            row->addReal(d);
         } else {
             const qint64 n = node.text.toLongLong(&ok);
             if (!ok) {
                 *reason = QStringLiteral("the whole number %1 is out of range").arg(QString::fromLatin1(node.text));
                 return false;
             }
-            *value = n;
+            row->addInteger(n);
         }
         return true;
     }
@@ -392,7 +399,7 @@ bool cellValue(const Node &node, bool script, QVariant *value, QString *reason)
                 text += script ? QByteArrayLiteral("\\n") : QByteArrayLiteral("\n");
             text += node.items[i].text;
         }
-        *value = QString::fromUtf8(text);
+        row->addText(text);
         return true;
     }
     case Node::Object:
@@ -403,13 +410,13 @@ bool cellValue(const Node &node, bool script, QVariant *value, QString *reason)
                 *reason = QStringLiteral("a blob that is not hexadecimal digits in pairs");
                 return false;
             }
-            *value = bytes;
+            row->addBlob(bytes);
             return true;
         }
         if (node.keys.size() == 1 && node.keys[0] == "real" && node.items[0].kind == Node::String
             && (node.items[0].text == "inf" || node.items[0].text == "-inf")) {
-            *value = node.items[0].text == "inf" ? std::numeric_limits<double>::infinity()
-                                                 : -std::numeric_limits<double>::infinity();
+            row->addReal(node.items[0].text == "inf" ? std::numeric_limits<double>::infinity()
+                                                     : -std::numeric_limits<double>::infinity());
             return true;
         }
         *reason = QStringLiteral("an object that is neither {\"blob\": HEX} nor {\"real\": \"inf\"}");
@@ -475,9 +482,15 @@ bool parseTable(const QByteArray &text, const QString &file, const QString &tabl
         *error = at(file, root.line) + QStringLiteral("the table must have \"table\" and \"records\"");
         return false;
     }
+    // Columns by their exact name, as written; by the name in lower case for any other spelling.
+    QHash<QByteArray, int> exactIndex;
     QHash<QString, int> columnIndex;
-    for (int i = 0; i < columns.size(); ++i)
+    std::vector<bool> script(size_t(columns.size()));
+    for (int i = 0; i < columns.size(); ++i) {
+        exactIndex.insert(columns[i].toUtf8(), i);
         columnIndex.insert(columns[i].toLower(), i);
+        script[size_t(i)] = isScriptColumn(tableName, columns[i]);
+    }
     QHash<QString, int> nameLines; // case-folded name -> line of its first record
     table->rows.reserve(int(records->items.size()));
     for (const Node &record : records->items) {
@@ -485,37 +498,39 @@ bool parseTable(const QByteArray &text, const QString &file, const QString &tabl
             *error = at(file, record.line) + QStringLiteral("a record must be an object {...}");
             return false;
         }
-        QVariantList row(columns.size());
-        QVector<bool> seen(columns.size(), false);
+        std::vector<const Node *> cells(size_t(columns.size()), nullptr);
         for (size_t i = 0; i < record.keys.size(); ++i) {
-            const QString key = QString::fromUtf8(record.keys[i]);
-            const int c = columnIndex.value(key.toLower(), -1);
+            int c = exactIndex.value(record.keys[i], -1);
+            if (c < 0)
+                c = columnIndex.value(QString::fromUtf8(record.keys[i]).toLower(), -1);
             const Node &node = record.items[i];
             if (c < 0) {
                 *error = at(file, node.line)
                          + QStringLiteral("unknown column %1 of the table %2").arg(quoted(record.keys[i]), tableName);
                 return false;
             }
-            if (seen[c]) {
+            if (cells[size_t(c)]) {
                 *error = at(file, node.line)
                          + QStringLiteral("the column %1 is given twice").arg(quoted(record.keys[i]));
                 return false;
             }
-            seen[c] = true;
+            cells[size_t(c)] = &node;
+        }
+        // A column a record leaves out takes its default when the record is written.
+        Record row;
+        for (int c = 0; c < columns.size(); ++c) {
+            const Node *node = cells[size_t(c)];
             QString reason;
-            if (!cellValue(node, isScriptColumn(tableName, columns[c]), &row[c], &reason)) {
-                *error = at(file, node.line) + columns[c] + QStringLiteral(": ") + reason;
+            if (!node) {
+                row.addMissing();
+            } else if (!cellValue(*node, script[size_t(c)], &row, &reason)) {
+                *error = at(file, node->line) + columns[c] + QStringLiteral(": ") + reason;
                 return false;
             }
         }
-        // A column a record leaves out takes its default when it is written: a missing column is
-        // marked by an invalid value of type Nullptr, apart from a written null.
-        for (int c = 0; c < columns.size(); ++c) {
-            if (!seen[c])
-                row[c] = QVariant::fromValue(nullptr);
-        }
-        if (table->nameColumn >= 0 && row[table->nameColumn].typeId() == QMetaType::QString) {
-            const QString name = row[table->nameColumn].toString();
+        const QVariant nameValue = table->nameColumn >= 0 ? row.value(table->nameColumn) : QVariant();
+        if (nameValue.typeId() == QMetaType::QString) {
+            const QString name = nameValue.toString();
             if (name.contains(QLatin1Char('|'))) {
                 *error = at(file, record.line)
                          + QStringLiteral("the name %1 holds \"|\", which breaks the lists that name it")
@@ -611,22 +626,57 @@ bool insertRows(platform::Database &db, const Table &table, QString *error)
     for (const QString &c : table.columns)
         names << platform::Database::quoteIdentifier(c);
     const QString into = QStringLiteral("insert into ") + platform::Database::quoteIdentifier(table.name);
+    // The statement for the columns a record gives, made once for each set of them.
+    QHash<QByteArray, QString> statements;
+    QByteArray given;
+    QVariantList values;
     for (int r = 0; r < table.rows.size(); ++r) {
-        const QVariantList &row = table.rows[r];
-        QStringList given;
-        QVariantList values;
-        for (int c = 0; c < row.size(); ++c) {
-            if (row[c].typeId() == QMetaType::Nullptr)
-                continue;
-            given << names[c];
-            values << row[c];
+        given.fill('0', names.size());
+        values.clear();
+        int c = 0;
+        table.rows[r].forEach([&](Record::Type type, QByteArrayView bytes) {
+            if (type != Record::Missing) {
+                given[c] = '1';
+                switch (type) {
+                case Record::Text:
+                    values << QVariant(QString::fromUtf8(bytes));
+                    break;
+                case Record::Blob:
+                    values << QVariant(bytes.toByteArray());
+                    break;
+                case Record::Integer: {
+                    qint64 n;
+                    std::memcpy(&n, bytes.data(), 8);
+                    values << QVariant(n);
+                    break;
+                }
+                case Record::Real: {
+                    double d;
+                    std::memcpy(&d, bytes.data(), 8);
+                    values << QVariant(d);
+                    break;
+                }
+                default:
+                    values << QVariant();
+                }
+            }
+            ++c;
+        });
+        auto sql = statements.find(given);
+        if (sql == statements.end()) {
+            QStringList columns;
+            for (int i = 0; i < names.size(); ++i) {
+                if (given[i] == '1')
+                    columns << names[i];
+            }
+            sql = statements.insert(given, columns.isEmpty()
+                                               ? into + QStringLiteral(" default values")
+                                               : into + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                                                     + QStringLiteral(") values (")
+                                                     + QStringLiteral("?, ").repeated(int(columns.size() - 1))
+                                                     + QStringLiteral("?)"));
         }
-        const QString sql = given.isEmpty()
-                                ? into + QStringLiteral(" default values")
-                                : into + QStringLiteral(" (") + given.join(QStringLiteral(", "))
-                                      + QStringLiteral(") values (")
-                                      + QStringLiteral("?, ").repeated(int(given.size() - 1)) + QStringLiteral("?)");
-        if (!db.SQLWrite(sql, values)) {
+        if (!db.SQLWrite(*sql, values)) {
             *error = at(fileName(table.name), table.lines.value(r))
                      + QStringLiteral("the record could not be written: ") + db.lastError();
             return false;

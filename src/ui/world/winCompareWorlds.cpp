@@ -60,8 +60,8 @@ bool winCompareWorlds::Compare(const QString &path)
     QString error;
     WorldText::Contents open, other;
     platform::Database db;
-    bool ok = Globals::db && WorldText::read(*Globals::db, &open, &error);
-    ok = ok && WorldText::openForReading(path, db, &error) && WorldText::read(db, &other, &error);
+    bool ok = Globals::db && WorldText::read(*Globals::db, &open, &error, false);
+    ok = ok && WorldText::openForReading(path, db, &error) && WorldText::read(db, &other, &error, false);
     db.Close();
     // What the open world changed against the other one.
     ok = ok && WorldDiff::compare(other, open, &m_changes, &error);
