@@ -11,6 +11,7 @@
 #include "ui/dialogs/winNewWorld.h"
 #include "ui/dialogs/winPrefs.h"
 #include "ui/main/winMain.h"
+#include "ui/world/winCompareWorlds.h"
 #include "ui/world/winFindInWorld.h"
 #include "ui/world/winWorldCheck.h"
 
@@ -459,10 +460,21 @@ void App::requestQuit()
 // ---------------------------------------------------------------------------------------------
 // Menu commands
 
+void App::CompareWithWorld()
+{
+    const QString folder = platform::SelectFolder(QStringLiteral("Compare with World"),
+                                                  QStringLiteral("Select the world to compare this world with"),
+                                                  QStringLiteral("Compare"), platform::worldsFolder());
+    if (folder.isEmpty())
+        return;
+    if (auto *compare = qobject_cast<winCompareWorlds *>(Editors::open(winCompareWorlds::title())))
+        compare->Compare(folder);
+}
+
 QStringList App::menuHandlers() const
 {
-    return {QStringLiteral("FileNewWorld"), QStringLiteral("FileOpenWorld"), QStringLiteral("Preferences"),
-            QStringLiteral("EditFindInWorld"), QStringLiteral("EditCheckWorld")};
+    return {QStringLiteral("FileNewWorld"),    QStringLiteral("FileOpenWorld"),  QStringLiteral("Preferences"),
+            QStringLiteral("EditFindInWorld"), QStringLiteral("EditCheckWorld"), QStringLiteral("FileCompareWorld")};
 }
 
 void App::enableMenuItems(MenuState &menus)
@@ -473,6 +485,7 @@ void App::enableMenuItems(MenuState &menus)
     const bool world = mainWindow() != nullptr;
     menus.enable(QStringLiteral("EditFindInWorld"), world && Editors::available(winFindInWorld::title()));
     menus.enable(QStringLiteral("EditCheckWorld"), world && Editors::available(winWorldCheck::title()));
+    menus.enable(QStringLiteral("FileCompareWorld"), world && Editors::available(winCompareWorlds::title()));
 }
 
 bool App::menuAction(const QString &item)
@@ -492,6 +505,10 @@ bool App::menuAction(const QString &item)
     if (item == QLatin1String("EditCheckWorld")) {
         if (auto *check = qobject_cast<winWorldCheck *>(Editors::open(winWorldCheck::title())))
             check->CheckWorld();
+        return true;
+    }
+    if (item == QLatin1String("FileCompareWorld")) {
+        CompareWithWorld();
         return true;
     }
     if (item == QLatin1String("EditFindInWorld")) {

@@ -83,6 +83,9 @@ public:
     void NewWorld();
     // The Preferences command: the preferences window, modally.
     void ShowPreferences();
+    // File > Compare with World...: asks for another world and lists its differences from the
+    // open one in the compare window.
+    void CompareWithWorld();
     // File > Quit: closes every window (any may refuse, which cancels the quit), then quits.
     void Quit();
     // A termination request (SIGTERM, the session ending): every modal dialog closes first, as

@@ -23,6 +23,7 @@ QString usage()
 {
     return QStringLiteral(
         "Usage: wendrel-d20 [--check PATH | --help | --version]\n"
+        "       wendrel-d20 --export WORLD DIR | --import DIR NEWWORLD | --dump WORLD | --diff WORLD1 WORLD2\n"
         "\n"
         "Without options, opens the world editor.\n"
         "\n"
@@ -34,6 +35,18 @@ QString usage()
         "                 spells without a spell type, and a summary. Exits 0 when the world has\n"
         "                 no problems (warnings alone do not count), 1 when it has problems, 2 when\n"
         "                 it cannot be read.\n"
+        "  --export WORLD DIR\n"
+        "                 Write the world (folder or database file) as text into DIR, one JSON file\n"
+        "                 per table, made to be kept in version control.\n"
+        "  --import DIR NEWWORLD\n"
+        "                 Build the new world folder NEWWORLD from the text in DIR, then print its\n"
+        "                 world check. Never writes into an existing world. Exits 0 when imported,\n"
+        "                 1 when imported with problems, 2 when nothing was imported.\n"
+        "  --dump WORLD   Print the world's text on standard output without writing anything; as\n"
+        "                 a git text conversion it makes git diff show the records changed.\n"
+        "  --diff WORLD1 WORLD2\n"
+        "                 List the records added, removed and changed from WORLD1 to WORLD2.\n"
+        "                 Exits 0 when they are equal, 1 when they differ, 2 on an error.\n"
         "  --help         Show this help and exit.\n"
         "  --version      Show the version and exit.\n"
         "\n"
@@ -96,12 +109,26 @@ bool isToolkitOption(const QString &a, bool *takesValue)
     return false;
 }
 
+// The world-as-text options and the number of paths each takes.
+int textModePaths(const QString &a)
+{
+    if (a == QLatin1String("--dump"))
+        return 1;
+    if (a == QLatin1String("--export") || a == QLatin1String("--import") || a == QLatin1String("--diff"))
+        return 2;
+    return 0;
+}
+
 // The first argument that is neither an option of this program nor one of the toolkit's,
 // or "" when there is none. A path after --check belongs to it.
 QString unknownArgument(const QStringList &arguments)
 {
     for (int i = 0; i < arguments.size(); ++i) {
         const QString &a = arguments.at(i);
+        if (const int paths = textModePaths(a)) {
+            i += paths;
+            continue;
+        }
         bool takesValue = false;
         if (a == QLatin1String("--check") || isToolkitOption(a, &takesValue)) {
             if (a == QLatin1String("--check") || takesValue)
@@ -202,6 +229,8 @@ bool isCommandLineMode(const QStringList &arguments)
     if (!unknownArgument(arguments).isEmpty())
         return true;
     for (const QString &a : arguments) {
+        if (textModePaths(a) > 0)
+            return true;
         if (isOption(a, "--check", nullptr) || a.startsWith(QLatin1String("--check=")) || isOption(a, "--help", "-h")
             || isOption(a, "--version", "-v"))
             return true;
@@ -239,6 +268,24 @@ int run(const QStringList &arguments, const QString &version, FILE *out, FILE *e
             if (i + 1 >= arguments.size())
                 break;
             return checkWorld(arguments.at(i + 1), out, err);
+        }
+        if (const int paths = textModePaths(a)) {
+            if (i + paths >= arguments.size()) {
+                write(err,
+                      QStringLiteral("wendrel-d20: %1 needs %2.\n\n")
+                              .arg(a, paths == 1 ? QStringLiteral("the path of a world") : QStringLiteral("two paths"))
+                          + usage());
+                return Unusable;
+            }
+            const QString first = arguments.at(i + 1);
+            const QString second = paths == 2 ? arguments.at(i + 2) : QString();
+            if (a == QLatin1String("--export"))
+                return exportWorld(first, second, out, err);
+            if (a == QLatin1String("--import"))
+                return importWorld(first, second, out, err);
+            if (a == QLatin1String("--dump"))
+                return dumpWorld(first, out, err);
+            return diffWorlds(first, second, out, err);
         }
     }
     write(err, QStringLiteral("wendrel-d20: --check needs the path of a world folder.\n\n") + usage());

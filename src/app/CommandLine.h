@@ -4,6 +4,8 @@
 //
 //   wendrel-d20 --check PATH   prints the world check of the world folder at PATH (or of the
 //                              database file PATH) and exits 1 when it finds problems
+//   wendrel-d20 --export WORLD DIR, --import DIR NEWWORLD, --dump WORLD, --diff A B
+//                              the world as text, and two worlds compared (WorldTextCommands.cpp)
 //   wendrel-d20 --help         prints the usage
 //   wendrel-d20 --version      prints the name and version
 //
@@ -27,6 +29,13 @@ int run(const QStringList &arguments, const QString &version, FILE *out, FILE *e
 
 // The world check of the world at path, as printed by --check; exit code as run gives.
 int checkWorld(const QString &path, FILE *out, FILE *err);
+
+// The world-as-text modes; each gives its exit code: Clean, ProblemsFound (--import: the world
+// check found problems in the imported world; --diff: the worlds differ) or Unusable.
+int exportWorld(const QString &world, const QString &folder, FILE *out, FILE *err);
+int importWorld(const QString &folder, const QString &newWorld, FILE *out, FILE *err);
+int dumpWorld(const QString &world, FILE *out, FILE *err);
+int diffWorlds(const QString &a, const QString &b, FILE *out, FILE *err);
 
 // Around the making of the editor's application object: with on true, a window system that
 // cannot be started (no display) ends the program with a plain message and the exit code

@@ -93,6 +93,7 @@ void MenuBar::build()
         {"&File", "FileSave", "Save", "Ctrl+S", false},
         {"&File", "FileAdd", "Add", "Ctrl+Alt+S", true},
         {"&File", "FileClose", "Close", "Ctrl+W", true},
+        {"&File", "FileCompareWorld", "Compare with World...", "", true},
         {"&File", "UntitledMenu1", nullptr, "", false},
         {"&File", "FileQuit", "Quit", "Ctrl+Q", true},
         {"&Edit", "EditUndo", "Undo", "Ctrl+Z", false},

@@ -5,4 +5,5 @@ target_sources(wendrel_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/MenuBar.cpp ${CMAKE_CURRENT_LIST_DIR}/MenuBar.h
     ${CMAKE_CURRENT_LIST_DIR}/MenuTarget.h
     ${CMAKE_CURRENT_LIST_DIR}/NoWorldWindow.cpp ${CMAKE_CURRENT_LIST_DIR}/NoWorldWindow.h
-    ${CMAKE_CURRENT_LIST_DIR}/Termination.cpp ${CMAKE_CURRENT_LIST_DIR}/Termination.h)
+    ${CMAKE_CURRENT_LIST_DIR}/Termination.cpp ${CMAKE_CURRENT_LIST_DIR}/Termination.h
+    ${CMAKE_CURRENT_LIST_DIR}/WorldTextCommands.cpp)

@@ -171,6 +171,13 @@ void likeNames(sqlite3_context *context, int argc, sqlite3_value **argv)
 
 } // namespace
 
+int nameOrder(const QString &a, const QString &b)
+{
+    const QByteArray ua = a.toUtf8();
+    const QByteArray ub = b.toUtf8();
+    return compareNames(nullptr, int(ua.size()), ua.constData(), int(ub.size()), ub.constData());
+}
+
 void Database::installCaseRule()
 {
     sqlite3 *db = m_conn->db;

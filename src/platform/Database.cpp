@@ -10,8 +10,8 @@
 namespace platform {
 
 namespace {
-// Binds the values to the statement's parameters in order: numbers as numbers, everything
-// else as text. Gives SQLITE_RANGE when the counts differ.
+// Binds the values to the statement's parameters in order: numbers as numbers, byte arrays as
+// blobs, everything else as text. Gives SQLITE_RANGE when the counts differ.
 int bindValues(sqlite3_stmt *stmt, const QVariantList &params)
 {
     if (sqlite3_bind_parameter_count(stmt) != params.size())
@@ -25,6 +25,11 @@ int bindValues(sqlite3_stmt *stmt, const QVariantList &params)
             rc = sqlite3_bind_int64(stmt, i + 1, p.toLongLong());
         } else if (p.typeId() == QMetaType::Double) {
             rc = sqlite3_bind_double(stmt, i + 1, p.toDouble());
+        } else if (p.typeId() == QMetaType::QByteArray) {
+            // an empty blob is a blob of no bytes, not a null
+            const QByteArray v = p.toByteArray();
+            rc = v.isEmpty() ? sqlite3_bind_zeroblob(stmt, i + 1, 0)
+                             : sqlite3_bind_blob(stmt, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
         } else {
             const QByteArray v = p.toString().toUtf8();
             rc = sqlite3_bind_text(stmt, i + 1, v.constData(), v.size(), SQLITE_TRANSIENT);

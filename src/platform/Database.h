@@ -77,6 +77,10 @@ using RowObserver = std::function<void(const RowEvent &)>;
 class Database;
 struct Connection;
 
+// The case rule for names, as the connection's NOCASE collation applies it: negative, zero or
+// positive as a sorts before, equal to or after b. Equal names are equal when case folded.
+int nameOrder(const QString &a, const QString &b);
+
 // A row to insert: named columns with text values, in the order they were set.
 class DatabaseRecord
 {

@@ -81,6 +81,12 @@ QByteArray encodeWrite(const QString &sql, const QVariantList &params, int expec
             quint64 bits = 0;
             std::memcpy(&bits, &d, sizeof bits);
             putBigEndian(record, bits, 8);
+        } else if (p.typeId() == QMetaType::QByteArray) {
+            // a blob: its length, then its bytes, as QDataStream writes a byte array
+            record += char(4);
+            const QByteArray bytes = p.toByteArray();
+            putBigEndian(record, quint32(bytes.size()), 4);
+            record += bytes;
         } else {
             record += char(3);
             putText(record, p.toString());
@@ -124,6 +130,10 @@ bool decodeWrite(const QByteArray &payload, QString *sql, QVariantList *params, 
             QString v;
             in >> v;
             *params << QVariant(v.isNull() ? QString(QLatin1String("")) : v);
+        } else if (tag == 4) {
+            QByteArray v;
+            in >> v;
+            *params << QVariant(v.isNull() ? QByteArray("") : v);
         } else {
             return false;
         }

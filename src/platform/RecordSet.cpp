@@ -144,6 +144,39 @@ QString RowCells::text(int column) const
     return toQString(sqlite3_column_text(m_stmt, column), sqlite3_column_bytes(m_stmt, column));
 }
 
+RowCells::Type RowCells::type(int column) const
+{
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER:
+        return Type::Integer;
+    case SQLITE_FLOAT:
+        return Type::Real;
+    case SQLITE_TEXT:
+        return Type::Text;
+    case SQLITE_BLOB:
+        return Type::Blob;
+    default:
+        return Type::Null;
+    }
+}
+
+qint64 RowCells::integer(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+double RowCells::real(int column) const
+{
+    return sqlite3_column_double(m_stmt, column);
+}
+
+QByteArrayView RowCells::blob(int column) const
+{
+    const void *data = sqlite3_column_blob(m_stmt, column);
+    return data ? QByteArrayView(static_cast<const char *>(data), sqlite3_column_bytes(m_stmt, column))
+                : QByteArrayView();
+}
+
 bool Database::ReadRows(const QString &sql, const std::function<void(const RowCells &)> &visit)
 {
     sqlite3_stmt *stmt = prepare(sql);

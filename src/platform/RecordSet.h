@@ -96,6 +96,13 @@ public:
     // The cell's UTF-8 bytes (empty for NULL).
     QByteArrayView utf8(int column) const;
     QString text(int column) const;
+    // The type the engine stores the cell as, and its value read as that type; read type first,
+    // since reading a cell as another type converts it in place.
+    enum class Type { Integer, Real, Text, Blob, Null };
+    Type type(int column) const;
+    qint64 integer(int column) const;
+    double real(int column) const;
+    QByteArrayView blob(int column) const;
 
 private:
     friend class Database;

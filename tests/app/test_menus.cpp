@@ -186,6 +186,7 @@ void TestMenus::menuTable_data()
         {"&File", "FileSave", "Save", "Ctrl+S", false},
         {"&File", "FileAdd", "Add", "Ctrl+Alt+S", true},
         {"&File", "FileClose", "Close", "Ctrl+W", true},
+        {"&File", "FileCompareWorld", "Compare with World...", "", true},
         {"&File", "UntitledMenu1", "", "", false},
         {"&File", "FileQuit", "Quit", "Ctrl+Q", true},
         {"&Edit", "EditUndo", "Undo", "Ctrl+Z", false},
@@ -255,7 +256,7 @@ void TestMenus::windowsGetTheMenuBar()
     for (QAction *a : file->actions())
         items << a->objectName();
     QCOMPARE(items, (QStringList{"FileNewWorld", "FileOpenWorld", "FilePublish", "FileSave", "FileAdd", "FileClose",
-                                 "UntitledMenu1", "FileQuit"}));
+                                 "FileCompareWorld", "UntitledMenu1", "FileQuit"}));
     QCOMPARE(MenuBar::instance()->menuItems(QStringLiteral("&Edit")),
              (QStringList{"EditUndo", "UntitledMenu0", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditDuplicate",
                           "EditFindInWorld", "EditCheckWorld", "Preferences"}));
