@@ -13,4 +13,8 @@ target_sources(wendrel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ChangeSet.cpp ${CMAKE_CURRENT_LIST_DIR}/ChangeSet.h
     ${CMAKE_CURRENT_LIST_DIR}/World.cpp ${CMAKE_CURRENT_LIST_DIR}/World.h
     ${CMAKE_CURRENT_LIST_DIR}/WorldScriptOps.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WorldImport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RecordImport.cpp ${CMAKE_CURRENT_LIST_DIR}/RecordImport.h
+    ${CMAKE_CURRENT_LIST_DIR}/CsvTable.cpp ${CMAKE_CURRENT_LIST_DIR}/CsvTable.h
+    ${CMAKE_CURRENT_LIST_DIR}/CsvTransfer.cpp ${CMAKE_CURRENT_LIST_DIR}/CsvTransfer.h
     ${CMAKE_CURRENT_LIST_DIR}/WorldCreation.cpp ${CMAKE_CURRENT_LIST_DIR}/WorldCreation.h)
