@@ -147,6 +147,7 @@ private Q_SLOTS:
     void twentyThousandRows();
     void commandLine_data();
     void commandLine();
+    void commandLineLeavesAHeldWorldAlone();
 };
 
 void TestCsv::readsRecords_data()
@@ -546,6 +547,37 @@ void TestCsv::commandLine()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll().startsWith("Name,Category,Armor_Bonus,"));
     }
+}
+
+// An editor holds the world for writing: the preview reads the saved state, --yes is refused.
+// Unsaved changes an editor left in the journal when it stopped are never overwritten.
+void TestCsv::commandLineLeavesAHeldWorldAlone()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("in.csv");
+    QVERIFY(writeFile(file, "Name,Cost\nLeather,12\n"));
+    OpenWorld held(worldfixture::cleanWorld());
+    const QString folder = held.fixture.folder();
+    Run r = runProgram({"--import-csv", folder, "Armor", file});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.startsWith("Armor: 0 new records, 1 changed,"), qPrintable(r.out + r.err));
+    r = runProgram({"--import-csv", folder, "Armor", file, "--yes"});
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.err, "wendrel-d20: the world " + QDir::toNativeSeparators(held.fixture.file())
+                        + " is open in another editor. Close it there first.\n");
+
+    // The editor writes without saving and stops: its journal keeps the change for the next start.
+    store::ImportRows rows;
+    rows.columns = QStringList{"Name", "Weight"};
+    rows.rows = {{"Leather", "9"}};
+    QVERIFY(held.world.importRecords("Armor", rows));
+    held.db().Close();
+    QVERIFY(QFile::exists(platform::Database::journalFile(held.fixture.file())));
+    const auto before = testsupport::snapshot(folder);
+    r = runProgram({"--import-csv", folder, "Armor", file, "--yes"});
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains("has unsaved changes that an editor left when it stopped"), qPrintable(r.err));
+    QCOMPARE(testsupport::snapshot(folder), before);
 }
 
 QTEST_GUILESS_MAIN(TestCsv)
