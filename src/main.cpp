@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "app/CsvCommand.h"
 #include "app/Termination.h"
 #include "platform/Paths.h"
 #include "ui/main/ToolbarIcons.h"
@@ -40,6 +41,10 @@ int main(int argc, char **argv)
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+    if (CsvCommand::isCsvMode(arguments)) {
+        QCoreApplication core(argc, argv);
+        return CsvCommand::run(arguments, stdout, stderr);
+    }
     if (CommandLine::isCommandLineMode(arguments)) {
         QCoreApplication core(argc, argv);
         return CommandLine::run(arguments, QStringLiteral(WENDREL_VERSION), stdout, stderr);

@@ -92,6 +92,8 @@ void MenuBar::build()
         {"&File", "FilePublish", "Publish", "Ctrl+P", true},
         {"&File", "FileSave", "Save", "Ctrl+S", false},
         {"&File", "FileAdd", "Add", "Ctrl+Alt+S", true},
+        {"&File", "FileExportCsv", "Export Table as CSV...", "", true},
+        {"&File", "FileImportCsv", "Import CSV...", "", true},
         {"&File", "FileClose", "Close", "Ctrl+W", true},
         {"&File", "FileCompareWorld", "Compare with World...", "", true},
         {"&File", "UntitledMenu1", nullptr, "", false},

@@ -170,6 +170,13 @@ QString OpenFile(const QString &title, const QString &start, const QString &filt
     return QFileDialog::getOpenFileName(dialogParent(), title, start, filter);
 }
 
+QString SaveFile(const QString &title, const QString &start, const QString &filter)
+{
+    if (g_responder)
+        return g_responder->saveFile(title, start, filter);
+    return QFileDialog::getSaveFileName(dialogParent(), title, start, filter);
+}
+
 bool PrinterSetup(QPrinter *printer)
 {
     if (g_responder)

@@ -47,6 +47,11 @@ public:
     virtual QString selectFolder(const QString &title, const QString &prompt, const QString &action,
                                  const QString &start) = 0;
     virtual QString openFile(const QString &title, const QString &start, const QString &filter) = 0;
+    // The file to write; answered as an open-file dialog unless a responder tells them apart.
+    virtual QString saveFile(const QString &title, const QString &start, const QString &filter)
+    {
+        return openFile(title, start, filter);
+    }
     virtual bool printerSetup(QPrinter *printer) = 0;
     // Answers a modal dialog: must close it (click one of its buttons, reject it, ...).
     virtual void modal(QDialog *dialog) = 0;
@@ -81,6 +86,8 @@ int Choose(const QString &text, const QString &informative, const QStringList &b
 // Folder selection: gives the chosen folder, or an empty text when cancelled.
 QString SelectFolder(const QString &title, const QString &prompt, const QString &action, const QString &start);
 QString OpenFile(const QString &title, const QString &start, const QString &filter = QString());
+// The file to write (asking before replacing one): gives its path, or an empty text when cancelled.
+QString SaveFile(const QString &title, const QString &start, const QString &filter = QString());
 bool PrinterSetup(QPrinter *printer);
 
 // Shows a dialog modally and gives its result code once it has closed.

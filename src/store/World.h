@@ -39,6 +39,8 @@ struct Outcome
     explicit operator bool() const { return done; }
 };
 
+struct ImportRows;
+
 class World : public QObject
 {
     Q_OBJECT
@@ -100,6 +102,13 @@ public:
     Outcome storeScript(const QString &table, const QString &name, const QString &column, const QString &script);
     // Deletes every row of every table: a copied world becomes an empty one.
     Outcome emptyTables();
+
+    // ---- imports (store/WorldImport.cpp) ------------------------------------------------------
+
+    // Brings rows into table as store/RecordImport.h plans it: new records added, matched ones
+    // changed in the columns that differ. Refused whole, with the first reason, when the plan
+    // refuses a column or a row.
+    Outcome importRecords(const QString &table, const ImportRows &rows);
 
     // ---- the recovery journal and saving --------------------------------------------------
 

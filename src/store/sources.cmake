@@ -16,4 +16,8 @@ target_sources(wendrel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/WorldCreation.cpp ${CMAKE_CURRENT_LIST_DIR}/WorldCreation.h
     ${CMAKE_CURRENT_LIST_DIR}/WorldText.cpp ${CMAKE_CURRENT_LIST_DIR}/WorldText.h
     ${CMAKE_CURRENT_LIST_DIR}/WorldTextImport.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/WorldDiff.cpp ${CMAKE_CURRENT_LIST_DIR}/WorldDiff.h)
+    ${CMAKE_CURRENT_LIST_DIR}/WorldDiff.cpp ${CMAKE_CURRENT_LIST_DIR}/WorldDiff.h
+    ${CMAKE_CURRENT_LIST_DIR}/WorldImport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RecordImport.cpp ${CMAKE_CURRENT_LIST_DIR}/RecordImport.h
+    ${CMAKE_CURRENT_LIST_DIR}/CsvTable.cpp ${CMAKE_CURRENT_LIST_DIR}/CsvTable.h
+    ${CMAKE_CURRENT_LIST_DIR}/CsvTransfer.cpp ${CMAKE_CURRENT_LIST_DIR}/CsvTransfer.h)

@@ -185,6 +185,8 @@ void TestMenus::menuTable_data()
         {"&File", "FilePublish", "Publish", "Ctrl+P", true},
         {"&File", "FileSave", "Save", "Ctrl+S", false},
         {"&File", "FileAdd", "Add", "Ctrl+Alt+S", true},
+        {"&File", "FileExportCsv", "Export Table as CSV...", "", true},
+        {"&File", "FileImportCsv", "Import CSV...", "", true},
         {"&File", "FileClose", "Close", "Ctrl+W", true},
         {"&File", "FileCompareWorld", "Compare with World...", "", true},
         {"&File", "UntitledMenu1", "", "", false},
@@ -255,8 +257,8 @@ void TestMenus::windowsGetTheMenuBar()
     QStringList items;
     for (QAction *a : file->actions())
         items << a->objectName();
-    QCOMPARE(items, (QStringList{"FileNewWorld", "FileOpenWorld", "FilePublish", "FileSave", "FileAdd", "FileClose",
-                                 "FileCompareWorld", "UntitledMenu1", "FileQuit"}));
+    QCOMPARE(items, (QStringList{"FileNewWorld", "FileOpenWorld", "FilePublish", "FileSave", "FileAdd", "FileExportCsv",
+                                 "FileImportCsv", "FileClose", "FileCompareWorld", "UntitledMenu1", "FileQuit"}));
     QCOMPARE(MenuBar::instance()->menuItems(QStringLiteral("&Edit")),
              (QStringList{"EditUndo", "UntitledMenu0", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditDuplicate",
                           "EditFindInWorld", "EditCheckWorld", "Preferences"}));

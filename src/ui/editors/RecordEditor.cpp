@@ -11,6 +11,7 @@
 #include "ui/controls/ListboxKeypress.h"
 #include "ui/controls/Separators.h"
 #include "ui/dialogs/winSaveChanges.h"
+#include "ui/editors/CsvImportDialog.h"
 #include "ui/editors/winUpdatesMade.h"
 
 #include <QCloseEvent>
@@ -696,8 +697,8 @@ void RecordEditor::Duplicate()
 
 QStringList RecordEditor::menuHandlers() const
 {
-    return {QStringLiteral("FileClose"), QStringLiteral("FileSave"), QStringLiteral("FileAdd"),
-            QStringLiteral("EditDuplicate")};
+    return {QStringLiteral("FileClose"),     QStringLiteral("FileSave"),      QStringLiteral("FileAdd"),
+            QStringLiteral("EditDuplicate"), QStringLiteral("FileExportCsv"), QStringLiteral("FileImportCsv")};
 }
 
 void RecordEditor::enableMenuItems(MenuState &menus)
@@ -706,6 +707,8 @@ void RecordEditor::enableMenuItems(MenuState &menus)
     menus.enable(QStringLiteral("FileAdd"), m_add->isEnabled());
     menus.enable(QStringLiteral("FileSave"), m_update->isEnabled());
     menus.enable(QStringLiteral("EditDuplicate"), m_list->ListIndex() >= 0);
+    menus.enable(QStringLiteral("FileExportCsv"));
+    menus.enable(QStringLiteral("FileImportCsv"), Globals::world && !Globals::world->isReadOnly());
 }
 
 bool RecordEditor::menuAction(const QString &item)
@@ -718,8 +721,34 @@ bool RecordEditor::menuAction(const QString &item)
         m_add->click();
     } else if (item == QLatin1String("EditDuplicate")) {
         Duplicate();
+    } else if (item == QLatin1String("FileExportCsv")) {
+        CsvImportDialog::exportTable(m_table);
+    } else if (item == QLatin1String("FileImportCsv")) {
+        importCsv();
     } else {
         return false;
     }
     return true;
+}
+
+// An import may add and change records of this table, so the list is filled again afterwards,
+// and the record that was shown is shown again as the import left it. Unsaved edits of it
+// would be lost that way: they must be stored first.
+void RecordEditor::importCsv()
+{
+    if (m_list->ListIndex() >= 0 && CarbonDeclares::GetWindowModified(this)) {
+        platform::MsgBox(QStringLiteral("The record shown has changes that are not saved. Update it before importing "
+                                        "into the table."));
+        return;
+    }
+    const QString shown = m_list->ListIndex() >= 0 ? m_list->List(m_list->ListIndex()) : QString();
+    if (!CsvImportDialog::importTable(m_table))
+        return;
+    ShowList();
+    for (int row = 0; !shown.isEmpty() && row < m_list->ListCount(); ++row) {
+        if (m_list->List(row).compare(shown, Qt::CaseInsensitive) == 0) {
+            m_list->setListIndex(row);
+            break;
+        }
+    }
 }

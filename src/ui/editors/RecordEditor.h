@@ -70,7 +70,8 @@ public:
     // True while Add gathers the values of a new record.
     bool justAdded = false;
 
-    // Menu commands: FileClose, FileSave (pushes Update), FileAdd (pushes Add), EditDuplicate.
+    // Menu commands: FileClose, FileSave (pushes Update), FileAdd (pushes Add), EditDuplicate,
+    // and the table's CSV export and import (ui/editors/CsvImportDialog.h).
     QStringList menuHandlers() const override;
     void enableMenuItems(MenuState &menus) override;
     bool menuAction(const QString &item) override;
@@ -210,6 +211,7 @@ private:
     void recordVanished(const QString &name);
     void removeSelectedRow();
     void setupList(ListBox *list, const QString &objectName);
+    void importCsv();
 
     QString m_title;
     QString m_table;

@@ -13,7 +13,8 @@ target_sources(wendrel_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/winFeats.cpp ${CMAKE_CURRENT_LIST_DIR}/winFeats.h
     ${CMAKE_CURRENT_LIST_DIR}/winSkills.cpp ${CMAKE_CURRENT_LIST_DIR}/winSkills.h
     ${CMAKE_CURRENT_LIST_DIR}/winClasses.cpp ${CMAKE_CURRENT_LIST_DIR}/winClasses.h
-    ${CMAKE_CURRENT_LIST_DIR}/Registry.cpp ${CMAKE_CURRENT_LIST_DIR}/Registry.h)
+    ${CMAKE_CURRENT_LIST_DIR}/Registry.cpp ${CMAKE_CURRENT_LIST_DIR}/Registry.h
+    ${CMAKE_CURRENT_LIST_DIR}/CsvImportDialog.cpp ${CMAKE_CURRENT_LIST_DIR}/CsvImportDialog.h)
 target_sources(wendrel_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/WorldChanges.cpp ${CMAKE_CURRENT_LIST_DIR}/WorldChanges.h
     ${CMAKE_CURRENT_LIST_DIR}/winUpdatesMade.cpp ${CMAKE_CURRENT_LIST_DIR}/winUpdatesMade.h)
