@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QWindow>
 
 namespace {
 
@@ -72,6 +73,10 @@ MenuBar::MenuBar(QObject *parent)
     build();
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
+    // The items are also enabled for the window that comes to the front, not only when a menu
+    // opens: a screen reader or an automation client reads and presses them without opening it.
+    if (auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(gui, &QGuiApplication::focusWindowChanged, this, &MenuBar::update);
 }
 
 void MenuBar::build()

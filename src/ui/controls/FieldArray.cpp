@@ -169,6 +169,9 @@ void FieldRows::setCaptions(const QStringList &captions)
             array->at(r + m_base)->setVisible(false);
     }
     m_rows = captions.size();
+    m_captions = captions;
+    for (int r = 0; r < m_rows; ++r)
+        nameRow(r);
     for (ControlArray *array : std::as_const(m_arrays))
         array->setBoundRange(m_base, m_rows);
     // When the rows would not fit, the parent grows to hold the last row with 5 pixels to
@@ -183,6 +186,22 @@ void FieldRows::setCaptions(const QStringList &captions)
         const int height = qMax(m_ownHeight, top + 5);
         m_parent->setMinimumHeight(height);
         m_parent->resize(m_parent->width(), height);
+    }
+}
+
+void FieldRows::nameFields(const QString &arrayName, const QString &pattern)
+{
+    m_namePatterns.insert(arrayName, pattern);
+    for (int r = 0; r < m_rows; ++r)
+        nameRow(r);
+}
+
+void FieldRows::nameRow(int row)
+{
+    for (ControlArray *array : std::as_const(m_arrays)) {
+        const QString pattern = m_namePatterns.value(array->name());
+        if (QWidget *w = array->at(row + m_base); w && !pattern.isEmpty())
+            w->setAccessibleName(pattern.arg(m_captions.value(row)));
     }
 }
 
@@ -224,6 +243,19 @@ ControlArray *FieldGrid::layer(const QString &name) const
             return a;
     }
     return nullptr;
+}
+
+void FieldGrid::nameLayer(int i, const QString &pattern)
+{
+    ControlArray *array = layer(i);
+    if (!array)
+        return;
+    for (int r = 0; r < m_geometry.rows; ++r) {
+        for (int c = 0; c < m_geometry.columns; ++c) {
+            if (QWidget *w = array->at(indexOf(r, c)))
+                w->setAccessibleName(pattern.arg(m_rowLabels->text(r), m_columnHeadings->text(c)));
+        }
+    }
 }
 
 void FieldGrid::showLayer(int i)

@@ -20,6 +20,7 @@
 // cells at index row * columns + column, with heading labels, and stacks several arrays on the
 // same cells with one of them shown.
 
+#include <QHash>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -118,13 +119,20 @@ public:
     // rows are created, rows beyond the captions are hidden (their values are neither shown nor
     // stored). Each field array is bound to the rows on show. The parent grows to hold the rows.
     void setCaptions(const QStringList &captions);
+    // Names the fields of the array to screen readers, from its row's caption: "%1 Minimum"
+    // names the field of the row "Strength" "Strength Minimum". Follows later captions.
+    void nameFields(const QString &arrayName, const QString &pattern);
 
 Q_SIGNALS:
     // A field of a row was changed (not while a stored list is shown).
     void changed();
 
 private:
+    void nameRow(int row);
+
     QWidget *m_parent;
+    QHash<QString, QString> m_namePatterns;
+    QStringList m_captions;
     QVector<ControlArray *> m_arrays;
     QVector<Column> m_columns;
     int m_top;
@@ -162,6 +170,9 @@ public:
     ControlArray *rowLabels() const { return m_rowLabels; }
     int indexOf(int row, int column) const { return row * m_geometry.columns + column; }
 
+    // Names the layer's cells to screen readers from the captions of their row (%1) and column
+    // (%2): "Level %1 Known Spells, Level %2 Spells".
+    void nameLayer(int i, const QString &pattern);
     // Shows the layer's fields and hides the other layers' (texts are kept).
     void showLayer(int i);
     int shownLayer() const { return m_shown; }

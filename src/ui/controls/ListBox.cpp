@@ -1,7 +1,10 @@
 #include "ui/controls/ListBox.h"
 
+#include "ui/controls/Accessibility.h"
+#include "ui/controls/ListBoxAccessible.h"
 #include "ui/controls/Separators.h"
 
+#include <QAccessible>
 #include <QDropEvent>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -37,6 +40,7 @@ private:
 ListBox::ListBox(QWidget *parent)
     : QTableWidget(parent)
 {
+    Accessibility::install();
     QTableWidget::setColumnCount(1);
     m_kinds.resize(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -342,6 +346,42 @@ void ListBox::setCellCheck(int row, int column, bool checked)
         it->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
         --m_programmatic;
     }
+}
+
+void ListBox::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    if (QAccessible::isActive() && current.isValid() && hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(ListBoxAccessible::childIndex(this, current));
+        QAccessible::updateAccessibility(&event);
+    }
+    // The table view's own notice counts cells the accessible list does not have.
+    QAbstractItemView::currentChanged(current, previous);
+}
+
+void ListBox::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    if (QAccessible::isActive()) {
+        const QModelIndex added = selected.indexes().value(0);
+        if (added.isValid()) {
+            QAccessibleEvent event(this, QAccessible::SelectionAdd);
+            event.setChild(ListBoxAccessible::childIndex(this, added));
+            QAccessible::updateAccessibility(&event);
+        }
+        const QModelIndex removed = deselected.indexes().value(0);
+        if (removed.isValid()) {
+            QAccessibleEvent event(this, QAccessible::SelectionRemove);
+            event.setChild(ListBoxAccessible::childIndex(this, removed));
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    QAbstractItemView::selectionChanged(selected, deselected);
+}
+
+void ListBox::userSetCellCheck(int row, int column, bool checked)
+{
+    if (QTableWidgetItem *it = itemAt(row, column, true))
+        it->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
 void ListBox::bindButton(QWidget *button)

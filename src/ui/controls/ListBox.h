@@ -54,6 +54,8 @@ public:
     QString RefusedCharacters(int column) const { return m_refused.value(column); }
     bool CellCheck(int row, int column) const;
     void setCellCheck(int row, int column, bool checked);
+    // Ticks or clears a check box as the user's click does: CellAction is told.
+    void userSetCellCheck(int row, int column, bool checked);
 
     // The button is enabled exactly while a row is selected.
     void bindButton(QWidget *button);
@@ -84,6 +86,10 @@ protected:
     void setSelection(const QRect &rect, QItemSelectionModel::SelectionFlags command) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    // Tell screen readers of the cell that takes the focus or the selection by its place among
+    // the list's accessible cells (ListBoxAccessible), which leave out the check-box columns.
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
 private:
     QTableWidgetItem *itemAt(int row, int column, bool create);

@@ -3,6 +3,7 @@
 #include "store/WorldTables.h"
 #include "tables/Tables.h"
 #include "ui/GlobalsUi.h"
+#include "ui/controls/Accessibility.h"
 #include "ui/controls/FilterField.h"
 #include "ui/controls/ListboxKeypress.h"
 #include "ui/controls/Separators.h"
@@ -15,11 +16,13 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -62,6 +65,59 @@ int shareHeight(QWidget *widget)
     return stretch;
 }
 
+// The widgets that Tab stops at, under a widget or a layout, in reading order (see
+// orderTabsByReading).
+void readingOrder(QLayout *layout, QVector<QWidget *> &out);
+
+void readingOrder(QWidget *widget, QVector<QWidget *> &out)
+{
+    if (!widget || widget->isWindow())
+        return;
+    if (auto *tabs = qobject_cast<QTabWidget *>(widget)) {
+        out << tabs->tabBar();
+        for (int i = 0; i < tabs->count(); ++i)
+            readingOrder(tabs->widget(i), out);
+        return;
+    }
+    // A control that takes the focus is a stop of its own; its parts are not (a pop-up's text
+    // field, a list's viewport).
+    if (widget->focusPolicy() & Qt::TabFocus) {
+        out << widget;
+        return;
+    }
+    if (widget->focusProxy()) {
+        out << widget->focusProxy();
+        return;
+    }
+    if (widget->layout()) {
+        readingOrder(widget->layout(), out);
+        return;
+    }
+    // A panel placed by position (rows of fields): line by line, left to right.
+    QVector<QWidget *> children;
+    for (QObject *o : widget->children()) {
+        if (o->isWidgetType())
+            children << static_cast<QWidget *>(o);
+    }
+    std::stable_sort(children.begin(), children.end(),
+                     [](QWidget *a, QWidget *b) { return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x(); });
+    for (QWidget *child : std::as_const(children))
+        readingOrder(child, out);
+}
+
+void readingOrder(QLayout *layout, QVector<QWidget *> &out)
+{
+    if (!layout)
+        return;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem *item = layout->itemAt(i);
+        if (item->widget())
+            readingOrder(item->widget(), out);
+        else if (item->layout())
+            readingOrder(item->layout(), out);
+    }
+}
+
 int shareHeight(QLayout *layout)
 {
     if (!layout)
@@ -85,6 +141,7 @@ int shareHeight(QLayout *layout)
 FormBuilder::FormBuilder(QWidget *parent)
     : QWidget(parent, Qt::Window)
 {
+    Accessibility::install();
     auto *root = new QHBoxLayout(this);
     m_listColumn = new QVBoxLayout;
     // The record list takes a fifth of the width, or what its longest names need (fitListWidth):
@@ -149,7 +206,9 @@ QComboBox *FormBuilder::makeListFilter(const QString &objectName, const QString 
     filter->setObjectName(objectName);
     filter->addItems(items);
     auto *row = new QHBoxLayout;
-    row->addWidget(new QLabel(caption, this));
+    auto *label = new QLabel(caption, this);
+    label->setBuddy(filter);
+    row->addWidget(label);
     row->addWidget(filter, 1);
     m_listColumn->insertLayout(0, row);
     return filter;
@@ -165,23 +224,24 @@ QWidget *FormBuilder::addFormRow(const QString &caption, QWidget *control, QWidg
         m_rows.insert(control, row);
         return control;
     }
-    auto *holder = new QWidget(m_form->parentWidget());
-    auto *row = new QHBoxLayout(holder);
+    // The row is a layout, not a widget: the control and its caption stay children of one
+    // widget, which is where the caption's label relation is looked for.
+    auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(control, 1);
     m_rows.insert(control, row);
     if (caption.isEmpty())
-        m_form->addRow(holder);
+        m_form->addRow(row);
     else
-        m_form->addRow(makeCaption(caption, control, holder), holder);
+        m_form->addRow(makeCaption(caption, control), row);
     return control;
 }
 
-QLabel *FormBuilder::makeCaption(const QString &text, QWidget *control, QWidget *buddy)
+QLabel *FormBuilder::makeCaption(const QString &text, QWidget *control)
 {
     auto *label = new QLabel(text, m_form->parentWidget());
-    if (buddy)
-        label->setBuddy(buddy);
+    // The caption names its control to screen readers and gives it the focus for its shortcut.
+    label->setBuddy(control);
     m_captions.insert(control, label);
     return label;
 }
@@ -189,7 +249,7 @@ QLabel *FormBuilder::makeCaption(const QString &text, QWidget *control, QWidget 
 void FormBuilder::addList(const QString &caption, ListBox *list)
 {
     if (!caption.isEmpty())
-        m_form->addRow(makeCaption(caption, list, nullptr));
+        m_form->addRow(makeCaption(caption, list));
     m_form->addRow(list);
 }
 
@@ -394,6 +454,8 @@ ListboxKeypress *FormBuilder::checkListPage(QTabWidget *tabs, const QString &pag
 {
     beginPage(tabs, pageName, title);
     ListboxKeypress *list = checkList(column, objectName, QString());
+    // The page's title is the list's caption.
+    list->setAccessibleName(title);
     endGroup();
     return list;
 }
@@ -403,6 +465,7 @@ ListBox *FormBuilder::abilityMinimumsPage(QTabWidget *tabs)
     beginPage(tabs, QStringLiteral("pgAbilities"), QStringLiteral("Ability Minimums"));
     ListBox *list = commaList(QStringLiteral("abilityMinimums"), QStringLiteral("lstAbilities"), QString());
     setHeadings(list, {QStringLiteral("Ability"), QStringLiteral("Minimum")});
+    list->setAccessibleName(QStringLiteral("Ability Minimums"));
     endGroup();
     return list;
 }
@@ -442,12 +505,36 @@ void FormBuilder::layOutHeight()
     m_rightColumn->setStretch(0, 1);
 }
 
+void FormBuilder::orderTabsByReading()
+{
+    QVector<QWidget *> order;
+    readingOrder(layout(), order);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void FormBuilder::keyPressEvent(QKeyEvent *event)
+{
+    // A text field tells its Return itself (fieldReturnPressed, or the name field's own), and
+    // passes it on: it is not told twice.
+    const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (returnKey && event->modifiers() == Qt::NoModifier && !qobject_cast<QLineEdit *>(focusWidget())) {
+        Q_EMIT fieldReturnPressed();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 // ---- pop-up menus and check-box lists ------------------------------------------------------
 
 QComboBox *FormBuilder::coinPopup(const QString &column, const QString &objectName, const QString &caption,
                                   QWidget *beside)
 {
     QComboBox *box = popup(column, objectName, caption, {}, beside);
+    // Placed beside the amount it is the coin of, with no caption of its own.
+    if (caption.isEmpty())
+        box->setAccessibleName(QStringLiteral("Coin Type"));
     m_coinPopups.append(box);
     if (m_coinPopups.size() == 1)
         connect(&WorldChanges::instance(), &WorldChanges::tablesChanged, this, &FormBuilder::RefreshCoinList);

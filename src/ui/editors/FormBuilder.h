@@ -35,6 +35,8 @@ class QComboBox;
 class QFormLayout;
 class QGroupBox;
 class QHBoxLayout;
+class QKeyEvent;
+class QLayout;
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -59,7 +61,7 @@ public:
 Q_SIGNALS:
     // The user edited a form control (one made here, or one given to track).
     void controlEdited();
-    // Return was pressed in a text field of the form.
+    // Return was pressed in a text field of the form, or in a control that does not use it.
     void fieldReturnPressed();
 
 public Q_SLOTS:
@@ -146,9 +148,9 @@ protected:
     // A row of the form headed by caption (none when it is ""), holding the control; or the
     // control placed after `beside` on that control's row. Gives the control.
     QWidget *addFormRow(const QString &caption, QWidget *control, QWidget *beside);
-    // The caption of a control, for the form the next row goes into; buddy is the widget the
-    // caption's shortcut gives the focus to (the row holding the control), or none.
-    QLabel *makeCaption(const QString &text, QWidget *control, QWidget *buddy);
+    // The caption of a control, for the form the next row goes into: a child of the widget the
+    // control is placed in, and the control's buddy, which names the control to screen readers.
+    QLabel *makeCaption(const QString &text, QWidget *control);
 
     // ---- pop-up menus ----
 
@@ -168,6 +170,14 @@ protected:
     // Before the window is first shown: the lists of the form, and the group boxes, tab pages and
     // columns holding them, take the height the window gives the form.
     void layOutHeight();
+    // Tab visits the controls in reading order: the record list, the form row by row (column by
+    // column, page by page), the controls of a panel placed by position line by line, then the
+    // buttons. Controls made later (rows built at open) are placed by a further call.
+    void orderTabsByReading();
+
+    // Return in a control that does not use it (a pop-up, a check box, a list) pushes the
+    // default button, as it does in a text field.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QComboBox *makeChoice(const QString &column, const QString &objectName, const QString &caption, bool editable,

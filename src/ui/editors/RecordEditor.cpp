@@ -52,6 +52,8 @@ std::function<bool()> &RecordEditor::clearNamePreference()
 void RecordEditor::setupList(ListBox *list, const QString &objectName)
 {
     list->setObjectName(objectName);
+    // The list of records is read out by the window's title ("Armor").
+    list->setAccessibleName(m_title);
     placeRecordList(list);
     m_list = list;
     connect(list, &ListBox::Change, this, &RecordEditor::RecordSelected);
@@ -140,6 +142,8 @@ void RecordEditor::Open()
     // The coin pop-ups are filled by the editors' own list fillers (ShowList, FillLists).
     ShowList();
     FillLists();
+    // The controls made by the list fillers join the tab order where they stand.
+    orderTabsByReading();
     for (QComboBox *box : popups())
         box->setCurrentIndex(box->count() > 0 ? 0 : -1);
     if (options.focusListOnOpen && m_list)

@@ -128,6 +128,7 @@ void winClasses::buildGeneralPage()
                                 kAbilityTop, 20, kAbilityStep, true);
     form()->addRow(rows);
     endGroup();
+    abilityRows->nameFields(QStringLiteral("classMin"), QStringLiteral("%1 Minimum"));
     connect(abilityRows, &FieldRows::changed, this, &winClasses::MarkChanged);
     m_arrays << abilityRows->array(0) << abilityRows->array(1);
     bind(
@@ -146,6 +147,8 @@ void winClasses::buildGeneralPage()
     textBeside(fldMoneyDice, QStringLiteral("+"));
     fldMoneyBonus = field(QStringLiteral("moneyBonus"), QStringLiteral("fldMoneyBonus"), QString(), fldMoneyDice);
     fldMoneyBonus->fieldType = QStringLiteral("numeric");
+    fldMoneyMultiplier->setAccessibleName(QStringLiteral("Starting Money Multiplier"));
+    fldMoneyBonus->setAccessibleName(QStringLiteral("Starting Money Bonus"));
     popClassCoinType = coinPopup(QStringLiteral("coinType"), QStringLiteral("popClassCoinType"), QString());
     chkCleric = check(QStringLiteral("cleric"), QStringLiteral("chkCleric"), QStringLiteral("Is a Cleric"));
 
@@ -190,6 +193,11 @@ void winClasses::buildLevelPage()
                                {QStringLiteral("fldRefSave"), ControlArray::fields(), 330, 70, false},
                                {QStringLiteral("lblLevel2"), ControlArray::labels(), 414, 30, true}},
                               kLevelTop, kFieldHeight, kRowStep, false);
+    // Read out in full: "Level 3 Fortitude Save" where the heading says "Fort Save".
+    levelRows->nameFields(QStringLiteral("fldBaseAttack"), QStringLiteral("Level %1 Base Attack Bonus"));
+    levelRows->nameFields(QStringLiteral("fldFortSave"), QStringLiteral("Level %1 Fortitude Save"));
+    levelRows->nameFields(QStringLiteral("fldWillSave"), QStringLiteral("Level %1 Will Save"));
+    levelRows->nameFields(QStringLiteral("fldRefSave"), QStringLiteral("Level %1 Reflex Save"));
     connect(levelRows, &FieldRows::changed, this, &winClasses::MarkChanged);
     for (int c = 0; c < 6; ++c)
         m_arrays << levelRows->array(c);
@@ -214,6 +222,7 @@ void winClasses::buildLevelPage()
         popCopySavingThrows->addItem(QString::fromLatin1(c.entry));
     popCopySavingThrows->setCurrentIndex(-1);
     popCopySavingThrows->setPlaceholderText(QStringLiteral("Choose One..."));
+    popCopySavingThrows->setAccessibleName(QStringLiteral("Copy Saving Throws"));
     track(popCopySavingThrows);
     auto *copyRow = new QHBoxLayout;
     copyRow->addWidget(popCopySavingThrows);
@@ -271,6 +280,8 @@ void winClasses::buildSpellGrid()
                               {QStringLiteral("fldSpellsPerDay"), QStringLiteral("fldKnownSpells")},
                               QStringLiteral("lblSpellLevel1"), numbers(0, kSpellLevels - 1),
                               QStringLiteral("lblCharLevel1"), numbers(1, kLevels));
+    spellGrid->nameLayer(0, QStringLiteral("Level %1 Spells per Day, Level %2 Spells"));
+    spellGrid->nameLayer(1, QStringLiteral("Level %1 Known Spells, Level %2 Spells"));
     connect(spellGrid, &FieldGrid::changed, this, &winClasses::MarkChanged);
     m_arrays << spellGrid->layer(0) << spellGrid->layer(1) << spellGrid->columnHeadings() << spellGrid->rowLabels();
 }

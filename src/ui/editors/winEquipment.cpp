@@ -3,6 +3,8 @@
 #include "ui/controls/FilterField.h"
 #include "ui/controls/ListboxKeypress.h"
 
+#include <QComboBox>
+
 winEquipment::winEquipment(QWidget *parent)
     : EquipmentEditor(QStringLiteral("Equipment"), QStringLiteral("MiscEquipment"), QStringLiteral("MiscEquipment"),
                       parent)
@@ -16,6 +18,8 @@ winEquipment::winEquipment(QWidget *parent)
     popCategory = valueList("Category", "popCategory", "Category");
     fldQty = field("qty", "fldQty", "Quantity");
     popUOM = valueList("UOM", "popUOM", QString(), fldQty);
+    // Beside the quantity, it says what the quantity counts.
+    popUOM->setAccessibleName(QStringLiteral("Unit of Measure"));
     fldWeight = field("Weight", "fldWeight", "Weight");
     textBeside(fldWeight, "lbs.");
     fldCost = field("Cost", "fldCost", "Cost");

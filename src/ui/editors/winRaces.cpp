@@ -59,6 +59,9 @@ winRaces::winRaces(QWidget *parent)
     raceMin = abilityRows->array(QStringLiteral("raceMin"));
     raceMax = abilityRows->array(QStringLiteral("raceMax"));
     raceMod = abilityRows->array(QStringLiteral("raceMod"));
+    abilityRows->nameFields(QStringLiteral("raceMin"), QStringLiteral("%1 Minimum"));
+    abilityRows->nameFields(QStringLiteral("raceMax"), QStringLiteral("%1 Maximum"));
+    abilityRows->nameFields(QStringLiteral("raceMod"), QStringLiteral("%1 Modifier"));
     connect(abilityRows, &FieldRows::changed, this, &winRaces::MarkChanged);
     form()->addRow(rowsHolder);
     endGroup();

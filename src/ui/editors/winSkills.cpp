@@ -26,7 +26,7 @@ winSkills::winSkills(QWidget *parent)
     chkArmor = check("armorCheck", "chkArmor", "Armor Check");
     chkInput = check("inputRequired", "chkInput", "Input Required");
     fldCaption = field("caption", "fldCaption", "Input Caption");
-    lblCaption = qobject_cast<QLabel *>(form()->labelForField(fldCaption->parentWidget()));
+    lblCaption = captionOf(fldCaption);
     lblCaption->setObjectName(QStringLiteral("lblCaption"));
     lstClasses = checkList("classOnly", "lstClasses", "Usage Limited To");
 
@@ -44,7 +44,7 @@ void winSkills::chkInput_Action()
 {
     const bool input = chkInput->isChecked();
     lblCaption->setVisible(input);
-    fldCaption->parentWidget()->setVisible(input);
+    fldCaption->setVisible(input);
 }
 
 void winSkills::ShowSkills()

@@ -36,6 +36,7 @@ winSpells::winSpells(QWidget *parent)
     cvsHelp->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
     cvsHelp->setAutoRaise(true);
     cvsHelp->setToolTip(QStringLiteral("Formula Help"));
+    cvsHelp->setAccessibleName(QStringLiteral("Formula Help"));
     placeBeside(fldRange, cvsHelp);
     connect(cvsHelp, &QToolButton::pressed, this, &winSpells::cvsHelp_MouseDown);
     fldDamage = field("Damage", "fldDamage", "Damage");
@@ -78,6 +79,7 @@ winSpells::winSpells(QWidget *parent)
     form()->addRow(lstSpellTypes);
     form()->addRow(nameEditRow(fldSpellType, butAddSpellType, butDeleteSpellType, lstSpellTypes, "fldSpellType",
                                "butAddSpellType", "butDeleteSpellType"));
+    fldSpellType->setAccessibleName(QStringLiteral("Spell Type"));
     endGroup();
 
     beginColumns();
@@ -85,6 +87,7 @@ winSpells::winSpells(QWidget *parent)
     lstSchools = checkList("Schools", "lstSchools", QString());
     form()->addRow(nameEditRow(fldSchool, butAddSchool, butDeleteSchool, lstSchools, "fldSchool", "butAddSchool",
                                "butDeleteSchool"));
+    fldSchool->setAccessibleName(QStringLiteral("School"));
     endGroup();
     nextColumn();
     beginGroup("grpDomains", "Domains");

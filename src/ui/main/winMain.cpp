@@ -8,6 +8,7 @@
 #include "platform/Windows.h"
 #include "store/StoredForms.h"
 #include "ui/GlobalsUi.h"
+#include "ui/controls/Accessibility.h"
 #include "ui/controls/ListBox.h"
 #include "ui/main/MainToolbar.h"
 #include "ui/main/ToolbarIcons.h"
@@ -112,6 +113,7 @@ winMain::winMain(QWidget *parent)
     : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("winMain"));
+    Accessibility::install();
     setWindowTitle(QStringLiteral("[*]"));
 
     toolbar = new MainToolbar(this);
@@ -209,6 +211,10 @@ QWidget *winMain::buildGeneral()
     popAbilStart = makePopup(table, QStringLiteral("popAbilStart"), numbers(-10, 10));
     popAbilIncrease = makePopup(table, QStringLiteral("popAbilIncrease"), numbers(1, 10));
     popAbilEvery = makePopup(table, QStringLiteral("popAbilEvery"), numbers(1, 10));
+    // The pop-ups stand inside a sentence; each is named by its part of it.
+    popAbilStart->setAccessibleName(QStringLiteral("Lowest Modifier"));
+    popAbilIncrease->setAccessibleName(QStringLiteral("Modifier Increase"));
+    popAbilEvery->setAccessibleName(QStringLiteral("Points per Increase"));
     sentence->addWidget(new QLabel(QStringLiteral("The lowest modifier starts at"), table));
     sentence->addWidget(popAbilStart);
     sentence->addWidget(new QLabel(QStringLiteral("and increases by"), table));
@@ -233,6 +239,9 @@ QWidget *winMain::buildGeneral()
         grid->addWidget(label, 0, i + 1);
         QComboBox *start = makePopup(spells, QStringLiteral("spellStart_") + QString::number(i), startItems);
         QComboBox *inc = makePopup(spells, QStringLiteral("spellInc_") + QString::number(i), incItems);
+        // Named by the group, the column heading and the row caption a sighted user reads.
+        start->setAccessibleName(QStringLiteral("Bonus Spells, Level %1, Start").arg(i));
+        inc->setAccessibleName(QStringLiteral("Bonus Spells, Level %1, Increase").arg(i));
         start->setProperty("index", i);
         inc->setProperty("index", i);
         spellStart << start;
@@ -251,9 +260,11 @@ QWidget *winMain::buildAlignments()
     auto *layout = new QVBoxLayout(box);
     lstAlignments = new ListBox(box);
     lstAlignments->setObjectName(QStringLiteral("lstAlignments"));
+    lstAlignments->setAccessibleName(QStringLiteral("Alignments"));
     layout->addWidget(lstAlignments, 1);
     auto *row = new QHBoxLayout;
     fldAlignment = makeField(box, QStringLiteral("fldAlignment"));
+    fldAlignment->setAccessibleName(QStringLiteral("Alignment"));
     addAlignment = makeButton(box, QStringLiteral("addAlignment"), QStringLiteral("Add"));
     renameAlignment = makeButton(box, QStringLiteral("renameAlignment"), QStringLiteral("Rename"));
     deleteAlignment = makeButton(box, QStringLiteral("deleteAlignment"), QStringLiteral("Delete"));
@@ -275,6 +286,7 @@ QWidget *winMain::buildAbilities()
 
     lstAbilities = new ListBox(box);
     lstAbilities->setObjectName(QStringLiteral("lstAbilities"));
+    lstAbilities->setAccessibleName(QStringLiteral("Abilities"));
     layout->addWidget(lstAbilities, 0, 0, 2, 1);
 
     auto *form = new QFormLayout;
@@ -287,8 +299,12 @@ QWidget *winMain::buildAbilities()
 
     auto *applies = new QVBoxLayout;
     applies->setSpacing(4);
-    applies->addWidget(new QLabel(QStringLiteral("Bonus Applies To"), box));
+    auto *appliesCaption = new QLabel(QStringLiteral("Bonus Applies To"), box);
+    applies->addWidget(appliesCaption);
     lstAppliesTo = new QListWidget(box);
+    appliesCaption->setBuddy(lstAppliesTo);
+    // A list of the toolkit's own is named by neither its caption nor its buddy.
+    lstAppliesTo->setAccessibleName(appliesCaption->text());
     lstAppliesTo->setObjectName(QStringLiteral("lstAppliesTo"));
     lstAppliesTo->setSelectionMode(QAbstractItemView::MultiSelection);
     lstAppliesTo->addItems({QStringLiteral("Nothing"), QStringLiteral("Hit Points"), QStringLiteral("Fortitude Saves"),
