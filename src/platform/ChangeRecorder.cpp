@@ -105,3 +105,43 @@ void Database::installRowObserver()
 }
 
 } // namespace platform
+
+namespace platform {
+
+bool Database::ReadRowValues(const QString &table, const QVector<qint64> &rowids,
+                             const std::function<void(qint64, const QVariantList &)> &visit)
+{
+    // In batches of rowids, each one statement; the statements of a full batch are reused.
+    constexpr int kBatch = 500;
+    for (int first = 0; first < rowids.size(); first += kBatch) {
+        const int count = qMin(kBatch, int(rowids.size()) - first);
+        const QString sql = "select rowid, * from " + quoteIdentifier(table) + " where rowid in ("
+                            + QStringLiteral("?,").repeated(count).chopped(1) + ")";
+        sqlite3_stmt *stmt = prepare(sql);
+        if (!stmt)
+            return false;
+        for (int i = 0; i < count; ++i)
+            sqlite3_bind_int64(stmt, i + 1, rowids[first + i]);
+        const int columns = sqlite3_column_count(stmt);
+        QVariantList values;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            values.clear();
+            values.reserve(columns - 1);
+            for (int c = 1; c < columns; ++c)
+                values << fromEngine(sqlite3_column_value(stmt, c));
+            visit(sqlite3_column_int64(stmt, 0), values);
+        }
+        if (rc != SQLITE_DONE)
+            noteError();
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (rc != SQLITE_DONE) {
+            afterReadFailure();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace platform

@@ -25,6 +25,9 @@ int bindValues(sqlite3_stmt *stmt, const QVariantList &params)
             rc = sqlite3_bind_int64(stmt, i + 1, p.toLongLong());
         } else if (p.typeId() == QMetaType::Double) {
             rc = sqlite3_bind_double(stmt, i + 1, p.toDouble());
+        } else if (p.typeId() == QMetaType::QByteArray) {
+            const QByteArray v = p.toByteArray();
+            rc = sqlite3_bind_blob(stmt, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
         } else {
             const QByteArray v = p.toString().toUtf8();
             rc = sqlite3_bind_text(stmt, i + 1, v.constData(), v.size(), SQLITE_TRANSIENT);

@@ -81,6 +81,12 @@ QByteArray encodeWrite(const QString &sql, const QVariantList &params, int expec
             quint64 bits = 0;
             std::memcpy(&bits, &d, sizeof bits);
             putBigEndian(record, bits, 8);
+        } else if (p.typeId() == QMetaType::QByteArray) {
+            // a blob (as an undo puts one back): its length, then its bytes
+            const QByteArray bytes = p.toByteArray();
+            record += char(4);
+            putBigEndian(record, quint32(bytes.size()), 4);
+            record += bytes;
         } else {
             record += char(3);
             putText(record, p.toString());
@@ -124,6 +130,10 @@ bool decodeWrite(const QByteArray &payload, QString *sql, QVariantList *params, 
             QString v;
             in >> v;
             *params << QVariant(v.isNull() ? QString(QLatin1String("")) : v);
+        } else if (tag == 4) {
+            QByteArray v;
+            in >> v;
+            *params << QVariant(v.isNull() ? QByteArray("") : v);
         } else {
             return false;
         }

@@ -31,6 +31,9 @@ struct ChangeSet
     // carriedTables), or were looked through and needed no change.
     bool namesCarried = false;
     QStringList carriedTables;
+    // The change set of an undo or a redo of an earlier one (World::undoStep, redoStep): the
+    // history moves along its steps and does not take it as a new one.
+    bool replayed = false;
 
     bool isEmpty() const { return rows.isEmpty() && !namesCarried; }
     // Every table a row was changed in, each once, the operation's own table first.
@@ -44,6 +47,9 @@ struct ChangeSet
     // insert (or an update) at the other. So every change names a row that differs, once, and
     // the changes can be applied in any order.
     static QVector<RowChange> net(const QVector<RowChange> &changes);
+    // Equal values of the same engine types (a text "1" is not the integer 1, -0.0 not 0.0).
+    static bool sameValues(const QVariantList &a, const QVariantList &b);
+    static bool sameValue(const QVariant &a, const QVariant &b);
 };
 
 } // namespace store
