@@ -12,6 +12,7 @@
 #include "ui/dialogs/winPrefs.h"
 #include "ui/main/winMain.h"
 #include "ui/world/winFindInWorld.h"
+#include "ui/world/winHistory.h"
 #include "ui/world/winWorldCheck.h"
 
 #include <QApplication>
@@ -461,8 +462,8 @@ void App::requestQuit()
 
 QStringList App::menuHandlers() const
 {
-    return {QStringLiteral("FileNewWorld"), QStringLiteral("FileOpenWorld"), QStringLiteral("Preferences"),
-            QStringLiteral("EditFindInWorld"), QStringLiteral("EditCheckWorld")};
+    return {QStringLiteral("FileNewWorld"),    QStringLiteral("FileOpenWorld"),  QStringLiteral("Preferences"),
+            QStringLiteral("EditFindInWorld"), QStringLiteral("EditCheckWorld"), QStringLiteral("EditHistory")};
 }
 
 void App::enableMenuItems(MenuState &menus)
@@ -473,6 +474,7 @@ void App::enableMenuItems(MenuState &menus)
     const bool world = mainWindow() != nullptr;
     menus.enable(QStringLiteral("EditFindInWorld"), world && Editors::available(winFindInWorld::title()));
     menus.enable(QStringLiteral("EditCheckWorld"), world && Editors::available(winWorldCheck::title()));
+    menus.enable(QStringLiteral("EditHistory"), world && Editors::available(winHistory::title()));
 }
 
 bool App::menuAction(const QString &item)
@@ -492,6 +494,10 @@ bool App::menuAction(const QString &item)
     if (item == QLatin1String("EditCheckWorld")) {
         if (auto *check = qobject_cast<winWorldCheck *>(Editors::open(winWorldCheck::title())))
             check->CheckWorld();
+        return true;
+    }
+    if (item == QLatin1String("EditHistory")) {
+        Editors::open(winHistory::title());
         return true;
     }
     if (item == QLatin1String("EditFindInWorld")) {

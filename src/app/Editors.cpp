@@ -8,6 +8,7 @@
 #include "ui/editors/RecordEditor.h"
 #include "ui/editors/Registry.h"
 #include "ui/world/winFindInWorld.h"
+#include "ui/world/winHistory.h"
 #include "ui/world/winWorldCheck.h"
 
 #include <QWidget>
@@ -27,6 +28,7 @@ void registerWindows()
     WindowRegistry::registerFactory(publishTitle(), [] { return WindowRegistry::get<winPublish>(); });
     WindowRegistry::registerFactory(winWorldCheck::title(), [] { return WindowRegistry::get<winWorldCheck>(); });
     WindowRegistry::registerFactory(winFindInWorld::title(), [] { return WindowRegistry::get<winFindInWorld>(); });
+    WindowRegistry::registerFactory(winHistory::title(), [] { return WindowRegistry::get<winHistory>(); });
     MenuBar::instance()->addWindowHandlers(
         &winPublish::staticMetaObject,
         [](QWidget *w, const QString &item) { return static_cast<winPublish *>(w)->isMenuItemEnabled(item); },

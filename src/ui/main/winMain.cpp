@@ -11,6 +11,7 @@
 #include "ui/controls/ListBox.h"
 #include "ui/main/MainToolbar.h"
 #include "ui/main/ToolbarIcons.h"
+#include "ui/world/WorldHistory.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -366,6 +367,10 @@ bool winMain::init(const QString &folder)
     Globals::world = m_world.get();
     Globals::db = m_db;
     WorldChanges::follow(m_world.get());
+    // The modified mark follows the history: undone back to the last save, it goes.
+    m_history = std::make_unique<WorldHistory>(m_world.get());
+    connect(m_history->stack(), &QUndoStack::cleanChanged, this,
+            [this](bool clean) { CarbonDeclares::SetWindowModified(this, !clean); });
     if (!m_db->Connect(Globals::dbFile)) {
         const platform::Database::OpenProblem problem = m_db->openProblem();
         const QString reason = m_db->lastError();
@@ -494,6 +499,8 @@ platform::Database::CommitResult winMain::SaveWorld(bool report)
     storeSettings();
     const Result result = m_world->save();
     if (result == Result::Ok) {
+        if (m_history)
+            m_history->markSaved();
         CarbonDeclares::SetWindowModified(this, false);
         return result;
     }
@@ -627,6 +634,7 @@ void winMain::releaseWorld()
         Globals::db = nullptr;
         Globals::dbFile.clear();
     }
+    m_history.reset();
     m_world.reset();
     m_db = nullptr;
 }
