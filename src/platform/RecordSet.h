@@ -96,6 +96,9 @@ public:
     // The cell's UTF-8 bytes (empty for NULL).
     QByteArrayView utf8(int column) const;
     QString text(int column) const;
+    // Whether the cell holds value with the engine type it was read with (as RowChange holds
+    // values): a text "1" is not the integer 1, -0.0 is not 0.0.
+    bool holds(int column, const QVariant &value) const;
 
 private:
     friend class Database;

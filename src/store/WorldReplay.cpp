@@ -22,6 +22,8 @@ QString quoted(const QString &identifier)
 
 // At most this many parameters in one statement (the engine allows 32766).
 constexpr int kParameters = 10000;
+// At most this many rows in one statement: the engine compiles a statement's rows one by one.
+constexpr int kRows = 500;
 
 // A row of the step as the replay moves it: the values it must hold now (none: it must not
 // exist) and those it is to hold afterwards (none: it is deleted).
@@ -92,21 +94,44 @@ Outcome World::replay(const ChangeSet &step, bool backwards)
             rowids.reserve(list.size());
             for (const Move &m : list)
                 rowids << m.rowid;
-            QHash<qint64, QVariantList> now;
-            now.reserve(list.size());
-            if (!m_db->ReadRowValues(table, rowids,
-                                     [&now](qint64 rowid, const QVariantList &values) { now.insert(rowid, values); }))
+            // Each row read is compared, cell by cell, with what the step left there.
+            QHash<qint64, int> at;
+            at.reserve(list.size());
+            for (int i = 0; i < list.size(); ++i)
+                at.insert(list[i].rowid, i);
+            QVector<bool> seen(list.size(), false);
+            int differs = -1;
+            QString found; // the record that is there but should not be
+            if (!m_db->ReadRowsAt(table, rowids, [&](qint64 rowid, const platform::RowCells &row) {
+                    const int i = at.value(rowid, -1);
+                    if (i < 0 || differs >= 0)
+                        return;
+                    seen[i] = true;
+                    const Move &m = list[i];
+                    bool holds = m.from != nullptr;
+                    for (int c = 0; holds && c < columns.size(); ++c)
+                        holds = row.holds(c + 1, m.from->value(c));
+                    if (!holds) {
+                        differs = i;
+                        if (!m.from) {
+                            QVariantList values;
+                            for (int c = 0; c < columns.size(); ++c)
+                                values << row.text(c + 1);
+                            found = recordOf(table, columns, values, rowid);
+                        }
+                    }
+                }))
                 return false;
-            for (const Move &m : list) {
-                const auto it = now.constFind(m.rowid);
-                const bool exists = it != now.constEnd();
-                const bool holds = m.from ? exists && ChangeSet::sameValues(*it, *m.from) : !exists;
-                if (!holds) {
-                    const QVariantList &shown = m.from ? *m.from : *it;
-                    out.message = refusal + QStringLiteral(": ") + recordOf(table, columns, shown, m.rowid)
-                                  + QStringLiteral(" was changed since.");
-                    return false;
-                }
+            for (int i = 0; differs < 0 && i < list.size(); ++i) {
+                if (list[i].from && !seen[i])
+                    differs = i;
+            }
+            if (differs >= 0) {
+                const Move &m = list[differs];
+                out.message = refusal + QStringLiteral(": ")
+                              + (m.from ? recordOf(table, columns, *m.from, m.rowid) : found)
+                              + QStringLiteral(" was changed since.");
+                return false;
             }
         }
 
@@ -153,7 +178,7 @@ Outcome World::replay(const ChangeSet &step, bool backwards)
                             + QStringLiteral("=v.column") + QString::number(k + 2);
                 }
                 const QString mark = QStringLiteral("(") + QStringLiteral("?,").repeated(width).chopped(1) + ")";
-                const int perStatement = qMax(1, kParameters / width);
+                const int perStatement = qBound(1, kParameters / width, kRows);
                 for (int first = 0; first < g->size(); first += perStatement) {
                     const int count = qMin(perStatement, int(g->size()) - first);
                     QVariantList params;
@@ -185,7 +210,7 @@ Outcome World::replay(const ChangeSet &step, bool backwards)
             for (const QString &column : columns)
                 names += QLatin1Char(',') + quoted(column);
             const QString mark = QStringLiteral("(") + QStringLiteral("?,").repeated(width).chopped(1) + ")";
-            const int perStatement = qMax(1, kParameters / width);
+            const int perStatement = qBound(1, kParameters / width, kRows);
             for (int first = 0; first < added.size(); first += perStatement) {
                 const int count = qMin(perStatement, int(added.size()) - first);
                 QVariantList params;
