@@ -93,6 +93,7 @@ private slots:
     void unsavedEditsAskedFirst();
     void refusedUndoSaysWhy();
     void historyWindowMovesTheWorld();
+    void mainWindowShowsTheUndo();
     void closingEndsTheHistory();
 
 private:
@@ -342,6 +343,28 @@ void TestHistory::historyWindowMovesTheWorld()
     QCOMPARE(read("select group_concat(Name) from Races"), "Elf,Dwarf");
     click(3);
     QCOMPARE(read("select group_concat(Name) from Races"), "Nymph,Dwarf,Gnome");
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+// The main window's own lists and settings are shown again after an undo or a redo of them.
+void TestHistory::mainWindowShowsTheUndo()
+{
+    FixtureWorld world(kWorld);
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    const int alignments = w->lstAlignments->ListCount();
+    QVERIFY(Globals::world->addRecord("Alignments", {{"Name", "Chaotic Good"}}));
+    QVERIFY(Globals::world->storeSettings({{"version", "2.0"}}, "version"));
+    QVERIFY(WorldHistory::current()->moveTo(0));
+    QCOMPARE(w->lstAlignments->ListCount(), alignments);
+    QCOMPARE(w->fldVersion->text(), "1.0");
+    QVERIFY(WorldHistory::current()->moveTo(2));
+    QCOMPARE(w->lstAlignments->ListCount(), alignments + 1);
+    QCOMPARE(w->lstAlignments->List(alignments), "Chaotic Good");
+    QCOMPARE(w->fldVersion->text(), "2.0");
+    QVERIFY(CarbonDeclares::GetWindowModified(w));
     QVERIFY(dialogs.shown.isEmpty());
 }
 

@@ -371,6 +371,14 @@ bool winMain::init(const QString &folder)
     m_history = std::make_unique<WorldHistory>(m_world.get());
     connect(m_history->stack(), &QUndoStack::cleanChanged, this,
             [this](bool clean) { CarbonDeclares::SetWindowModified(this, !clean); });
+    // The window shows its own edits as it makes them; an undo or redo of its settings,
+    // alignments or abilities is shown from the world.
+    connect(m_world.get(), &store::World::changed, this, [this](const store::ChangeSet &changes) {
+        if (changes.replayed
+            && (changes.touches(QStringLiteral("MiscData")) || changes.touches(QStringLiteral("Alignments"))
+                || changes.touches(QStringLiteral("Abilities"))))
+            ShowGeneral();
+    });
     if (!m_db->Connect(Globals::dbFile)) {
         const platform::Database::OpenProblem problem = m_db->openProblem();
         const QString reason = m_db->lastError();
