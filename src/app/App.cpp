@@ -13,6 +13,7 @@
 #include "ui/main/winMain.h"
 #include "ui/world/winCompareWorlds.h"
 #include "ui/world/winFindInWorld.h"
+#include "ui/world/winHistory.h"
 #include "ui/world/winWorldCheck.h"
 
 #include <QApplication>
@@ -474,7 +475,8 @@ void App::CompareWithWorld()
 QStringList App::menuHandlers() const
 {
     return {QStringLiteral("FileNewWorld"),    QStringLiteral("FileOpenWorld"),  QStringLiteral("Preferences"),
-            QStringLiteral("EditFindInWorld"), QStringLiteral("EditCheckWorld"), QStringLiteral("FileCompareWorld")};
+            QStringLiteral("EditFindInWorld"), QStringLiteral("EditCheckWorld"), QStringLiteral("FileCompareWorld"),
+            QStringLiteral("EditHistory")};
 }
 
 void App::enableMenuItems(MenuState &menus)
@@ -486,6 +488,7 @@ void App::enableMenuItems(MenuState &menus)
     menus.enable(QStringLiteral("EditFindInWorld"), world && Editors::available(winFindInWorld::title()));
     menus.enable(QStringLiteral("EditCheckWorld"), world && Editors::available(winWorldCheck::title()));
     menus.enable(QStringLiteral("FileCompareWorld"), world && Editors::available(winCompareWorlds::title()));
+    menus.enable(QStringLiteral("EditHistory"), world && Editors::available(winHistory::title()));
 }
 
 bool App::menuAction(const QString &item)
@@ -509,6 +512,10 @@ bool App::menuAction(const QString &item)
     }
     if (item == QLatin1String("FileCompareWorld")) {
         CompareWithWorld();
+        return true;
+    }
+    if (item == QLatin1String("EditHistory")) {
+        Editors::open(winHistory::title());
         return true;
     }
     if (item == QLatin1String("EditFindInWorld")) {

@@ -9,6 +9,7 @@
 #include "ui/editors/Registry.h"
 #include "ui/world/winCompareWorlds.h"
 #include "ui/world/winFindInWorld.h"
+#include "ui/world/winHistory.h"
 #include "ui/world/winWorldCheck.h"
 
 #include <QWidget>
@@ -29,6 +30,7 @@ void registerWindows()
     WindowRegistry::registerFactory(winWorldCheck::title(), [] { return WindowRegistry::get<winWorldCheck>(); });
     WindowRegistry::registerFactory(winFindInWorld::title(), [] { return WindowRegistry::get<winFindInWorld>(); });
     WindowRegistry::registerFactory(winCompareWorlds::title(), [] { return WindowRegistry::get<winCompareWorlds>(); });
+    WindowRegistry::registerFactory(winHistory::title(), [] { return WindowRegistry::get<winHistory>(); });
     MenuBar::instance()->addWindowHandlers(
         &winPublish::staticMetaObject,
         [](QWidget *w, const QString &item) { return static_cast<winPublish *>(w)->isMenuItemEnabled(item); },

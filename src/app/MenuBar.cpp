@@ -1,5 +1,7 @@
 #include "app/MenuBar.h"
 
+#include "ui/world/WorldHistory.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -49,6 +51,29 @@ QLineEdit *focusedLineEdit()
     if (auto *combo = qobject_cast<QComboBox *>(f))
         return combo->lineEdit();
     return nullptr;
+}
+
+// Whether the focused text field can undo (or redo) its own typing: Undo and Redo then act on
+// it, otherwise on the world.
+bool fieldCan(bool redo)
+{
+    QWidget *f = QApplication::focusWidget();
+    if (QLineEdit *le = focusedLineEdit())
+        return !le->isReadOnly() && (redo ? le->isRedoAvailable() : le->isUndoAvailable());
+    if (auto *te = qobject_cast<QTextEdit *>(f))
+        return !te->isReadOnly() && (redo ? te->document()->isRedoAvailable() : te->document()->isUndoAvailable());
+    if (auto *pe = qobject_cast<QPlainTextEdit *>(f))
+        return !pe->isReadOnly() && (redo ? pe->document()->isRedoAvailable() : pe->document()->isUndoAvailable());
+    return false;
+}
+
+// The open world's history, when Undo or Redo may move it: never while a dialog waits.
+WorldHistory *worldHistoryFor(bool redo)
+{
+    WorldHistory *history = WorldHistory::current();
+    if (!history || QApplication::activeModalWidget() || !(redo ? history->canRedo() : history->canUndo()))
+        return nullptr;
+    return history;
 }
 
 bool clipboardHasText()
@@ -104,6 +129,7 @@ void MenuBar::build()
         {"&File", "UntitledMenu1", nullptr, "", false},
         {"&File", "FileQuit", "Quit", "Ctrl+Q", true},
         {"&Edit", "EditUndo", "Undo", "Ctrl+Z", false},
+        {"&Edit", "EditRedo", "Redo", "Ctrl+Shift+Z", false},
         {"&Edit", "UntitledMenu0", nullptr, "", false},
         {"&Edit", "EditCut", "Cut", "Ctrl+X", false},
         {"&Edit", "EditCopy", "Copy", "Ctrl+C", false},
@@ -112,6 +138,7 @@ void MenuBar::build()
         {"&Edit", "EditDuplicate", "Duplicate", "Ctrl+D", true},
         {"&Edit", "EditFindInWorld", "Find in World...", "Ctrl+Shift+F", true},
         {"&Edit", "EditCheckWorld", "Check World", "", true},
+        {"&Edit", "EditHistory", "History", "", true},
         {"&Edit", "Preferences", "Preferences", "", true},
         {"Editors", "EditorsRaces", "Races", "Ctrl+R", true},
         {"Editors", "EditorsClasses", "Classes", "Ctrl+Shift+C", true},
@@ -161,6 +188,9 @@ void MenuBar::build()
         m_actions.insert(e.item, a);
         m_shortcuts.insert(e.item, e.shortcut);
     }
+    // Redo keeps both of the platform's keys.
+    m_actions.value(QStringLiteral("EditRedo"))
+        ->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
 }
 
 void MenuBar::addWindowHandlers(const QMetaObject *type, HandlerFn enabled, HandlerFn handle)
@@ -340,8 +370,9 @@ QWidget *MenuBar::frontWindow() const
 
 bool MenuBar::isEditItem(const QString &item) const
 {
-    return item == QLatin1String("EditUndo") || item == QLatin1String("EditCut") || item == QLatin1String("EditCopy")
-           || item == QLatin1String("EditPaste") || item == QLatin1String("EditClear");
+    return item == QLatin1String("EditUndo") || item == QLatin1String("EditRedo") || item == QLatin1String("EditCut")
+           || item == QLatin1String("EditCopy") || item == QLatin1String("EditPaste")
+           || item == QLatin1String("EditClear");
 }
 
 void MenuBar::enableEditItems(MenuState &state) const
@@ -373,14 +404,24 @@ void MenuBar::enableEditItems(MenuState &state) const
         state.enable(QStringLiteral("EditPaste"), !ro && pe->canPaste());
         state.enable(QStringLiteral("EditClear"), sel && !ro);
     }
+    state.enable(QStringLiteral("EditUndo"), fieldCan(false) || worldHistoryFor(false));
+    state.enable(QStringLiteral("EditRedo"), fieldCan(true) || worldHistoryFor(true));
 }
 
 void MenuBar::editCommand(const QString &item)
 {
+    const bool undo = item == QLatin1String("EditUndo"), redo = item == QLatin1String("EditRedo");
+    if ((undo || redo) && !fieldCan(redo)) {
+        if (WorldHistory *history = worldHistoryFor(redo))
+            redo ? history->redo() : history->undo();
+        return;
+    }
     QWidget *f = QApplication::focusWidget();
     if (QLineEdit *le = focusedLineEdit()) {
-        if (item == QLatin1String("EditUndo"))
+        if (undo)
             le->undo();
+        else if (redo)
+            le->redo();
         else if (item == QLatin1String("EditCut"))
             le->cut();
         else if (item == QLatin1String("EditCopy"))
@@ -390,8 +431,10 @@ void MenuBar::editCommand(const QString &item)
         else if (item == QLatin1String("EditClear"))
             le->del();
     } else if (auto *te = qobject_cast<QTextEdit *>(f)) {
-        if (item == QLatin1String("EditUndo"))
+        if (undo)
             te->undo();
+        else if (redo)
+            te->redo();
         else if (item == QLatin1String("EditCut"))
             te->cut();
         else if (item == QLatin1String("EditCopy"))
@@ -401,8 +444,10 @@ void MenuBar::editCommand(const QString &item)
         else if (item == QLatin1String("EditClear"))
             te->textCursor().removeSelectedText();
     } else if (auto *pe = qobject_cast<QPlainTextEdit *>(f)) {
-        if (item == QLatin1String("EditUndo"))
+        if (undo)
             pe->undo();
+        else if (redo)
+            pe->redo();
         else if (item == QLatin1String("EditCut"))
             pe->cut();
         else if (item == QLatin1String("EditCopy"))
@@ -454,6 +499,19 @@ void MenuBar::update()
     const QKeySequence wanted = clash ? QKeySequence() : m_shortcuts.value(QStringLiteral("EditorsSkills"));
     if (skills->shortcut() != wanted)
         skills->setShortcut(wanted);
+    // Undo and Redo name the step of the world they would take.
+    for (const bool redo : {false, true}) {
+        const QString verb = redo ? QStringLiteral("Redo") : QStringLiteral("Undo");
+        WorldHistory *history = fieldCan(redo) ? nullptr : worldHistoryFor(redo);
+        QString text = verb;
+        if (history) {
+            QString step = redo ? history->redoText() : history->undoText();
+            text += QLatin1Char(' ') + step.replace(QLatin1Char('&'), QLatin1String("&&"));
+        }
+        QAction *a = m_actions.value(redo ? QStringLiteral("EditRedo") : QStringLiteral("EditUndo"));
+        if (a->text() != text)
+            a->setText(text);
+    }
 }
 
 bool MenuBar::dispatch(const QString &item)
@@ -504,6 +562,17 @@ bool MenuBar::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
             update();
+        // A text field takes the undo and redo keys for itself; when it has nothing to undo
+        // (or redo), they go to the menu items, which act on the world.
+        const bool undoKey = key->matches(QKeySequence::Undo);
+        const bool redoKey = key->matches(QKeySequence::Redo)
+                             || key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)
+                             || key->keyCombination()
+                                    == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+        if ((undoKey || redoKey) && watched == QApplication::focusWidget() && !fieldCan(redoKey)) {
+            event->ignore();
+            return true;
+        }
         break;
     }
     default:

@@ -97,3 +97,68 @@ void Database::installRowObserver()
 }
 
 } // namespace platform
+
+namespace platform {
+
+bool Database::ReadRowsAt(const QString &table, const QVector<qint64> &rowids,
+                          const std::function<void(qint64, const RowCells &)> &visit)
+{
+    // In batches of rowids, each one statement; the statement of a full batch is reused.
+    constexpr int kBatch = 500;
+    for (int first = 0; first < rowids.size(); first += kBatch) {
+        const int count = qMin(kBatch, int(rowids.size()) - first);
+        const QString sql = "select rowid, * from " + quoteIdentifier(table) + " where rowid in ("
+                            + QStringLiteral("?,").repeated(count).chopped(1) + ")";
+        sqlite3_stmt *stmt = prepare(sql);
+        if (!stmt)
+            return false;
+        for (int i = 0; i < count; ++i)
+            sqlite3_bind_int64(stmt, i + 1, rowids[first + i]);
+        const RowCells row(stmt);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            visit(sqlite3_column_int64(stmt, 0), row);
+        if (rc != SQLITE_DONE)
+            noteError();
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (rc != SQLITE_DONE) {
+            afterReadFailure();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RowCells::holds(int column, const QVariant &value) const
+{
+    sqlite3_value *cell = sqlite3_column_value(m_stmt, column);
+    switch (sqlite3_value_type(cell)) {
+    case SQLITE_INTEGER:
+        return value.typeId() == QMetaType::LongLong && sqlite3_value_int64(cell) == value.toLongLong();
+    case SQLITE_FLOAT: {
+        if (value.typeId() != QMetaType::Double)
+            return false;
+        const double x = sqlite3_value_double(cell), y = value.toDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    case SQLITE_TEXT: {
+        if (value.typeId() != QMetaType::QString)
+            return false;
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+        const QUtf8StringView stored(text, sqlite3_value_bytes(cell));
+        return QAnyStringView::compare(stored, *static_cast<const QString *>(value.constData())) == 0;
+    }
+    case SQLITE_BLOB: {
+        if (value.typeId() != QMetaType::QByteArray)
+            return false;
+        const QByteArray &held = *static_cast<const QByteArray *>(value.constData());
+        const int n = sqlite3_value_bytes(cell);
+        return n == held.size() && (n == 0 || std::memcmp(sqlite3_value_blob(cell), held.constData(), size_t(n)) == 0);
+    }
+    default:
+        return !value.isValid();
+    }
+}
+
+} // namespace platform

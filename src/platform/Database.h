@@ -168,6 +168,11 @@ public:
     // Runs a select and hands each row to visit without keeping it: for reading whole tables
     // quickly. Gives false when the select fails (the rows seen until then were visited).
     bool ReadRows(const QString &sql, const std::function<void(const RowCells &)> &visit);
+    // Reads the rows of table at the given rowids and hands each row found to visit with its
+    // rowid; the row's cell 0 is the rowid, and cell c + 1 the table's column c (schema order).
+    // Rowids with no row are not visited. Gives false when the read failed.
+    bool ReadRowsAt(const QString &table, const QVector<qint64> &rowids,
+                    const std::function<void(qint64, const RowCells &)> &visit);
     bool InsertRecord(const QString &table, const DatabaseRecord &record);
 
     // One row per table, column "TableName".

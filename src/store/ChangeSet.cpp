@@ -6,29 +6,28 @@
 
 namespace store {
 
-namespace {
+bool ChangeSet::sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() != b.typeId())
+        return false;
+    if (a.typeId() == QMetaType::Double) {
+        // compared bit for bit: -0.0 is not 0.0
+        const double x = a.toDouble(), y = b.toDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    return a == b;
+}
 
-// Equal values of the same engine types (a text "1" is not the integer 1).
-bool sameValues(const QVariantList &a, const QVariantList &b)
+bool ChangeSet::sameValues(const QVariantList &a, const QVariantList &b)
 {
     if (a.size() != b.size())
         return false;
     for (int i = 0; i < a.size(); ++i) {
-        if (a[i].typeId() != b[i].typeId())
+        if (!sameValue(a[i], b[i]))
             return false;
-        if (a[i].typeId() == QMetaType::Double) {
-            // compared bit for bit: -0.0 is not 0.0
-            const double x = a[i].toDouble(), y = b[i].toDouble();
-            if (std::memcmp(&x, &y, sizeof x) != 0)
-                return false;
-        } else if (a[i] != b[i]) {
-            return false;
-        }
     }
     return true;
 }
-
-} // namespace
 
 QStringList ChangeSet::tables() const
 {
@@ -98,7 +97,7 @@ ChangeFold::take(const std::function<bool(const QString &table, qint64 rowid, QV
         if (row.exists && !readAfter(row.table, row.rowid, c.after))
             row.exists = false;
         if (row.existed && row.exists) {
-            if (sameValues(row.before, c.after))
+            if (ChangeSet::sameValues(row.before, c.after))
                 continue;
             c.kind = RowChange::Update;
             c.rowidBefore = c.rowidAfter = row.rowid;

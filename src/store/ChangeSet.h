@@ -24,7 +24,7 @@ struct ChangeSet
     // The table the operation was on ("" for one without a table of its own).
     QString table;
     // The rows, one change per row of the file (table and rowid) with its values before the
-    // operation and after it, in the order the rows were first changed (see net).
+    // operation and after it, in the order the rows were first changed (see ChangeFold).
     QVector<RowChange> rows;
     // The column names of every table a row belongs to, in schema order (the values of a row
     // are in this order).
@@ -33,11 +33,18 @@ struct ChangeSet
     // carriedTables), or were looked through and needed no change.
     bool namesCarried = false;
     QStringList carriedTables;
+    // The change set of an undo or a redo of an earlier one (World::undoStep, redoStep): the
+    // history moves along its steps and does not take it as a new one.
+    bool replayed = false;
 
     bool isEmpty() const { return rows.isEmpty() && !namesCarried; }
     // Every table a row was changed in, each once, the operation's own table first.
     QStringList tables() const;
     bool touches(const QString &table) const;
+
+    // Equal values of the same engine types (a text "1" is not the integer 1, -0.0 not 0.0).
+    static bool sameValues(const QVariantList &a, const QVariantList &b);
+    static bool sameValue(const QVariant &a, const QVariant &b);
 };
 
 // Folds the rows one operation changed, as the engine reports them, into one change per row of

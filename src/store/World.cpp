@@ -91,7 +91,8 @@ void World::finish(Outcome &out, const QString &label, const QString &table)
 {
     out.done = true;
     out.message.clear();
-    out.changes.label = label;
+    if (out.changes.label.isEmpty()) // a body that knows more names the change itself
+        out.changes.label = label;
     out.changes.table = table;
     out.changes.rows = m_fold.take(
         [this](const QString &t, qint64 rowid, QVariantList &values) { return m_db->rowValues(t, rowid, values); });
@@ -309,27 +310,24 @@ bool World::storeInto(const QString &table, const QString &name, const Values &v
 
 Outcome World::deleteRecord(const QString &table, const QString &name, References references)
 {
-    // The label counts the references once they are known; it is set after the body.
-    QString label = QStringLiteral("Delete ") + kindOf(table) + QLatin1Char(' ') + name;
-    Outcome out = perform(label, table, name + QStringLiteral(" could not be deleted from the world."),
-                          [&](Outcome &o) {
-                              if (!m_db->SQLWrite("delete from " + quoted(table) + " where Name=?", {}, {name}))
-                                  return false;
-                              if (references == References::Leave)
-                                  return true;
-                              Q_EMIT namesChanging(table, name, QString(), true);
-                              const Globals::Carried carried = Globals::removeEverywhere(*m_db, table, name);
-                              o.report = carried.report;
-                              o.changes.namesCarried = true;
-                              o.changes.carriedTables = carried.tables;
-                              return carried.ok;
-                          });
-    if (out && references == References::Remove) {
-        const int count = int(out.report.size());
-        out.changes.label = QStringLiteral("Delete ") + name + QStringLiteral(" and remove ") + QString::number(count)
-                            + (count == 1 ? QStringLiteral(" reference") : QStringLiteral(" references"));
-    }
-    return out;
+    // With Remove, the label counts the references once they are known, before the windows and
+    // the history are told of the change.
+    const QString label = QStringLiteral("Delete ") + kindOf(table) + QLatin1Char(' ') + name;
+    return perform(label, table, name + QStringLiteral(" could not be deleted from the world."), [&](Outcome &o) {
+        if (!m_db->SQLWrite("delete from " + quoted(table) + " where Name=?", {}, {name}))
+            return false;
+        if (references == References::Leave)
+            return true;
+        Q_EMIT namesChanging(table, name, QString(), true);
+        const Globals::Carried carried = Globals::removeEverywhere(*m_db, table, name);
+        o.report = carried.report;
+        o.changes.namesCarried = true;
+        o.changes.carriedTables = carried.tables;
+        const int count = int(carried.report.size());
+        o.changes.label = QStringLiteral("Delete ") + name + QStringLiteral(" and remove ") + QString::number(count)
+                          + (count == 1 ? QStringLiteral(" reference") : QStringLiteral(" references"));
+        return carried.ok;
+    });
 }
 
 Outcome World::storeSettings(const Values &settings, const QString &changed)

@@ -109,6 +109,16 @@ public:
     // changed in the columns that differ. Refused whole, with the first reason, when the plan
     // refuses a column or a row.
     Outcome importRecords(const QString &table, const ImportRows &rows);
+    // ---- the history (store/WorldReplay.cpp) ----------------------------------------------
+
+    // Puts every row a done operation's change set changed back as it was before the operation
+    // (undo) or again as the operation left it (redo), by rowid, with the values and types it
+    // held: an operation of its own, whole or not at all, labelled "Undo " or "Redo " and the
+    // step's label, whose change set is marked replayed. Refused, with nothing written, on a
+    // world that cannot be written and when a row the step changed no longer holds what the
+    // step left (something outside the history changed it since): the message names the record.
+    Outcome undoStep(const ChangeSet &step);
+    Outcome redoStep(const ChangeSet &step);
 
     // ---- the recovery journal and saving --------------------------------------------------
 
@@ -149,6 +159,7 @@ private:
     Outcome perform(const QString &label, const QString &table, const QString &refusal,
                     const std::function<bool(Outcome &)> &body);
     void finish(Outcome &out, const QString &label, const QString &table);
+    Outcome replay(const ChangeSet &step, bool backwards);
     void notify(const ChangeSet &changes);
     void release();
     QStringList columnsOf(const QString &table);

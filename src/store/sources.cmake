@@ -13,6 +13,7 @@ target_sources(wendrel_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/ChangeSet.cpp ${CMAKE_CURRENT_LIST_DIR}/ChangeSet.h
     ${CMAKE_CURRENT_LIST_DIR}/World.cpp ${CMAKE_CURRENT_LIST_DIR}/World.h
     ${CMAKE_CURRENT_LIST_DIR}/WorldScriptOps.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WorldReplay.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WorldCreation.cpp ${CMAKE_CURRENT_LIST_DIR}/WorldCreation.h
     ${CMAKE_CURRENT_LIST_DIR}/WorldText.cpp ${CMAKE_CURRENT_LIST_DIR}/WorldText.h
     ${CMAKE_CURRENT_LIST_DIR}/WorldTextImport.cpp

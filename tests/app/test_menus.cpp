@@ -192,12 +192,14 @@ void TestMenus::menuTable_data()
         {"&File", "UntitledMenu1", "", "", false},
         {"&File", "FileQuit", "Quit", "Ctrl+Q", true},
         {"&Edit", "EditUndo", "Undo", "Ctrl+Z", false},
+        {"&Edit", "EditRedo", "Redo", "Ctrl+Shift+Z", false},
         {"&Edit", "UntitledMenu0", "", "", false},
         {"&Edit", "EditCut", "Cut", "Ctrl+X", false},
         {"&Edit", "EditCopy", "Copy", "Ctrl+C", false},
         {"&Edit", "EditPaste", "Paste", "Ctrl+V", false},
         {"&Edit", "EditClear", "Clear", "", false},
         {"&Edit", "EditDuplicate", "Duplicate", "Ctrl+D", true},
+        {"&Edit", "EditHistory", "History", "", true},
         {"&Edit", "Preferences", "Preferences", "", true},
         {"Editors", "EditorsRaces", "Races", "Ctrl+R", true},
         {"Editors", "EditorsClasses", "Classes", "Ctrl+Shift+C", true},
@@ -260,8 +262,8 @@ void TestMenus::windowsGetTheMenuBar()
     QCOMPARE(items, (QStringList{"FileNewWorld", "FileOpenWorld", "FilePublish", "FileSave", "FileAdd", "FileExportCsv",
                                  "FileImportCsv", "FileClose", "FileCompareWorld", "UntitledMenu1", "FileQuit"}));
     QCOMPARE(MenuBar::instance()->menuItems(QStringLiteral("&Edit")),
-             (QStringList{"EditUndo", "UntitledMenu0", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditDuplicate",
-                          "EditFindInWorld", "EditCheckWorld", "Preferences"}));
+             (QStringList{"EditUndo", "EditRedo", "UntitledMenu0", "EditCut", "EditCopy", "EditPaste", "EditClear",
+                          "EditDuplicate", "EditFindInWorld", "EditCheckWorld", "EditHistory", "Preferences"}));
     QCOMPARE(MenuBar::instance()->menuItems(QStringLiteral("Editors")),
              (QStringList{"EditorsRaces", "EditorsClasses", "EditorsDeities", "EditorsDomains", "EditorsArmor",
                           "EditorsWeapons", "EditorsMisc", "EditorsFeats", "EditorsSkills", "EditorsLanguages",

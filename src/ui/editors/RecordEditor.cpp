@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -695,6 +696,39 @@ void RecordEditor::Duplicate()
         CarbonDeclares::SetWindowModified(this, false);
     m_list->AddRow(copy);
     m_list->setListIndex(m_list->ListCount() - 1);
+}
+
+bool RecordEditor::settleEditsBefore(const store::ChangeSet &step)
+{
+    if (!CarbonDeclares::GetWindowModified(this) || previousName.isEmpty() || !step.touches(m_table))
+        return true;
+    // The record held is the one loaded into the form: a row of the table named so before or
+    // after the step.
+    bool touched = false;
+    for (const platform::RowChange &r : step.rows) {
+        if (touched || r.table.compare(m_table, Qt::CaseInsensitive) != 0)
+            continue;
+        const QStringList columns = step.columns.value(r.table);
+        const int name = int(
+            columns.indexOf(QRegularExpression(QStringLiteral("^name$"), QRegularExpression::CaseInsensitiveOption)));
+        if (name < 0)
+            continue;
+        for (const QVariantList *values : {&r.before, &r.after}) {
+            if (name < values->size() && values->at(name).toString().compare(previousName, Qt::CaseInsensitive) == 0)
+                touched = true;
+        }
+    }
+    if (!touched)
+        return true;
+    const int answer = Globals::askToSave(m_name->text());
+    if (answer == platform::kCancel)
+        return false;
+    if (answer == platform::kYes) {
+        updateClicked();
+        return false;
+    }
+    CarbonDeclares::SetWindowModified(this, false);
+    return true;
 }
 
 // ---- menus ---------------------------------------------------------------------------------

@@ -70,6 +70,12 @@ public:
     // True while Add gathers the values of a new record.
     bool justAdded = false;
 
+    // Before the history undoes or redoes step: when this window holds unsaved edits of a
+    // record the step changes, asks whether to save them. Don't Save drops them (the record is
+    // shown as the step leaves it); Save stores them, which is a step of its own, so the undo
+    // stops there. False when the undo is not to go on (Cancel, or Save).
+    bool settleEditsBefore(const store::ChangeSet &step);
+
     // Menu commands: FileClose, FileSave (pushes Update), FileAdd (pushes Add), EditDuplicate,
     // and the table's CSV export and import (ui/editors/CsvImportDialog.h).
     QStringList menuHandlers() const override;

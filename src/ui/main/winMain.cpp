@@ -12,6 +12,7 @@
 #include "ui/controls/ListBox.h"
 #include "ui/main/MainToolbar.h"
 #include "ui/main/ToolbarIcons.h"
+#include "ui/world/WorldHistory.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -382,6 +383,18 @@ bool winMain::init(const QString &folder)
     Globals::world = m_world.get();
     Globals::db = m_db;
     WorldChanges::follow(m_world.get());
+    // The modified mark follows the history: undone back to the last save, it goes.
+    m_history = std::make_unique<WorldHistory>(m_world.get());
+    connect(m_history->stack(), &QUndoStack::cleanChanged, this,
+            [this](bool clean) { CarbonDeclares::SetWindowModified(this, !clean); });
+    // The window shows its own edits as it makes them; an undo or redo of its settings,
+    // alignments or abilities is shown from the world.
+    connect(m_world.get(), &store::World::changed, this, [this](const store::ChangeSet &changes) {
+        if (changes.replayed
+            && (changes.touches(QStringLiteral("MiscData")) || changes.touches(QStringLiteral("Alignments"))
+                || changes.touches(QStringLiteral("Abilities"))))
+            ShowGeneral();
+    });
     if (!m_db->Connect(Globals::dbFile)) {
         const platform::Database::OpenProblem problem = m_db->openProblem();
         const QString reason = m_db->lastError();
@@ -510,6 +523,8 @@ platform::Database::CommitResult winMain::SaveWorld(bool report)
     storeSettings();
     const Result result = m_world->save();
     if (result == Result::Ok) {
+        if (m_history)
+            m_history->markSaved();
         CarbonDeclares::SetWindowModified(this, false);
         return result;
     }
@@ -643,6 +658,7 @@ void winMain::releaseWorld()
         Globals::db = nullptr;
         Globals::dbFile.clear();
     }
+    m_history.reset();
     m_world.reset();
     m_db = nullptr;
 }

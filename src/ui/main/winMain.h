@@ -25,6 +25,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTimer;
+class WorldHistory;
 
 class winMain : public QMainWindow, public MenuTarget
 {
@@ -160,6 +161,8 @@ private:
     QString m_folder;
     // The open world, which owns its connection; m_db is that connection, for reading.
     std::unique_ptr<store::World> m_world;
+    // The steps since the world was opened; its clean state is the last save.
+    std::unique_ptr<WorldHistory> m_history;
     platform::Database *m_db = nullptr;
     bool m_restoreDeferred = false;
 };
