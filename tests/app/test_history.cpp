@@ -94,6 +94,7 @@ private slots:
     void refusedUndoSaysWhy();
     void historyWindowMovesTheWorld();
     void mainWindowShowsTheUndo();
+    void editorShowsTheUndo();
     void closingEndsTheHistory();
 
 private:
@@ -365,6 +366,36 @@ void TestHistory::mainWindowShowsTheUndo()
     QCOMPARE(w->lstAlignments->List(alignments), "Chaotic Good");
     QCOMPARE(w->fldVersion->text(), "2.0");
     QVERIFY(CarbonDeclares::GetWindowModified(w));
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+// The editor that made a change shows the record as an undo or a redo leaves it, under the
+// name it has then.
+void TestHistory::editorShowsTheUndo()
+{
+    FixtureWorld world(kWorld);
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    QVERIFY(renameRace("Elf", "Sylph"));
+    auto *races = qobject_cast<RecordEditor *>(platform::WindowRegistry::open("Races"));
+    QVERIFY(races);
+    races->show();
+    ListBox *list = races->recordList();
+    QTRY_VERIFY(list->ListCount() == 2);
+    for (int r = 0; r < list->ListCount(); ++r) {
+        if (list->List(r) == "Sylph")
+            list->setListIndex(r);
+    }
+    QTRY_COMPARE(races->previousName, QString("Sylph"));
+    QVERIFY(WorldHistory::current()->undo());
+    QTRY_COMPARE(list->Text(), QString("Elf"));
+    QCOMPARE(races->previousName, QString("Elf"));
+    QVERIFY(WorldHistory::current()->redo());
+    QTRY_COMPARE(list->Text(), QString("Sylph"));
+    QCOMPARE(races->previousName, QString("Sylph"));
+    QVERIFY(!CarbonDeclares::GetWindowModified(races));
     QVERIFY(dialogs.shown.isEmpty());
 }
 

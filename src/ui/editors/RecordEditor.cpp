@@ -34,6 +34,7 @@ RecordEditor::RecordEditor(const QString &title, const QString &table, const QSt
     resize(640, 440);
     connect(&WorldChanges::instance(), &WorldChanges::namesChanging, this, &RecordEditor::otherNamesChanging);
     connect(&WorldChanges::instance(), &WorldChanges::recordsRewritten, this, &RecordEditor::otherRecordsRewritten);
+    connect(&WorldChanges::instance(), &WorldChanges::changed, this, &RecordEditor::stepReplayed);
     connect(this, &FormBuilder::controlEdited, this, &RecordEditor::MarkChanged);
     connect(this, &FormBuilder::fieldReturnPressed, this, &RecordEditor::returnPressed);
 }
@@ -782,11 +783,38 @@ void RecordEditor::importCsv()
     const QString shown = m_list->ListIndex() >= 0 ? m_list->List(m_list->ListIndex()) : QString();
     if (!CsvImportDialog::importTable(m_table))
         return;
+    refillShowing(shown);
+}
+
+void RecordEditor::refillShowing(const QString &name)
+{
     ShowList();
-    for (int row = 0; !shown.isEmpty() && row < m_list->ListCount(); ++row) {
-        if (m_list->List(row).compare(shown, Qt::CaseInsensitive) == 0) {
+    for (int row = 0; !name.isEmpty() && row < m_list->ListCount(); ++row) {
+        if (m_list->List(row).compare(name, Qt::CaseInsensitive) == 0) {
             m_list->setListIndex(row);
             break;
         }
     }
+}
+
+void RecordEditor::stepReplayed(const store::ChangeSet &changes)
+{
+    // Unsaved edits of a record the step touched were settled before it (settleEditsBefore);
+    // edits of another record stay on show, and the list follows at the next refill.
+    if (!changes.replayed || !changes.touches(m_table) || CarbonDeclares::GetWindowModified(this))
+        return;
+    QString shown = m_list->ListIndex() >= 0 ? m_list->List(m_list->ListIndex()) : QString();
+    const QStringList columns = changes.columns.value(m_table);
+    const int name = int(
+        columns.indexOf(QRegularExpression(QStringLiteral("^name$"), QRegularExpression::CaseInsensitiveOption)));
+    for (const platform::RowChange &r : changes.rows) {
+        if (name < 0 || shown.isEmpty() || r.table.compare(m_table, Qt::CaseInsensitive) != 0)
+            continue;
+        if (name < r.before.size() && name < r.after.size()
+            && r.before.at(name).toString().compare(shown, Qt::CaseInsensitive) == 0) {
+            shown = r.after.at(name).toString();
+            break;
+        }
+    }
+    refillShowing(shown);
 }

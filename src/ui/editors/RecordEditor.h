@@ -201,6 +201,11 @@ private:
     void nameChanged(const QString &text);
     void otherNamesChanging(const QString &table, const QString &oldName, const QString &newName, bool removing);
     void otherRecordsRewritten(const QStringList &tables);
+    // An undo or a redo changed records of this table: the list is filled again and the record
+    // shown is shown again as the step leaves it (under its name then, when the step renamed it).
+    void stepReplayed(const store::ChangeSet &changes);
+    // Fills the list again and shows the record called name again, when it is listed.
+    void refillShowing(const QString &name);
     // The save question on a change of selection; false when the selection went back or moved
     // on by itself (the caller then stops).
     bool leavePrevious();
