@@ -43,6 +43,18 @@ namespace platform {
 // itself changed; 0 where the row did not exist), and every column's value before and after,
 // with the type the engine stores (integer, real, text, blob or null). An insert has no values
 // before, a delete none after.
+// A row's values as one run of bytes: per cell its engine type, then for a number its eight
+// bytes, for a text or a blob its length and bytes. Two cells of equal bytes hold equal values
+// of one engine type (a text "1" is not the integer 1, -0.0 is not 0.0).
+namespace RowImage {
+QVariantList values(QByteArrayView image);
+// The value of one column; an invalid value past the last.
+QVariant value(QByteArrayView image, int column);
+// The bytes of each cell.
+QVector<QByteArrayView> cells(QByteArrayView image);
+QVariant cellValue(QByteArrayView cell);
+} // namespace RowImage
+
 struct RowChange
 {
     enum Kind { Insert, Update, Delete };
@@ -50,12 +62,16 @@ struct RowChange
     QString table;
     qint64 rowidBefore = 0;
     qint64 rowidAfter = 0;
-    QVariantList before;
-    QVariantList after;
+    // The row's values before and after, in schema order with their engine types, as row images
+    // (a change set of many rows stays small); empty where there is no row.
+    QByteArray beforeImage;
+    QByteArray afterImage;
+    QVariantList before() const { return RowImage::values(beforeImage); }
+    QVariantList after() const { return RowImage::values(afterImage); }
 };
 
 // A row the engine is about to change, as the observer hears of it: its table, its kind and
-// rowids. Its values before the change are read on request (before(), for an update or a
+// rowids. Its values before the change are read on request (appendBefore, for an update or a
 // delete), and only during the call: an observer that has seen the row already in the same
 // operation need not read them again.
 class RowEvent
@@ -66,7 +82,10 @@ public:
     qint64 rowidBefore = 0;
     qint64 rowidAfter = 0;
 
-    QVariantList before() const;
+    // Appends the row's values before the change to image as a row image (see RowImage):
+    // plain bytes, so that holding every row an operation changes costs little more than
+    // copying them.
+    void appendBefore(QByteArray &image) const;
 
 private:
     friend class Database;
@@ -155,9 +174,9 @@ public:
     // Hands every row change the engine makes on this connection to the observer, before the
     // change is made (it is still to be taken back by a failed operation); null stops it.
     void setRowObserver(RowObserver observer);
-    // The values of the row at rowid of table as the engine holds them now, in schema order with
-    // their engine types; false when there is no such row or it cannot be read.
-    bool rowValues(const QString &table, qint64 rowid, QVariantList &values);
+    // The row at rowid of table as the engine holds it now, as a row image of its values in
+    // schema order; false when there is no such row or it cannot be read.
+    bool rowImage(const QString &table, qint64 rowid, QByteArray &image);
 
     std::unique_ptr<RecordSet> SQLSelect(const QString &sql, const QVariantList &params = {});
     bool SQLExecute(const QString &sql, const QVariantList &params = {});
@@ -285,6 +304,9 @@ private:
     int m_opFailures = 0;             // failed writes noted before the open operation began
     quint64 m_transactions = 0;       // how many transactions were begun
     quint64 m_opTransaction = 0;      // the transaction the open operation began in
+    // The text of the select of one row by rowid (rowValues), for the table it was last made for.
+    QString m_rowSelectTable, m_rowSelect;
+    sqlite3_stmt *rowSelect(const QString &table, qint64 rowid);
     struct RowHook
     {
         RowObserver observer;

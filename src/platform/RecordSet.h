@@ -106,6 +106,8 @@ public:
     // Whether the cell holds value with the engine type it was read with (as RowChange holds
     // values): a text "1" is not the integer 1, -0.0 is not 0.0.
     bool holds(int column, const QVariant &value) const;
+    // Whether the cells from column on hold the values of a row image, each with its type.
+    bool holdsImage(int column, QByteArrayView image) const;
 
 private:
     friend class Database;

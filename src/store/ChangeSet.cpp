@@ -73,7 +73,7 @@ ChangeFold::Row &ChangeFold::rowAt(const platform::RowEvent &event, qint64 rowid
     row.rowid = rowid;
     row.existed = asBefore;
     if (asBefore)
-        row.before = event.before();
+        event.appendBefore(row.before);
     m_rows.append(std::move(row));
     return m_rows.last();
 }
@@ -86,26 +86,25 @@ void ChangeFold::add(const platform::RowEvent &event)
         rowAt(event, event.rowidAfter, false).exists = true;
 }
 
-QVector<RowChange>
-ChangeFold::take(const std::function<bool(const QString &table, qint64 rowid, QVariantList &values)> &readAfter)
+QVector<RowChange> ChangeFold::take(const ReadAfter &readAfter)
 {
     QVector<RowChange> out;
     out.reserve(m_rows.size());
     for (Row &row : m_rows) {
         RowChange c;
         c.table = row.table;
-        if (row.exists && !readAfter(row.table, row.rowid, c.after))
+        if (row.exists && !readAfter(row.table, row.rowid, c.afterImage))
             row.exists = false;
         if (row.existed && row.exists) {
-            if (ChangeSet::sameValues(row.before, c.after))
+            if (row.before == c.afterImage)
                 continue;
             c.kind = RowChange::Update;
             c.rowidBefore = c.rowidAfter = row.rowid;
-            c.before = std::move(row.before);
+            c.beforeImage = std::move(row.before);
         } else if (row.existed) {
             c.kind = RowChange::Delete;
             c.rowidBefore = row.rowid;
-            c.before = std::move(row.before);
+            c.beforeImage = std::move(row.before);
         } else if (row.exists) {
             c.kind = RowChange::Insert;
             c.rowidAfter = row.rowid;

@@ -60,9 +60,10 @@ public:
     void clear();
     void add(const platform::RowEvent &event);
     bool isEmpty() const { return m_rows.isEmpty(); }
-    // The changes; readAfter gives a row's values as the operation left them (false: no row).
-    QVector<RowChange>
-    take(const std::function<bool(const QString &table, qint64 rowid, QVariantList &values)> &readAfter);
+    // Reads a row as the operation left it, as a row image (false: no row).
+    using ReadAfter = std::function<bool(const QString &table, qint64 rowid, QByteArray &image)>;
+    // The changes.
+    QVector<RowChange> take(const ReadAfter &readAfter);
 
 private:
     struct Row
@@ -71,7 +72,7 @@ private:
         qint64 rowid = 0;
         bool existed = false; // before the operation
         bool exists = false;  // after it
-        QVariantList before;
+        QByteArray before; // its values before, as a row image
     };
     Row &rowAt(const platform::RowEvent &event, qint64 rowid, bool asBefore);
 

@@ -95,7 +95,7 @@ void World::finish(Outcome &out, const QString &label, const QString &table)
         out.changes.label = label;
     out.changes.table = table;
     out.changes.rows = m_fold.take(
-        [this](const QString &t, qint64 rowid, QVariantList &values) { return m_db->rowValues(t, rowid, values); });
+        [this](const QString &t, qint64 rowid, QByteArray &image) { return m_db->rowImage(t, rowid, image); });
     for (const RowChange &r : std::as_const(out.changes.rows)) {
         if (!out.changes.columns.contains(r.table))
             out.changes.columns.insert(r.table, columnsOf(r.table));

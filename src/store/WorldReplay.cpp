@@ -30,8 +30,8 @@ constexpr int kRows = 500;
 struct Move
 {
     qint64 rowid = 0;
-    const QVariantList *from = nullptr;
-    const QVariantList *to = nullptr;
+    const QByteArray *from = nullptr; // row images
+    const QByteArray *to = nullptr;
 };
 
 // The record a row is, for a message: its kind and name ("Race Sylph"), or its place.
@@ -73,11 +73,11 @@ Outcome World::replay(const ChangeSet &step, bool backwards)
             m.rowid = r.kind == RowChange::Insert ? r.rowidAfter : r.rowidBefore;
             const bool before = r.kind != RowChange::Insert, after = r.kind != RowChange::Delete;
             if (backwards) {
-                m.from = after ? &r.after : nullptr;
-                m.to = before ? &r.before : nullptr;
+                m.from = after ? &r.afterImage : nullptr;
+                m.to = before ? &r.beforeImage : nullptr;
             } else {
-                m.from = before ? &r.before : nullptr;
-                m.to = after ? &r.after : nullptr;
+                m.from = before ? &r.beforeImage : nullptr;
+                m.to = after ? &r.afterImage : nullptr;
             }
             if (!moves.contains(r.table))
                 tables << r.table;
@@ -108,10 +108,7 @@ Outcome World::replay(const ChangeSet &step, bool backwards)
                         return;
                     seen[i] = true;
                     const Move &m = list[i];
-                    bool holds = m.from != nullptr;
-                    for (int c = 0; holds && c < columns.size(); ++c)
-                        holds = row.holds(c + 1, m.from->value(c));
-                    if (!holds) {
+                    if (!m.from || !row.holdsImage(1, *m.from)) {
                         differs = i;
                         if (!m.from) {
                             QVariantList values;
@@ -129,7 +126,8 @@ Outcome World::replay(const ChangeSet &step, bool backwards)
             if (differs >= 0) {
                 const Move &m = list[differs];
                 out.message = refusal + QStringLiteral(": ")
-                              + (m.from ? recordOf(table, columns, *m.from, m.rowid) : found)
+                              + (m.from ? recordOf(table, columns, platform::RowImage::values(*m.from), m.rowid)
+                                        : found)
                               + QStringLiteral(" was changed since.");
                 return false;
             }
@@ -157,17 +155,22 @@ Outcome World::replay(const ChangeSet &step, bool backwards)
             // Rows that change in the same columns are written by one statement that joins the
             // values to the rows by rowid.
             QMap<QVector<int>, QVector<int>> groups; // changed columns -> moves
+            QHash<int, QVector<QByteArrayView>> cellsTo; // move -> the cells it writes
             for (int i = 0; i < list.size(); ++i) {
                 const Move &m = list[i];
                 if (!m.from || !m.to)
                     continue;
+                const QVector<QByteArrayView> from = platform::RowImage::cells(*m.from);
+                QVector<QByteArrayView> to = platform::RowImage::cells(*m.to);
                 QVector<int> changed;
                 for (int c = 0; c < columns.size(); ++c) {
-                    if (!ChangeSet::sameValue(m.from->value(c), m.to->value(c)))
+                    if (c >= to.size() || c >= from.size() || from[c] != to[c])
                         changed << c;
                 }
-                if (!changed.isEmpty())
+                if (!changed.isEmpty()) {
                     groups[changed] << i;
+                    cellsTo.insert(i, std::move(to));
+                }
             }
             for (auto g = groups.cbegin(); g != groups.cend(); ++g) {
                 const QVector<int> &changed = g.key();
@@ -185,9 +188,10 @@ Outcome World::replay(const ChangeSet &step, bool backwards)
                     params.reserve(count * width);
                     for (int i = first; i < first + count; ++i) {
                         const Move &m = list[g->at(i)];
+                        const QVector<QByteArrayView> &to = cellsTo[g->at(i)];
                         params << m.rowid;
                         for (int c : changed)
-                            params << m.to->value(c);
+                            params << (c < to.size() ? platform::RowImage::cellValue(to[c]) : QVariant());
                     }
                     const QString sql = "update " + quoted(table) + " set " + sets + " from (values "
                                         + (mark + QLatin1Char(',')).repeated(count).chopped(1) + ") as v where "
@@ -217,8 +221,10 @@ Outcome World::replay(const ChangeSet &step, bool backwards)
                 params.reserve(count * width);
                 for (int i = first; i < first + count; ++i) {
                     params << added[i]->rowid;
+                    const QVariantList values = added[i]->to->isEmpty() ? QVariantList()
+                                                                        : platform::RowImage::values(*added[i]->to);
                     for (int c = 0; c < columns.size(); ++c)
-                        params << added[i]->to->value(c);
+                        params << values.value(c);
                 }
                 const QString sql = "insert into " + quoted(table) + " (" + names + ") values "
                                     + (mark + QLatin1Char(',')).repeated(count).chopped(1);

@@ -56,10 +56,10 @@ void checkChangeSet(const store::ChangeSet &changes, const Dump &before, const D
         QMap<qint64, QStringList> &rows = state[r.table];
         switch (r.kind) {
         case RowChange::Insert:
-            QVERIFY2(r.rowidBefore == 0 && r.before.isEmpty(), qPrintable(key));
+            QVERIFY2(r.rowidBefore == 0 && r.beforeImage.isEmpty(), qPrintable(key));
             break;
         case RowChange::Delete:
-            QVERIFY2(r.rowidAfter == 0 && r.after.isEmpty(), qPrintable(key));
+            QVERIFY2(r.rowidAfter == 0 && r.afterImage.isEmpty(), qPrintable(key));
             break;
         case RowChange::Update:
             // one change per row of the file: a row's rowid stays (a move is a delete and an insert)
@@ -68,12 +68,12 @@ void checkChangeSet(const store::ChangeSet &changes, const Dump &before, const D
         }
         if (r.kind != RowChange::Insert) {
             QVERIFY2(rows.contains(r.rowidBefore), qPrintable("no row " + key));
-            QCOMPARE(typedRow(r.before), rows.take(r.rowidBefore));
+            QCOMPARE(typedRow(r.before()), rows.take(r.rowidBefore));
         }
         if (r.kind != RowChange::Delete) {
             QVERIFY2(!rows.contains(r.rowidAfter), qPrintable("row taken: " + key));
-            QCOMPARE(typedRow(r.after).size(), before.columns.value(r.table).size());
-            rows.insert(r.rowidAfter, typedRow(r.after));
+            QCOMPARE(typedRow(r.after()).size(), before.columns.value(r.table).size());
+            rows.insert(r.rowidAfter, typedRow(r.after()));
         }
         keys << key;
     }

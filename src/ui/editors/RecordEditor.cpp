@@ -714,8 +714,8 @@ bool RecordEditor::settleEditsBefore(const store::ChangeSet &step)
             columns.indexOf(QRegularExpression(QStringLiteral("^name$"), QRegularExpression::CaseInsensitiveOption)));
         if (name < 0)
             continue;
-        for (const QVariantList *values : {&r.before, &r.after}) {
-            if (name < values->size() && values->at(name).toString().compare(previousName, Qt::CaseInsensitive) == 0)
+        for (const QByteArray *image : {&r.beforeImage, &r.afterImage}) {
+            if (platform::RowImage::value(*image, name).toString().compare(previousName, Qt::CaseInsensitive) == 0)
                 touched = true;
         }
     }
@@ -810,9 +810,9 @@ void RecordEditor::stepReplayed(const store::ChangeSet &changes)
     for (const platform::RowChange &r : changes.rows) {
         if (name < 0 || shown.isEmpty() || r.table.compare(m_table, Qt::CaseInsensitive) != 0)
             continue;
-        if (name < r.before.size() && name < r.after.size()
-            && r.before.at(name).toString().compare(shown, Qt::CaseInsensitive) == 0) {
-            shown = r.after.at(name).toString();
+        if (r.kind == platform::RowChange::Update
+            && platform::RowImage::value(r.beforeImage, name).toString().compare(shown, Qt::CaseInsensitive) == 0) {
+            shown = platform::RowImage::value(r.afterImage, name).toString();
             break;
         }
     }
