@@ -16,11 +16,9 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
-
+#include "../ClassesWorld.h"
 #include "../WeaponsWorld.h"
 
 #include <algorithm>
@@ -32,37 +30,14 @@ constexpr int kClasses = 10000;
 constexpr int kStores = 10000;
 constexpr int kRuns = 5;
 
+// Every class allows the Elf and a race of its own, and no two classes' lists are alike.
 bool makeClassesWorld(const QString &file)
 {
-    QFile schemaFile(QStringLiteral(WENDREL_SOURCE_DIR "/data/schema.sql"));
-    const QByteArray schema = schemaFile.open(QIODevice::ReadOnly) ? schemaFile.readAll() : QByteArray();
-    sqlite3 *db = nullptr;
-    if (schema.isEmpty() || sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK)
-        return false;
-    bool ok = sqlite3_exec(db, schema.constData(), nullptr, nullptr, nullptr) == SQLITE_OK
-              && sqlite3_exec(db,
-                              "begin; insert into Races (Name) values ('Dwarf'), ('Elf'), ('Half-Elf');"
-                              "insert into Languages (Name, Races) values ('Elven', 'Elf|Half-Elf|');",
-                              nullptr, nullptr, nullptr)
-                     == SQLITE_OK;
-    sqlite3_stmt *ins = nullptr;
-    sqlite3_prepare_v2(db, "insert into Classes (Name, races, ageModifier, classSkills) values (?, ?, ?, 'Climb|')", -1,
-                       &ins, nullptr);
-    for (int i = 0; ok && i < kClasses; ++i) {
-        const QByteArray name = "Class " + QByteArray::number(i);
+    return bench::makeClassesWorld(file, kClasses, "Climb|", [](int i) {
         const QByteArray own = "|Race " + QByteArray::number(i);
-        const QByteArray races = "Dwarf|Elf|Half-Elf" + own + "|";
-        const QByteArray ages = "Dwarf=3|Elf=" + QByteArray::number(i % 7) + "|Half-Elf=1" + own + "=1|";
-        sqlite3_bind_text(ins, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(ins, 2, races.constData(), int(races.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(ins, 3, ages.constData(), int(ages.size()), SQLITE_TRANSIENT);
-        ok = sqlite3_step(ins) == SQLITE_DONE;
-        sqlite3_reset(ins);
-    }
-    sqlite3_finalize(ins);
-    ok = ok && sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
+        return bench::ClassLists{"Dwarf|Elf|Half-Elf" + own + "|",
+                                 "Dwarf=3|Elf=" + QByteArray::number(i % 7) + "|Half-Elf=1" + own + "=1|"};
+    });
 }
 
 QByteArray digest(platform::Database &db)

@@ -22,6 +22,8 @@
 
 #include <sqlite3.h>
 
+#include "../ClassesWorld.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -31,31 +33,9 @@ constexpr int kClasses = 10000;
 constexpr int kRuns = 7;
 const char kDump[] = "select races || '/' || ageModifier from Classes order by rowid";
 
-QByteArray readSchema()
-{
-    QFile f(QStringLiteral(WENDREL_SOURCE_DIR "/data/schema.sql"));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 bool makeWorld(const QString &file, bool distinct)
 {
-    const QByteArray schema = readSchema();
-    sqlite3 *db = nullptr;
-    if (schema.isEmpty() || sqlite3_open(QFile::encodeName(file).constData(), &db) != SQLITE_OK)
-        return false;
-    bool ok = sqlite3_exec(db, schema.constData(), nullptr, nullptr, nullptr) == SQLITE_OK
-              && sqlite3_exec(db,
-                              "begin; insert into Races (Name) values ('Dwarf'), ('Elf'), ('Half-Elf');"
-                              "insert into Languages (Name, Races) values ('Elven', 'Elf|Half-Elf|');",
-                              nullptr, nullptr, nullptr)
-                     == SQLITE_OK;
-    sqlite3_stmt *ins = nullptr;
-    sqlite3_prepare_v2(db,
-                       "insert into Classes (Name, races, ageModifier, classSkills) values (?, ?, ?, "
-                       "'Climb|Jump|Swim|')",
-                       -1, &ins, nullptr);
-    for (int i = 0; ok && i < kClasses; ++i) {
-        const QByteArray name = "Class " + QByteArray::number(i);
+    return bench::makeClassesWorld(file, kClasses, "Climb|Jump|Swim|", [distinct](int i) {
         // Most classes allow the Elf; every class names the Half-Elf, which must stay. With
         // `distinct` every row's lists differ from every other's (no two rows share a text).
         const QByteArray own = distinct ? "|Race " + QByteArray::number(i) : "|Race " + QByteArray::number(i % 40);
@@ -63,16 +43,8 @@ bool makeWorld(const QString &file, bool distinct)
         const QByteArray ages = (i % 4 == 3 ? "Dwarf=3|Half-Elf=1"
                                             : "Dwarf=3|Elf=" + QByteArray::number(i % 7) + "|Half-Elf=1")
                                 + own + "=" + QByteArray::number(i % 5) + "|";
-        sqlite3_bind_text(ins, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(ins, 2, races.constData(), int(races.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(ins, 3, ages.constData(), int(ages.size()), SQLITE_TRANSIENT);
-        ok = sqlite3_step(ins) == SQLITE_DONE;
-        sqlite3_reset(ins);
-    }
-    sqlite3_finalize(ins);
-    ok = ok && sqlite3_exec(db, "commit", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_close(db);
-    return ok;
+        return bench::ClassLists{races, ages};
+    });
 }
 
 // A digest of every class's two lists, in row order.

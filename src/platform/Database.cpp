@@ -521,7 +521,7 @@ bool Database::endOperation(bool keep)
     if (keep && intact) {
         if (runKept(*m_conn, kRelease) == SQLITE_OK) {
             if (m_journaling && !writes.isEmpty()) {
-                QByteArray records;
+                QByteArray records = writes.size() > 1 ? encodeOperationMark(int(writes.size())) : QByteArray();
                 for (const PendingWrite &w : std::as_const(writes))
                     records += encodeWrite(w.sql, w.params, w.expectRows);
                 m_entries += writes;

@@ -36,6 +36,9 @@ inline QString toQString(const unsigned char *text, int bytes)
 
 // One write as a record of the pending-changes journal (PendingJournal.cpp).
 QByteArray encodeWrite(const QString &sql, const QVariantList &params, int expectRows);
+// The mark before the records of an operation of that many writes: a restore takes them whole
+// or not at all.
+QByteArray encodeOperationMark(int writes);
 
 // The open handle, shared with the record sets so that a record set outliving its connection
 // (or a connection that has been replaced) can do no harm: it sees an empty handle.

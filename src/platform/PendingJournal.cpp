@@ -14,7 +14,10 @@ namespace platform {
 
 // The pending-changes journal: a header (magic, the database's change counter when the journal
 // began) and one record per write: length, checksum, then the statement, its expected row count
-// and its bound values. A record that is cut short or fails its checksum ends the journal.
+// and its bound values. A record that is cut short or fails its checksum ends the journal. The
+// writes of an operation of more than one write follow a mark that counts them: a journal that
+// ends inside them (a program killed while it appended them, a full disk) ends before the mark,
+// so that a restore brings back whole operations only.
 
 const char kJournalMagic[8] = {'W', 'D', '2', '0', 'P', 'E', 'N', 'D'};
 constexpr int kJournalHeader = 12;
@@ -29,6 +32,30 @@ quint64 checksum(const char *data, qint64 size)
         h *= 1099511628211ULL;
     }
     return h;
+}
+
+// Puts the length and checksum of the payload after them into a record's first 12 bytes.
+void seal(QByteArray &record)
+{
+    const qint64 size = record.size() - 12;
+    const quint64 sum = checksum(record.constData() + 12, size);
+    char *head = record.data();
+    for (int i = 0; i < 4; ++i)
+        head[i] = char((quint64(size) >> (8 * i)) & 0xff);
+    for (int i = 0; i < 8; ++i)
+        head[4 + i] = char((sum >> (8 * i)) & 0xff);
+}
+
+// A mark's payload: a null statement text, which no write has, and the count of writes.
+constexpr int kMarkPayload = 8;
+
+bool isOperationMark(const QByteArray &payload, quint32 *writes)
+{
+    if (payload.size() != kMarkPayload || !payload.startsWith(QByteArray(4, char(0xff))))
+        return false;
+    const auto *p = reinterpret_cast<const unsigned char *>(payload.constData()) + 4;
+    *writes = (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+    return true;
 }
 
 } // namespace
@@ -92,13 +119,16 @@ QByteArray encodeWrite(const QString &sql, const QVariantList &params, int expec
             putText(record, p.toString());
         }
     }
-    const qint64 size = record.size() - 12;
-    const quint64 sum = checksum(record.constData() + 12, size);
-    char *head = record.data();
-    for (int i = 0; i < 4; ++i)
-        head[i] = char((quint64(size) >> (8 * i)) & 0xff);
-    for (int i = 0; i < 8; ++i)
-        head[4 + i] = char((sum >> (8 * i)) & 0xff);
+    seal(record);
+    return record;
+}
+
+QByteArray encodeOperationMark(int writes)
+{
+    QByteArray record(12, '\0');
+    putText(record, QString());
+    putBigEndian(record, quint32(writes), 4);
+    seal(record);
     return record;
 }
 
@@ -294,6 +324,8 @@ bool readJournal(const QString &file, quint32 *counter, QVector<QPair<QByteArray
     const auto *h = reinterpret_cast<const unsigned char *>(data.constData()) + sizeof kJournalMagic;
     *counter = (quint32(h[0]) << 24) | (quint32(h[1]) << 16) | (quint32(h[2]) << 8) | quint32(h[3]);
     qint64 pos = kJournalHeader;
+    quint32 owed = 0;             // the writes of the marked operation still to come
+    qsizetype operationStart = 0; // where in records that operation's writes begin
     while (pos + 12 <= data.size()) {
         QDataStream head(data.mid(pos, 12));
         head.setByteOrder(QDataStream::LittleEndian);
@@ -306,8 +338,21 @@ bool readJournal(const QString &file, quint32 *counter, QVector<QPair<QByteArray
         if (checksum(payload.constData(), payload.size()) != sum)
             break; // torn
         pos += 12 + length;
+        quint32 writes = 0;
+        if (isOperationMark(payload, &writes)) {
+            if (owed > 0)
+                break; // a mark inside an operation: not a journal this program wrote
+            owed = writes;
+            operationStart = records->size();
+            continue;
+        }
         records->append({payload, pos});
+        if (owed > 0)
+            --owed;
     }
+    // The journal ends inside an operation: none of its writes are restored.
+    if (owed > 0)
+        records->resize(operationStart);
     return true;
 }
 } // namespace

@@ -2,9 +2,10 @@
 // the world (unless the focused field can undo its own typing), the modified mark follows the
 // history across a save, an editor holding unsaved edits of a record the step changes is asked
 // first, a refused undo says why and leaves everything where it was, and the history window
-// lists the steps and moves the world to the one chosen.
+// lists the steps and moves the world to the one chosen, also through a history of 10,000 steps.
 
 #include "AppFixture.h"
+#include "store/WorldFile.h"
 #include "support/TestSupport.h"
 
 #include "app/Editors.h"
@@ -93,6 +94,7 @@ private slots:
     void unsavedEditsAskedFirst();
     void refusedUndoSaysWhy();
     void historyWindowMovesTheWorld();
+    void historyOfManySteps();
     void mainWindowShowsTheUndo();
     void editorShowsTheUndo();
     void closingEndsTheHistory();
@@ -344,6 +346,56 @@ void TestHistory::historyWindowMovesTheWorld()
     QCOMPARE(read("select group_concat(Name) from Races"), "Elf,Dwarf");
     click(3);
     QCOMPARE(read("select group_concat(Name) from Races"), "Nymph,Dwarf,Gnome");
+    QVERIFY(dialogs.shown.isEmpty());
+}
+
+// 10,000 small stores are 10,000 steps. The history window lists them all; its Home key moves the
+// world back through every one of them to the world as it was opened, its End key forward again
+// to the last, row for row, and the menu, the stack and the window follow.
+void TestHistory::historyOfManySteps()
+{
+    constexpr int kSteps = 10000;
+    FixtureWorld world(kWorld);
+    ScriptedDialogs dialogs;
+    CloseAtEnd closer;
+    winMain *w = open(world);
+    QVERIFY(w);
+    const worldfile::Dump start = worldfile::dump(*Globals::db);
+    for (int i = 1; i <= kSteps; ++i) {
+        const QString race = i % 2 ? "Elf" : "Dwarf";
+        QVERIFY(Globals::world->updateRecord("Races", race, {{"mHeightModifier", QString::number(i) + "d4"}}));
+    }
+    const worldfile::Dump end = worldfile::dump(*Globals::db);
+    QUndoStack *stack = WorldHistory::current()->stack();
+    QCOMPARE(stack->count(), kSteps);
+    QCOMPARE(stack->index(), kSteps);
+
+    auto *window = platform::WindowRegistry::get<winHistory>();
+    window->show();
+    QUndoView *view = window->lstHistory;
+    QCOMPARE(view->model()->rowCount(), kSteps + 1);
+    QCOMPARE(view->currentIndex().row(), kSteps);
+    QCOMPARE(view->model()->index(kSteps, 0).data().toString(), "Update Race Dwarf");
+
+    QTest::keyClick(view, Qt::Key_Home);
+    QCOMPARE(stack->index(), 0);
+    QCOMPARE(worldfile::differences(start, worldfile::dump(*Globals::db)), QStringList());
+    QCOMPARE(view->currentIndex().row(), 0);
+    QVERIFY(!action("EditUndo")->isEnabled());
+    QCOMPARE(action("EditRedo")->text(), "Redo Update Race Elf");
+    QVERIFY(!CarbonDeclares::GetWindowModified(w));
+
+    QTest::keyClick(view, Qt::Key_End);
+    QCOMPARE(stack->index(), kSteps);
+    QCOMPARE(worldfile::differences(end, worldfile::dump(*Globals::db)), QStringList());
+    QCOMPARE(view->currentIndex().row(), kSteps);
+    QCOMPARE(action("EditUndo")->text(), "Undo Update Race Dwarf");
+    QVERIFY(!action("EditRedo")->isEnabled());
+    QVERIFY(CarbonDeclares::GetWindowModified(w));
+    // and one step at a time from there
+    QTest::keyClick(view, Qt::Key_Up);
+    QCOMPARE(stack->index(), kSteps - 1);
+    QCOMPARE(read("select mHeightModifier from Races where Name='Dwarf'"), QString::number(kSteps - 2) + "d4");
     QVERIFY(dialogs.shown.isEmpty());
 }
 

@@ -3,11 +3,13 @@
 // A fixture world in a file, and a dump of every row of a file, for the tests of the world's
 // operations and of its history: the clean fixture world with settings rows, written into a
 // world folder in a temporary directory, and every table's rows by rowid with their values and
-// the types the engine stores them as, so that two states of the file compare row for row.
+// the types the engine stores them as, so that two states of the file compare row for row (or,
+// in a world of many rows, a digest of each row).
 
 #include "WorldFixture.h"
 #include "platform/Database.h"
 
+#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
@@ -138,6 +140,44 @@ inline Dump dump(platform::Database &db)
                 row << rs->value(c);
             rows.insert(rs->value(0).toLongLong(), row);
         }
+    }
+    return d;
+}
+
+// A dump of a world of many rows: each row is one cell, a digest of its values and their engine
+// types, so that two states of the file compare row for row (changedRows) in little memory.
+inline Dump digests(platform::Database &db)
+{
+    using Type = platform::RowCells::Type;
+    Dump d;
+    QStringList tables;
+    for (auto rs = db.SQLSelect(QStringLiteral("select name from sqlite_master where type='table' "
+                                               "and substr(name, 1, 7) <> 'sqlite_' order by name"));
+         !rs->isEOF(); rs->MoveNext())
+        tables << rs->value(0);
+    for (const QString &table : std::as_const(tables)) {
+        const QStringList columns = db.columns(table);
+        d.columns.insert(table, columns);
+        QMap<qint64, QStringList> &rows = d.rows[table];
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        db.ReadRows("select rowid, * from " + platform::Database::quoteIdentifier(table),
+                    [&](const platform::RowCells &row) {
+                        hash.reset();
+                        for (int c = 1; c <= columns.size(); ++c) {
+                            // each value with its type and length, read as the type it is stored as
+                            const Type type = row.type(c);
+                            QByteArray bytes;
+                            if (type == Type::Integer)
+                                bytes = QByteArray::number(row.integer(c));
+                            else if (type == Type::Real)
+                                bytes = QByteArray::number(row.real(c), 'g', 17);
+                            else if (type != Type::Null)
+                                bytes = (type == Type::Blob ? row.blob(c) : row.utf8(c)).toByteArray();
+                            hash.addData(QByteArray::number(int(type)) + ':' + QByteArray::number(bytes.size()) + ':');
+                            hash.addData(bytes);
+                        }
+                        rows.insert(row.integer(0), {QString::fromLatin1(hash.result().toHex())});
+                    });
     }
     return d;
 }

@@ -6,6 +6,10 @@
 // recovery journal holds whole. An undo on a world that cannot be written, or of a step whose
 // rows were changed since by something outside the history, is refused, names the record, and
 // writes nothing.
+//
+// Bad input: a step that changed 100,000 rows is undone and redone row for row; a program killed
+// with SIGKILL in the middle of an undo leaves a recovery journal that gives back the world as it
+// was before the undo or after it, never a part of it.
 
 #include "WorldFile.h"
 #include "store/World.h"
@@ -13,9 +17,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <csignal>
 #include <functional>
 
+#include <poll.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -46,7 +53,74 @@ int inChild(const std::function<int()> &work)
 const char *const kTypedArmor = "INSERT INTO Armor (rowid, Name, Category, Cost, Weight, coinType) "
                                 "VALUES (7, 'Chain', 'Heavy', x'00ff', NULL, '');";
 
+// Classes 1 to count, each allowing the Elf and a race of its own and giving the Elf an age
+// modifier, so that a rename or a removal of the Elf rewrites every one of them.
+QString manyClasses(int count)
+{
+    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                          "INSERT INTO Classes (Name, races, ageModifier, classSkills) "
+                          "SELECT 'Class ' || i, 'Dwarf|Elf|Race ' || i || '|', 'Elf=' || (i % 7) || '|', 'Climb|' "
+                          "FROM n;")
+        .arg(count);
+}
+
+qint64 fileSize(const QString &file)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+bool writeDump(const QString &file, const Dump &d)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QDataStream out(&f);
+    out << d;
+    return f.flush();
+}
+
+// How the child of killedInTheMiddleOfAnUndo is stopped.
+enum class Kill {
+    AsUndoBegins,   // as soon as it says the undo begins
+    AsJournalGrows, // as soon as the recovery journal grows past its size before the undo
+    WhenUndone,     // once the undo is done
+    JournalCutShort // the undo's journal writes fail past a file-size limit; killed once it is done
+};
+
+// The child: renames the Elf, carried into every class, without a save; writes the world as
+// the rename left it to dumpFile; then says 'u' on tell and undoes the rename, says 'd' (done)
+// or 'f' (refused) and waits to be killed.
+int undoChild(const QString &file, const QString &dumpFile, int tell, Kill how)
+{
+    World world;
+    if (!world.database().Connect(file))
+        return 2;
+    const Outcome renamed = world.updateRecord("Races", "Elf", {{"Name", "Sylph"}});
+    if (!renamed)
+        return 3;
+    if (!writeDump(dumpFile, digests(world.database())))
+        return 4;
+    if (how == Kill::JournalCutShort) {
+        // The journal may grow by a little: the undo's first writes fit, the others fail as
+        // on a full disk (the signal the limit sends is ignored, so that the write fails).
+        const qint64 size = fileSize(platform::Database::journalFile(file));
+        const rlimit limit{rlim_t(size + 100000), rlim_t(size + 100000)};
+        if (size < 0 || ::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 5;
+    }
+    if (::write(tell, "u", 1) != 1)
+        return 6;
+    const Outcome undone = world.undoStep(renamed.changes);
+    if (::write(tell, undone ? "d" : "f", 1) != 1)
+        return 6;
+    for (;;)
+        ::pause();
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Kill)
 
 class TestWorldHistory : public QObject
 {
@@ -58,6 +132,10 @@ private Q_SLOTS:
     void refusedAfterAnOutsideChange_data();
     void refusedAfterAnOutsideChange();
     void refusedOnAReadOnlyWorld();
+    void stepOfManyRows_data();
+    void stepOfManyRows();
+    void killedInTheMiddleOfAnUndo_data();
+    void killedInTheMiddleOfAnUndo();
 };
 
 void TestWorldHistory::undoAndRedoRestoreEveryRow_data()
@@ -278,6 +356,131 @@ void TestWorldHistory::refusedOnAReadOnlyWorld()
     QCOMPARE(code, 0);
     QCOMPARE(contents(fixture.file()), bytes);
     QVERIFY(!QFileInfo::exists(fixture.journal()));
+}
+
+void TestWorldHistory::stepOfManyRows_data()
+{
+    QTest::addColumn<WorldOperation>("operation");
+    QTest::addColumn<QString>("label");
+
+    QTest::newRow("a rename carried into 100,000 classes")
+        << WorldOperation([](World &w) { return w.updateRecord("Races", "Elf", {{"Name", "Sylph"}}); })
+        << "Rename Elf to Sylph";
+    QTest::newRow("every row of a world of 100,000 classes deleted")
+        << WorldOperation([](World &w) { return w.emptyTables(); }) << "Empty World";
+}
+
+// A step of more than 100,000 rows (a world built with SQL): undone, every row is as it was
+// before, by rowid (rows rewritten, or deleted rows added back); redone, as the step left it.
+void TestWorldHistory::stepOfManyRows()
+{
+    QFETCH(WorldOperation, operation);
+    QFETCH(QString, label);
+
+    Fixture fixture(manyClasses(100000));
+    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+    World world;
+    QVERIFY(world.database().Connect(fixture.file()));
+    const Dump start = digests(world.database());
+    const Outcome done = operation(world);
+    QVERIFY2(done.done, qPrintable(done.message));
+    QCOMPARE(done.changes.label, label);
+    QVERIFY(done.changes.rows.size() > 100000);
+    const Dump end = digests(world.database());
+    QCOMPARE(changedRows(start, end).size(), done.changes.rows.size());
+
+    const Outcome undone = world.undoStep(done.changes);
+    QVERIFY2(undone.done, qPrintable(undone.message + " / " + world.database().lastError()));
+    QCOMPARE(undone.changes.rows.size(), done.changes.rows.size());
+    QCOMPARE(changedRows(start, digests(world.database())), QStringList());
+    const Outcome redone = world.redoStep(done.changes);
+    QVERIFY2(redone.done, qPrintable(redone.message + " / " + world.database().lastError()));
+    QCOMPARE(changedRows(end, digests(world.database())), QStringList());
+}
+
+void TestWorldHistory::killedInTheMiddleOfAnUndo_data()
+{
+    QTest::addColumn<Kill>("how");
+    QTest::addColumn<bool>("undone"); // only the world after the undo may come back
+
+    QTest::newRow("as the undo begins") << Kill::AsUndoBegins << false;
+    QTest::newRow("as the undo's writes reach the recovery journal") << Kill::AsJournalGrows << false;
+    QTest::newRow("once the undo is done") << Kill::WhenUndone << true;
+    QTest::newRow("the undo's journal writes cut short by a file-size limit") << Kill::JournalCutShort << false;
+}
+
+// A child process renames the Elf, carried into 20,000 classes, and undoes the rename; it is
+// killed with SIGKILL at some moment of the undo. Opened again as the program opens a world on
+// start, with the recovery journal restored, the world is as the rename left it or as the undo
+// left it, row for row, and nothing in between.
+void TestWorldHistory::killedInTheMiddleOfAnUndo()
+{
+    QFETCH(Kill, how);
+    QFETCH(bool, undone);
+
+    Fixture fixture(manyClasses(20000));
+    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+    Dump start;
+    {
+        World world;
+        QVERIFY(world.database().Connect(fixture.file()));
+        start = digests(world.database());
+        world.database().Close();
+    }
+    const QString dumpFile = fixture.path("renamed.dump");
+    const QString journal = fixture.journal();
+    int pipeEnds[2];
+    QVERIFY(::pipe(pipeEnds) == 0);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipeEnds[0]);
+        ::_exit(undoChild(fixture.file(), dumpFile, pipeEnds[1], how));
+    }
+    ::close(pipeEnds[1]);
+    char said = 0;
+    const bool began = ::read(pipeEnds[0], &said, 1) == 1 && said == 'u';
+    if (began && how == Kill::AsJournalGrows) {
+        // Watched without a pause, so that the kill comes while the journal is being written.
+        const qint64 before = fileSize(journal);
+        pollfd done{pipeEnds[0], POLLIN, 0};
+        while (fileSize(journal) <= before && ::poll(&done, 1, 0) == 0) {
+        }
+    } else if (began && (how == Kill::WhenUndone || how == Kill::JournalCutShort)) {
+        if (::read(pipeEnds[0], &said, 1) != 1)
+            said = 0;
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(pipeEnds[0]);
+    QVERIFY2(began, qPrintable(QStringLiteral("the child ended with %1").arg(WEXITSTATUS(status))));
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    if (how == Kill::WhenUndone || how == Kill::JournalCutShort)
+        QCOMPARE(said, 'd');
+
+    Dump renamed;
+    QFile f(dumpFile);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QDataStream in(&f);
+    in >> renamed;
+    QCOMPARE(in.status(), QDataStream::Ok);
+    // the classes, the race, and the fixture's class, deity and language
+    QCOMPARE(changedRows(start, renamed).size(), 20000 + 4);
+
+    World world;
+    QVERIFY(world.database().Connect(fixture.file()));
+    QVERIFY(world.database().hasRecoverableChanges());
+    QVERIFY(world.restoreRecovered());
+    const Dump restored = digests(world.database());
+    const QStringList fromStart = changedRows(start, restored);
+    const QStringList fromRenamed = changedRows(renamed, restored);
+    QVERIFY2(fromStart.isEmpty() || (!undone && fromRenamed.isEmpty()),
+             qPrintable(
+                 QStringLiteral("%1 rows differ from the world the undo leaves, %2 from the world before the undo")
+                     .arg(fromStart.size())
+                     .arg(fromRenamed.size())));
 }
 
 QTEST_GUILESS_MAIN(TestWorldHistory)

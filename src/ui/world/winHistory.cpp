@@ -15,6 +15,9 @@ winHistory::winHistory(QWidget *parent)
     lstHistory = new QUndoView(this);
     lstHistory->setObjectName(QStringLiteral("lstHistory"));
     lstHistory->setEmptyLabel(QStringLiteral("Opened"));
+    // Every step moves the stack, which lays the list out anew: with rows of one height, that
+    // does not ask for the size of each of the thousands of rows a long history has.
+    lstHistory->setUniformItemSizes(true);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lstHistory);
     resize(320, 420);
