@@ -100,6 +100,8 @@ private Q_SLOTS:
     void neverWritesIntoAWorld();
     void differences_data();
     void differences();
+    void damagedWorld_data();
+    void damagedWorld();
     void differentSchemas();
     void commandLine();
     void gitDiff();
@@ -337,6 +339,10 @@ void TestWorldText::differences_data()
         << "Races: changed Elf\n    create:\n        +<MISC NAME=\"Poise\" VAR=poise>\n";
     QTest::newRow("letter case of a name") << "UPDATE Skills SET Name='CLIMB' WHERE Name='Climb';"
                                            << "Skills: changed CLIMB\n    Name: \"Climb\" → \"CLIMB\"\n";
+    QTest::newRow("letter case beyond ASCII") << "UPDATE Weapons SET Name='\u017Fword' WHERE Name='Sword';"
+                                              << "Weapons: changed \u017Fword\n    Name: \"Sword\" → \"\u017Fword\"\n";
+    QTest::newRow("a name twice in one world") << "INSERT INTO Races (Name) VALUES ('ELF');"
+                                               << "Races: added ELF\n";
     QTest::newRow("storage type") << "UPDATE Abilities SET Position='first' WHERE Name='Strength';"
                                   << "Abilities: changed Strength\n    Position: 1 → \"first\"\n";
     QTest::newRow("null and empty") << "UPDATE Languages SET Races=NULL WHERE Name='Common';"
@@ -365,6 +371,42 @@ void TestWorldText::differences()
     QVERIFY2(WorldDiff::compareWorlds(a.folder(), b.file(), &changes, &error), qPrintable(error));
     QCOMPARE(WorldDiff::reportText(changes), report);
     QCOMPARE(changes.isEmpty(), report.isEmpty());
+}
+
+// A damaged world is refused with the engine's finding, whether its pages are damaged or the
+// file was cut short, and nothing is compared or dumped.
+void TestWorldText::damagedWorld_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("damaged page") << "page";
+    QTest::newRow("cut short") << "cut";
+}
+
+void TestWorldText::damagedWorld()
+{
+    QFETCH(QString, damage);
+    FixtureWorld a(worldfixture::cleanWorld());
+    FixtureWorld b(worldfixture::cleanWorld(), true, "Second");
+    QVERIFY(a.isValid() && b.isValid());
+    QFile f(b.file());
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const qint64 pages = f.size() / 4096;
+    QVERIFY(pages > 4);
+    if (damage == QLatin1String("page"))
+        QVERIFY(f.seek(4096 * (pages / 2) + 8) && f.write(QByteArray(2000, '\xff')) == 2000);
+    else
+        QVERIFY(f.resize(4096 * (pages / 2)));
+    f.close();
+    QVector<WorldDiff::RecordChange> changes;
+    QString error;
+    QVERIFY(!WorldDiff::compareWorlds(a.folder(), b.folder(), &changes, &error));
+    QVERIFY2(error.startsWith("the world database " + QDir::toNativeSeparators(b.file()) + " could not be read: "),
+             qPrintable(error));
+    QVERIFY(changes.isEmpty());
+    QByteArray text;
+    error.clear();
+    QVERIFY(!WorldText::dumpWorld(b.file(), &text, &error));
+    QVERIFY2(error.contains("could not be read"), qPrintable(error));
 }
 
 void TestWorldText::differentSchemas()
