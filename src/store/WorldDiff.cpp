@@ -281,14 +281,9 @@ bool compare(const WorldText::Contents &a, const WorldText::Contents &b, QVector
 
 bool compareWorlds(const QString &a, const QString &b, QVector<RecordChange> *changes, QString *error)
 {
-    WorldText::Contents contents[2];
-    const QString paths[2] = {a, b};
-    for (int i = 0; i < 2; ++i) {
-        platform::Database db;
-        if (!WorldText::openForReading(paths[i], db, error) || !WorldText::read(db, &contents[i], error, false))
-            return false;
-    }
-    return compare(contents[0], contents[1], changes, error);
+    WorldText::Contents first, second;
+    return WorldText::readWorld(a, &first, error, false) && WorldText::readWorld(b, &second, error, false)
+           && compare(first, second, changes, error);
 }
 
 QString reportText(const QVector<RecordChange> &changes)

@@ -450,15 +450,16 @@ QByteArray tableText(const Table &table)
     return out;
 }
 
-bool exportWorld(const QString &path, const QString &folder, QString *error)
+bool readWorld(const QString &path, Contents *contents, QString *error, bool sorted)
 {
     platform::Database db;
-    if (!openForReading(path, db, error))
-        return false;
+    return openForReading(path, db, error) && read(db, contents, error, sorted);
+}
+
+bool exportWorld(const QString &path, const QString &folder, QString *error)
+{
     Contents contents;
-    const bool ok = read(db, &contents, error);
-    db.Close();
-    if (!ok)
+    if (!readWorld(path, &contents, error))
         return false;
     if (!QDir().mkpath(folder)) {
         *error = QStringLiteral("the folder %1 could not be made").arg(QDir::toNativeSeparators(folder));
@@ -478,13 +479,8 @@ bool exportWorld(const QString &path, const QString &folder, QString *error)
 
 bool dumpWorld(const QString &path, QByteArray *text, QString *error)
 {
-    platform::Database db;
-    if (!openForReading(path, db, error))
-        return false;
     Contents contents;
-    const bool ok = read(db, &contents, error);
-    db.Close();
-    if (!ok)
+    if (!readWorld(path, &contents, error))
         return false;
     text->clear();
     for (const Table &table : std::as_const(contents.tables))

@@ -125,6 +125,8 @@ bool openForReading(const QString &path, platform::Database &db, QString *error)
 // a comparison, which matches records by name and needs no order). False with the reason (a
 // text that is not UTF-8 cannot be written as text).
 bool read(platform::Database &db, Contents *contents, QString *error, bool sorted = true);
+// openForReading and read of the world at path (folder or file), closed again before it returns.
+bool readWorld(const QString &path, Contents *contents, QString *error, bool sorted = true);
 
 // The file holding a table's text.
 QString fileName(const QString &table);
