@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using testsupport::FixtureWorld;
 
 namespace {
@@ -49,6 +51,19 @@ INSERT INTO Races (Name, favoredClass, "create") VALUES ('Dwarf', char(13), 'Ün
 INSERT INTO Races (Name, favoredClass) VALUES ('zed', '007');
 INSERT INTO Races (Name, favoredClass) VALUES (NULL, '0x10');
 INSERT INTO Races (Name, favoredClass) VALUES ('', '1e3');
+)SQL");
+}
+
+// A world whose Spells.json is over 50 MB: 20,000 spells, each with a text of 60 lines (written
+// as an array of lines) and a few escapes and non-ASCII letters.
+QString largeWorld()
+{
+    return QStringLiteral(R"SQL(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)
+INSERT INTO Spells (Name, Range, Damage, Duration, Types, Schools, Domains)
+SELECT 'Spell ' || i, 'Close "25 ft."', replace(hex(zeroblob(60)), '00', 'Damage line of spell ' || i || ' ' || char(10)),
+       'Ünïcødé' || char(9) || i, 'Arcane|', 'Evocation|', ''
+FROM n;
 )SQL");
 }
 
@@ -113,6 +128,7 @@ void TestWorldText::roundTrip_data()
     QTest::newRow("VeDoriz") << QStringLiteral(WENDREL_BINARY_DIR "/worlds/VeDoriz.wkdb");
     QTest::newRow("Northreach") << QStringLiteral(WENDREL_BINARY_DIR "/worlds/Northreach.wkdb");
     QTest::newRow("awkward values") << QString();
+    QTest::newRow("a file of 50 MB") << QStringLiteral("large");
 }
 
 // Export, import, export again: the same files byte for byte, and the same cells in the world.
@@ -123,6 +139,12 @@ void TestWorldText::roundTrip()
     QVERIFY2(awkward.isValid(), qPrintable(awkward.error()));
     if (source.isEmpty())
         source = awkward.file();
+    std::unique_ptr<FixtureWorld> large;
+    if (source == QLatin1String("large")) {
+        large = std::make_unique<FixtureWorld>(largeWorld(), true, "Large");
+        QVERIFY2(large->isValid(), qPrintable(large->error()));
+        source = large->file();
+    }
     FixtureWorld empty;
     QTemporaryDir dir;
     QString error;
@@ -132,6 +154,8 @@ void TestWorldText::roundTrip()
     QVERIFY2(WorldText::exportWorld(dir.filePath("Imported"), dir.filePath("second"), &error), qPrintable(error));
     const auto first = filesIn(dir.filePath("first"));
     QCOMPARE(first.size(), 17);
+    if (large)
+        QVERIFY(first.value("Spells.json").size() > 50 * 1024 * 1024);
     QCOMPARE(filesIn(dir.filePath("second")), first);
     // Nothing but the world is left in the new folder.
     QCOMPARE(QDir(dir.filePath("Imported")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
