@@ -178,7 +178,8 @@ int main(int argc, char **argv)
         openBoth = std::min(openBoth, timed(
                                           [&] {
                                               platform::Database a, b;
-                                              return a.ConnectReadOnly(world) && b.ConnectReadOnly(changed);
+                                              return a.ConnectReadOnly(world, platform::Database::Reading::Scan)
+                                                     && b.ConnectReadOnly(changed, platform::Database::Reading::Scan);
                                           },
                                           &ok));
         if (run == 0) {

@@ -6,6 +6,8 @@
 //                              database file PATH) and exits 1 when it finds problems
 //   wendrel-d20 --export WORLD DIR, --import DIR NEWWORLD, --dump WORLD, --diff A B
 //                              the world as text, and two worlds compared (WorldTextCommands.cpp)
+//   wendrel-d20 --import-csv WORLD TABLE FILE [--yes], --export-csv WORLD TABLE FILE
+//                              a table from and to comma-separated values (CsvCommand.h)
 //   wendrel-d20 --help         prints the usage
 //   wendrel-d20 --version      prints the name and version
 //

@@ -71,7 +71,7 @@ QString Database::quoteIdentifier(const QString &name)
     return '"' + q + '"';
 }
 
-bool Database::openFile(const QString &file, bool readOnly)
+bool Database::openFile(const QString &file, bool readOnly, Reading reading)
 {
     const QFileInfo info(file);
     if (!info.exists() || !info.isFile()) {
@@ -87,7 +87,11 @@ bool Database::openFile(const QString &file, bool readOnly)
     }
     auto conn = std::make_shared<Connection>();
     const QByteArray path = QFile::encodeName(info.absoluteFilePath());
-    const int rc = sqlite3_open_v2(path.constData(), &conn->db, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
+    // A scan runs on the one thread that opened it: its calls need no lock of the engine's own.
+    const bool scan = readOnly && reading == Reading::Scan;
+    const int rc = sqlite3_open_v2(path.constData(), &conn->db,
+                                   (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE)
+                                       | (scan ? SQLITE_OPEN_NOMUTEX : 0),
                                    nullptr);
     if (rc != SQLITE_OK) {
         m_lastError = conn->db ? QString::fromUtf8(sqlite3_errmsg(conn->db)) : QStringLiteral("cannot open");
@@ -104,6 +108,11 @@ bool Database::openFile(const QString &file, bool readOnly)
         sqlite3_free(err);
         return false;
     }
+    // A scan maps the file rather than copying every page it reads into the cache. The engine
+    // maps no more than the file holds and reads anything past it as usual.
+    if (scan)
+        sqlite3_exec(conn->db, ("PRAGMA mmap_size=" + QByteArray::number(info.size())).constData(), nullptr, nullptr,
+                     nullptr);
     conn->owner = this;
     m_conn = conn;
     m_file = info.absoluteFilePath();
@@ -136,9 +145,9 @@ bool Database::quickCheck()
     return false;
 }
 
-bool Database::openChecked(const QString &file, bool readOnly)
+bool Database::openChecked(const QString &file, bool readOnly, Reading reading)
 {
-    if (!openFile(file, readOnly)) {
+    if (!openFile(file, readOnly, reading)) {
         if (m_lastErrorCode == SQLITE_READONLY_ROLLBACK) {
             // A program stopped in the middle of a save: its rollback journal is waiting beside
             // the file, and only a connection that may write can put the file back.
@@ -216,13 +225,13 @@ bool Database::Connect(const QString &file)
     return true;
 }
 
-bool Database::ConnectReadOnly(const QString &file)
+bool Database::ConnectReadOnly(const QString &file, Reading reading)
 {
     Close();
     m_lastError.clear();
     m_lastErrorCode = 0;
     m_problem = OpenProblem::None;
-    if (!openChecked(file, true))
+    if (!openChecked(file, true, reading))
         return false;
     m_problem = OpenProblem::ReadOnly;
     return true;

@@ -142,8 +142,12 @@ public:
     bool isReadOnly() const { return m_problem == OpenProblem::ReadOnly; }
 
     // Opens a world file for reading only (no lock, no journal); false when it does not open or
-    // fails the quick check, with the reason in lastError.
-    bool ConnectReadOnly(const QString &file);
+    // fails the quick check, with the reason in lastError. Scan is for a reader that goes
+    // through the whole file (the quick check, then every row) on the thread that opened it, and
+    // closes it soon: the file is mapped into memory rather than copied page by page into the
+    // engine's cache, and the connection takes no lock of its own on each call.
+    enum class Reading { Cached, Scan };
+    bool ConnectReadOnly(const QString &file, Reading reading = Reading::Cached);
     // Copies a world file that is not open through the engine's backup, after it passed the
     // quick check. A failed copy is removed. Gives false with the reason in *error.
     static bool CopyWorld(const QString &source, const QString &target, QString *error);
@@ -250,9 +254,9 @@ private:
     void noteFailedWrite(const QString &sql, const QString &key = QString());
     void forgetFailures(const QString &key);
     bool begin();
-    bool openFile(const QString &file, bool readOnly);
+    bool openFile(const QString &file, bool readOnly, Reading reading = Reading::Cached);
     // openFile and the quick check; sets m_problem when either fails.
-    bool openChecked(const QString &file, bool readOnly);
+    bool openChecked(const QString &file, bool readOnly, Reading reading = Reading::Cached);
     bool quickCheck();
     void installCaseRule();
     // The engine rolled the transaction back by itself: begin anew and replay the journal.

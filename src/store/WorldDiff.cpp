@@ -136,27 +136,23 @@ FieldChange fieldChange(const QString &table, const QString &column, const QVari
 // identity in one world is told apart by its place.
 QByteArray identity(const WorldText::Table &table, const WorldText::Record &row)
 {
-    const int column = table.nameColumn >= 0 ? table.nameColumn : 0;
-    QByteArray out;
-    int c = 0;
-    row.forEach([&](WorldText::Record::Type type, QByteArrayView bytes) {
-        if (c++ != column)
-            return;
-        bool ascii = true;
-        for (const char ch : bytes) {
-            if (ch & 0x80) {
-                ascii = false;
-                break;
-            }
+    WorldText::Record::Type type;
+    const QByteArrayView bytes = row.cell(table.nameColumn >= 0 ? table.nameColumn : 0, &type);
+    const char tag = char('0' + int(type));
+    const bool text = type == WorldText::Record::Text;
+    for (const char ch : bytes) {
+        if (text && (ch & 0x80)) {
+            QByteArray folded = QString::fromUtf8(bytes).toCaseFolded().toUtf8();
+            folded.prepend(tag);
+            return folded;
         }
-        if (type != WorldText::Record::Text)
-            out = bytes.toByteArray();
-        else if (ascii)
-            out = bytes.toByteArray().toLower();
-        else
-            out = QString::fromUtf8(bytes).toCaseFolded().toUtf8();
-        out.prepend(char('0' + int(type)));
-    });
+    }
+    // One allocation per key: a world's every record has one.
+    QByteArray out(bytes.size() + 1, Qt::Uninitialized);
+    char *p = out.data();
+    *p++ = tag;
+    for (const char ch : bytes)
+        *p++ = text && ch >= 'A' && ch <= 'Z' ? char(ch + ('a' - 'A')) : ch;
     return out;
 }
 
@@ -166,30 +162,33 @@ QString nameOf(const WorldText::Table &table, const WorldText::Record &row)
     return v.typeId() == QMetaType::QString ? v.toString() : shown(v);
 }
 
-QVector<QByteArray> keys(const WorldText::Table &table)
+// The keys of a table's records in row order, and in *index each key's row.
+QVector<QByteArray> keys(const WorldText::Table &table, QHash<QByteArray, int> *index)
 {
     QVector<QByteArray> out;
     out.reserve(table.rows.size());
-    QHash<QByteArray, int> seen;
-    for (const WorldText::Record &row : table.rows) {
-        const QByteArray id = identity(table, row);
-        const int n = seen[id]++;
-        out << (n == 0 ? id : id + '\x1f' + QByteArray::number(n));
+    index->reserve(table.rows.size());
+    QHash<QByteArray, int> repeats; // the identities met more than once, and how often again
+    for (int r = 0; r < table.rows.size(); ++r) {
+        QByteArray id = identity(table, table.rows[r]);
+        auto at = index->find(id);
+        if (at != index->end()) {
+            id += '\x1f' + QByteArray::number(++repeats[id]);
+            at = index->find(id);
+        }
+        if (at != index->end())
+            *at = r;
+        else
+            index->insert(id, r);
+        out << id;
     }
     return out;
 }
 
 void compareTables(const WorldText::Table &a, const WorldText::Table &b, QVector<RecordChange> *changes)
 {
-    const QVector<QByteArray> keysA = keys(a), keysB = keys(b);
-    QHash<QByteArray, int> inB;
-    inB.reserve(keysB.size());
-    for (int i = 0; i < keysB.size(); ++i)
-        inB.insert(keysB[i], i);
-    QHash<QByteArray, int> inA;
-    inA.reserve(keysA.size());
-    for (int i = 0; i < keysA.size(); ++i)
-        inA.insert(keysA[i], i);
+    QHash<QByteArray, int> inA, inB;
+    const QVector<QByteArray> keysA = keys(a, &inA), keysB = keys(b, &inB);
 
     struct Entry
     {
@@ -282,14 +281,9 @@ bool compare(const WorldText::Contents &a, const WorldText::Contents &b, QVector
 
 bool compareWorlds(const QString &a, const QString &b, QVector<RecordChange> *changes, QString *error)
 {
-    WorldText::Contents contents[2];
-    const QString paths[2] = {a, b};
-    for (int i = 0; i < 2; ++i) {
-        platform::Database db;
-        if (!WorldText::openForReading(paths[i], db, error) || !WorldText::read(db, &contents[i], error, false))
-            return false;
-    }
-    return compare(contents[0], contents[1], changes, error);
+    WorldText::Contents first, second;
+    return WorldText::readWorld(a, &first, error, false) && WorldText::readWorld(b, &second, error, false)
+           && compare(first, second, changes, error);
 }
 
 QString reportText(const QVector<RecordChange> &changes)

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace WorldText {
 
@@ -19,8 +20,17 @@ const QString kName = QStringLiteral("Name");
 
 bool isAscii(QByteArrayView bytes)
 {
-    for (const char c : bytes) {
-        if (c & 0x80)
+    // Eight bytes at a time: every text of a world passes here when it is read.
+    const char *p = bytes.data();
+    const char *end = p + bytes.size();
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; p < end; ++p) {
+        if (*p & 0x80)
             return false;
     }
     return true;
@@ -212,6 +222,44 @@ void Record::addBytes(Type type, QByteArrayView bytes)
         std::memcpy(p + 5, bytes.data(), size_t(bytes.size()));
 }
 
+Record Record::fromCells(const Cell *cells, qsizetype count)
+{
+    qsizetype size = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const Type type = cells[i].type;
+        size += 1 + (type == Text || type == Blob ? 4 : 0) + cells[i].bytes.size();
+    }
+    Record record;
+    record.m_data = QByteArray(size, Qt::Uninitialized);
+    char *p = record.m_data.data();
+    for (qsizetype i = 0; i < count; ++i) {
+        const Cell &cell = cells[i];
+        *p++ = char(cell.type);
+        if (cell.type == Text || cell.type == Blob) {
+            const quint32 length = quint32(cell.bytes.size());
+            std::memcpy(p, &length, 4);
+            p += 4;
+        }
+        if (!cell.bytes.isEmpty())
+            std::memcpy(p, cell.bytes.data(), size_t(cell.bytes.size()));
+        p += cell.bytes.size();
+    }
+    return record;
+}
+
+QByteArrayView Record::cell(int column, Type *type) const
+{
+    const char *p = m_data.constData(), *end = p + m_data.size();
+    QByteArrayView bytes;
+    for (int c = 0; p < end; ++c) {
+        p = next(p, type, &bytes);
+        if (c == column)
+            return bytes;
+    }
+    *type = Missing;
+    return QByteArrayView();
+}
+
 namespace {
 
 QVariant cellValue(Record::Type type, QByteArrayView bytes)
@@ -270,7 +318,8 @@ bool openForReading(const QString &path, platform::Database &db, QString *error)
         *error = QStringLiteral("%1 is not a world: it holds no Database.wkdb").arg(QDir::toNativeSeparators(path));
         return false;
     }
-    if (!db.ConnectReadOnly(file)) {
+    // Read through once (the quick check, then every row) and closed.
+    if (!db.ConnectReadOnly(file, platform::Database::Reading::Scan)) {
         *error = QStringLiteral("the world database %1 could not be read: %2")
                      .arg(QDir::toNativeSeparators(file), db.lastError());
         return false;
@@ -319,18 +368,29 @@ bool read(platform::Database &db, Contents *contents, QString *error, bool sorte
         sql += QStringLiteral("rowid");
         const int count = int(table.columns.size());
         QString bad;
+        // The cells of a row are gathered first (the engine's bytes stay valid until the next
+        // row), then the record is made at once.
+        std::vector<Record::Cell> row(size_t(count), Record::Cell{Record::Null, {}});
+        std::vector<char> numbers(size_t(count) * 8);
         const bool ok = db.ReadRows(sql, [&](const platform::RowCells &cells) {
-            Record row;
             for (int c = 0; c < count; ++c) {
+                Record::Cell &cell = row[size_t(c)];
+                char *number = numbers.data() + 8 * c;
                 switch (cells.type(c)) {
-                case platform::RowCells::Type::Integer:
-                    row.addInteger(cells.integer(c));
+                case platform::RowCells::Type::Integer: {
+                    const qint64 n = cells.integer(c);
+                    std::memcpy(number, &n, 8);
+                    cell = {Record::Integer, QByteArrayView(number, 8)};
                     break;
-                case platform::RowCells::Type::Real:
-                    row.addReal(cells.real(c));
+                }
+                case platform::RowCells::Type::Real: {
+                    const double d = cells.real(c);
+                    std::memcpy(number, &d, 8);
+                    cell = {Record::Real, QByteArrayView(number, 8)};
                     break;
+                }
                 case platform::RowCells::Type::Blob:
-                    row.addBlob(cells.blob(c));
+                    cell = {Record::Blob, cells.blob(c)};
                     break;
                 case platform::RowCells::Type::Text: {
                     const QByteArrayView bytes = cells.utf8(c);
@@ -338,14 +398,14 @@ bool read(platform::Database &db, Contents *contents, QString *error, bool sorte
                         bad = QStringLiteral("the column %1 of a record of %2 holds text that is not UTF-8 and "
                                              "cannot be written as text")
                                   .arg(table.columns[c], name);
-                    row.addText(bytes);
+                    cell = {Record::Text, bytes};
                     break;
                 }
                 default:
-                    row.addNull();
+                    cell = {Record::Null, {}};
                 }
             }
-            table.rows << row;
+            table.rows.append(Record::fromCells(row.data(), count));
         });
         if (!ok) {
             *error = QStringLiteral("the table %1 could not be read: %2").arg(name, db.lastError());
@@ -390,15 +450,16 @@ QByteArray tableText(const Table &table)
     return out;
 }
 
-bool exportWorld(const QString &path, const QString &folder, QString *error)
+bool readWorld(const QString &path, Contents *contents, QString *error, bool sorted)
 {
     platform::Database db;
-    if (!openForReading(path, db, error))
-        return false;
+    return openForReading(path, db, error) && read(db, contents, error, sorted);
+}
+
+bool exportWorld(const QString &path, const QString &folder, QString *error)
+{
     Contents contents;
-    const bool ok = read(db, &contents, error);
-    db.Close();
-    if (!ok)
+    if (!readWorld(path, &contents, error))
         return false;
     if (!QDir().mkpath(folder)) {
         *error = QStringLiteral("the folder %1 could not be made").arg(QDir::toNativeSeparators(folder));
@@ -418,13 +479,8 @@ bool exportWorld(const QString &path, const QString &folder, QString *error)
 
 bool dumpWorld(const QString &path, QByteArray *text, QString *error)
 {
-    platform::Database db;
-    if (!openForReading(path, db, error))
-        return false;
     Contents contents;
-    const bool ok = read(db, &contents, error);
-    db.Close();
-    if (!ok)
+    if (!readWorld(path, &contents, error))
         return false;
     text->clear();
     for (const Table &table : std::as_const(contents.tables))

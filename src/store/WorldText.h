@@ -47,27 +47,30 @@ public:
     void addText(QByteArrayView utf8) { addBytes(Text, utf8); }
     void addBlob(QByteArrayView bytes) { addBytes(Blob, bytes); }
 
+    // A record made from all its cells at once, in one allocation: records are read by the
+    // hundred thousand. An integer's or real's bytes are its 8 bytes in memory order.
+    struct Cell
+    {
+        Type type;
+        QByteArrayView bytes;
+    };
+    static Record fromCells(const Cell *cells, qsizetype count);
+
     // Hands each cell to visit(type, bytes) in column order; an integer's or real's bytes are its
     // 8 bytes in memory order.
     template<class Visit>
     void forEach(Visit visit) const
     {
         const char *p = m_data.constData(), *end = p + m_data.size();
+        Type type;
+        QByteArrayView bytes;
         while (p < end) {
-            const Type type = Type(*p++);
-            qsizetype n = 0;
-            if (type == Integer || type == Real) {
-                n = 8;
-            } else if (type == Text || type == Blob) {
-                quint32 length;
-                std::memcpy(&length, p, 4);
-                p += 4;
-                n = length;
-            }
-            visit(type, QByteArrayView(p, n));
-            p += n;
+            p = next(p, &type, &bytes);
+            visit(type, bytes);
         }
     }
+    // One cell's type and bytes, as forEach hands them; Missing and no bytes past the last cell.
+    QByteArrayView cell(int column, Type *type) const;
     // A cell as a QVariant of the type the engine stores: null, qint64, double, QString or
     // QByteArray (a blob); a missing cell is a QVariant holding nullptr.
     QVariant value(int column) const;
@@ -76,6 +79,22 @@ public:
     bool operator!=(const Record &other) const { return m_data != other.m_data; }
 
 private:
+    // The cell at p: its type and bytes; gives where the next cell starts.
+    static const char *next(const char *p, Type *type, QByteArrayView *bytes)
+    {
+        *type = Type(*p++);
+        qsizetype n = 0;
+        if (*type == Integer || *type == Real) {
+            n = 8;
+        } else if (*type == Text || *type == Blob) {
+            quint32 length;
+            std::memcpy(&length, p, 4);
+            p += 4;
+            n = length;
+        }
+        *bytes = QByteArrayView(p, n);
+        return p + n;
+    }
     void addBytes(Type type, QByteArrayView bytes);
     QByteArray m_data;
 };
@@ -106,6 +125,8 @@ bool openForReading(const QString &path, platform::Database &db, QString *error)
 // a comparison, which matches records by name and needs no order). False with the reason (a
 // text that is not UTF-8 cannot be written as text).
 bool read(platform::Database &db, Contents *contents, QString *error, bool sorted = true);
+// openForReading and read of the world at path (folder or file), closed again before it returns.
+bool readWorld(const QString &path, Contents *contents, QString *error, bool sorted = true);
 
 // The file holding a table's text.
 QString fileName(const QString &table);

@@ -116,17 +116,38 @@ private:
         }
     }
 
-    bool object(Node *node, int depth)
+    // The members of an object or the elements of an array, each read by item, up to the
+    // closing bracket: the same separators and the same messages for both.
+    template<class Item>
+    bool items(char close, Item item)
     {
-        node->kind = Node::Object;
         ++m_p;
         skipBlanks();
-        if (m_p != m_end && *m_p == '}') {
+        if (m_p != m_end && *m_p == close) {
             ++m_p;
             return true;
         }
         while (true) {
             skipBlanks();
+            if (!item())
+                return false;
+            skipBlanks();
+            if (m_p != m_end && *m_p == ',') {
+                ++m_p;
+                continue;
+            }
+            if (m_p != m_end && *m_p == close) {
+                ++m_p;
+                return true;
+            }
+            return failHere(close == '}' ? "\",\" or \"}\"" : "\",\" or \"]\"");
+        }
+    }
+
+    bool object(Node *node, int depth)
+    {
+        node->kind = Node::Object;
+        return items('}', [&] {
             if (m_p == m_end || *m_p != '"')
                 return failHere("a member name in quotes");
             QByteArray key;
@@ -139,46 +160,17 @@ private:
             skipBlanks();
             node->keys.push_back(key);
             node->items.emplace_back();
-            if (!value(&node->items.back(), depth + 1))
-                return false;
-            skipBlanks();
-            if (m_p != m_end && *m_p == ',') {
-                ++m_p;
-                continue;
-            }
-            if (m_p != m_end && *m_p == '}') {
-                ++m_p;
-                return true;
-            }
-            return failHere("\",\" or \"}\"");
-        }
+            return value(&node->items.back(), depth + 1);
+        });
     }
 
     bool array(Node *node, int depth)
     {
         node->kind = Node::Array;
-        ++m_p;
-        skipBlanks();
-        if (m_p != m_end && *m_p == ']') {
-            ++m_p;
-            return true;
-        }
-        while (true) {
-            skipBlanks();
+        return items(']', [&] {
             node->items.emplace_back();
-            if (!value(&node->items.back(), depth + 1))
-                return false;
-            skipBlanks();
-            if (m_p != m_end && *m_p == ',') {
-                ++m_p;
-                continue;
-            }
-            if (m_p != m_end && *m_p == ']') {
-                ++m_p;
-                return true;
-            }
-            return failHere("\",\" or \"]\"");
-        }
+            return value(&node->items.back(), depth + 1);
+        });
     }
 
     bool number(QByteArray *out)

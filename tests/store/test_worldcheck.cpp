@@ -72,6 +72,8 @@ private Q_SLOTS:
     void search();
     void commandLine_data();
     void commandLine();
+    void helpListsEveryMode_data();
+    void helpListsEveryMode();
     void commandLineOnReadOnlyWorld();
     void commandLineWhileAnEditorHoldsTheWorld();
 };
@@ -600,6 +602,47 @@ void TestWorldCheck::commandLine()
     // The check never writes: a world left mid-save keeps its journal for the editor to play back.
     if (setup == QLatin1String("hot journal"))
         QVERIFY(QFileInfo(world.file() + QStringLiteral("-journal")).size() > 0);
+}
+
+// Every command-line mode is in the usage line and has its entry in the help, with its exit
+// statuses where it has more than one.
+void TestWorldCheck::helpListsEveryMode_data()
+{
+    QTest::addColumn<QString>("synopsis"); // as the usage lines give it
+    QTest::addColumn<QString>("entry"); // the help's entry: what it starts with, and its exit statuses
+    QTest::newRow("check") << "--check PATH" << "  --check PATH   Check the world|Exits 0 when";
+    QTest::newRow("export") << "--export WORLD DIR" << "  --export WORLD DIR\n                 Write the world";
+    QTest::newRow("import") << "--import DIR NEWWORLD"
+                            << "  --import DIR NEWWORLD\n                 Build the new world|Exits 0 when";
+    QTest::newRow("dump") << "--dump WORLD" << "  --dump WORLD   Print the world's text";
+    QTest::newRow("diff") << "--diff WORLD1 WORLD2" << "  --diff WORLD1 WORLD2\n                 List the|Exits 0 when";
+    QTest::newRow("import-csv")
+        << "--import-csv WORLD TABLE FILE [--yes]"
+        << "  --import-csv WORLD TABLE FILE [--yes]\n                 Show what importing|Exits 0 "
+           "when the\n                 file can be imported";
+    QTest::newRow("export-csv") << "--export-csv WORLD TABLE FILE"
+                                << "  --export-csv WORLD TABLE FILE\n                 Write TABLE|Exits 0 when written";
+}
+
+void TestWorldCheck::helpListsEveryMode()
+{
+    QFETCH(QString, synopsis);
+    QFETCH(QString, entry);
+    QProcess p;
+    p.start(binary(), {"--help"});
+    QVERIFY2(p.waitForFinished(60000), qPrintable(p.errorString()));
+    QCOMPARE(p.exitCode(), 0);
+    const QString help = QString::fromLocal8Bit(p.readAllStandardOutput());
+    const QString usage = help.section(QStringLiteral("\n\n"), 0, 0);
+    QVERIFY2(usage.contains(synopsis), qPrintable(usage));
+    const QStringList parts = entry.split('|');
+    const qsizetype at = help.indexOf(QStringLiteral("\n") + parts.first());
+    QVERIFY2(at > 0, qPrintable(help));
+    // The entry runs to the next option's entry.
+    const qsizetype next = help.indexOf(QStringLiteral("\n  --"), at + 1);
+    const QString text = help.mid(at, next - at);
+    for (const QString &part : parts.mid(1))
+        QVERIFY2(text.contains(part), qPrintable(text));
 }
 
 void TestWorldCheck::commandLineOnReadOnlyWorld()

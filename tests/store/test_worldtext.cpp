@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using testsupport::FixtureWorld;
 
 namespace {
@@ -49,6 +51,19 @@ INSERT INTO Races (Name, favoredClass, "create") VALUES ('Dwarf', char(13), 'Ün
 INSERT INTO Races (Name, favoredClass) VALUES ('zed', '007');
 INSERT INTO Races (Name, favoredClass) VALUES (NULL, '0x10');
 INSERT INTO Races (Name, favoredClass) VALUES ('', '1e3');
+)SQL");
+}
+
+// A world whose Spells.json is over 50 MB: 20,000 spells, each with a text of 60 lines (written
+// as an array of lines) and a few escapes and non-ASCII letters.
+QString largeWorld()
+{
+    return QStringLiteral(R"SQL(
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)
+INSERT INTO Spells (Name, Range, Damage, Duration, Types, Schools, Domains)
+SELECT 'Spell ' || i, 'Close "25 ft."', replace(hex(zeroblob(60)), '00', 'Damage line of spell ' || i || ' ' || char(10)),
+       'Ünïcødé' || char(9) || i, 'Arcane|', 'Evocation|', ''
+FROM n;
 )SQL");
 }
 
@@ -100,6 +115,8 @@ private Q_SLOTS:
     void neverWritesIntoAWorld();
     void differences_data();
     void differences();
+    void damagedWorld_data();
+    void damagedWorld();
     void differentSchemas();
     void commandLine();
     void gitDiff();
@@ -111,6 +128,7 @@ void TestWorldText::roundTrip_data()
     QTest::newRow("VeDoriz") << QStringLiteral(WENDREL_BINARY_DIR "/worlds/VeDoriz.wkdb");
     QTest::newRow("Northreach") << QStringLiteral(WENDREL_BINARY_DIR "/worlds/Northreach.wkdb");
     QTest::newRow("awkward values") << QString();
+    QTest::newRow("a file of 50 MB") << QStringLiteral("large");
 }
 
 // Export, import, export again: the same files byte for byte, and the same cells in the world.
@@ -121,6 +139,12 @@ void TestWorldText::roundTrip()
     QVERIFY2(awkward.isValid(), qPrintable(awkward.error()));
     if (source.isEmpty())
         source = awkward.file();
+    std::unique_ptr<FixtureWorld> large;
+    if (source == QLatin1String("large")) {
+        large = std::make_unique<FixtureWorld>(largeWorld(), true, "Large");
+        QVERIFY2(large->isValid(), qPrintable(large->error()));
+        source = large->file();
+    }
     FixtureWorld empty;
     QTemporaryDir dir;
     QString error;
@@ -130,6 +154,8 @@ void TestWorldText::roundTrip()
     QVERIFY2(WorldText::exportWorld(dir.filePath("Imported"), dir.filePath("second"), &error), qPrintable(error));
     const auto first = filesIn(dir.filePath("first"));
     QCOMPARE(first.size(), 17);
+    if (large)
+        QVERIFY(first.value("Spells.json").size() > 50 * 1024 * 1024);
     QCOMPARE(filesIn(dir.filePath("second")), first);
     // Nothing but the world is left in the new folder.
     QCOMPARE(QDir(dir.filePath("Imported")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -337,6 +363,10 @@ void TestWorldText::differences_data()
         << "Races: changed Elf\n    create:\n        +<MISC NAME=\"Poise\" VAR=poise>\n";
     QTest::newRow("letter case of a name") << "UPDATE Skills SET Name='CLIMB' WHERE Name='Climb';"
                                            << "Skills: changed CLIMB\n    Name: \"Climb\" → \"CLIMB\"\n";
+    QTest::newRow("letter case beyond ASCII") << "UPDATE Weapons SET Name='\u017Fword' WHERE Name='Sword';"
+                                              << "Weapons: changed \u017Fword\n    Name: \"Sword\" → \"\u017Fword\"\n";
+    QTest::newRow("a name twice in one world") << "INSERT INTO Races (Name) VALUES ('ELF');"
+                                               << "Races: added ELF\n";
     QTest::newRow("storage type") << "UPDATE Abilities SET Position='first' WHERE Name='Strength';"
                                   << "Abilities: changed Strength\n    Position: 1 → \"first\"\n";
     QTest::newRow("null and empty") << "UPDATE Languages SET Races=NULL WHERE Name='Common';"
@@ -365,6 +395,42 @@ void TestWorldText::differences()
     QVERIFY2(WorldDiff::compareWorlds(a.folder(), b.file(), &changes, &error), qPrintable(error));
     QCOMPARE(WorldDiff::reportText(changes), report);
     QCOMPARE(changes.isEmpty(), report.isEmpty());
+}
+
+// A damaged world is refused with the engine's finding, whether its pages are damaged or the
+// file was cut short, and nothing is compared or dumped.
+void TestWorldText::damagedWorld_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("damaged page") << "page";
+    QTest::newRow("cut short") << "cut";
+}
+
+void TestWorldText::damagedWorld()
+{
+    QFETCH(QString, damage);
+    FixtureWorld a(worldfixture::cleanWorld());
+    FixtureWorld b(worldfixture::cleanWorld(), true, "Second");
+    QVERIFY(a.isValid() && b.isValid());
+    QFile f(b.file());
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const qint64 pages = f.size() / 4096;
+    QVERIFY(pages > 4);
+    if (damage == QLatin1String("page"))
+        QVERIFY(f.seek(4096 * (pages / 2) + 8) && f.write(QByteArray(2000, '\xff')) == 2000);
+    else
+        QVERIFY(f.resize(4096 * (pages / 2)));
+    f.close();
+    QVector<WorldDiff::RecordChange> changes;
+    QString error;
+    QVERIFY(!WorldDiff::compareWorlds(a.folder(), b.folder(), &changes, &error));
+    QVERIFY2(error.startsWith("the world database " + QDir::toNativeSeparators(b.file()) + " could not be read: "),
+             qPrintable(error));
+    QVERIFY(changes.isEmpty());
+    QByteArray text;
+    error.clear();
+    QVERIFY(!WorldText::dumpWorld(b.file(), &text, &error));
+    QVERIFY2(error.contains("could not be read"), qPrintable(error));
 }
 
 void TestWorldText::differentSchemas()
