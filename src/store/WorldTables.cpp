@@ -30,10 +30,18 @@ QStringList names(platform::Database &db, const QString &table)
 QStringList selectNames(platform::Database &db, const QString &sql, const QVariantList &params)
 {
     auto rs = db.SQLSelect(sql, params);
+    // The column is found once (the first named Name, in any case, as value(name) finds it),
+    // not by its name in every row of a long list.
+    const QStringList &columns = rs->columnNames();
+    int column = -1;
+    for (int c = 0; c < columns.size() && column < 0; ++c) {
+        if (columns[c].compare(QLatin1String("Name"), Qt::CaseInsensitive) == 0)
+            column = c;
+    }
     QStringList out;
     out.reserve(rs->rowCount());
     for (; !rs->isEOF(); rs->MoveNext())
-        out << rs->value(QStringLiteral("Name"));
+        out << rs->value(column);
     rs->Close();
     return out;
 }

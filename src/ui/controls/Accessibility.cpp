@@ -221,6 +221,16 @@ private:
     mutable QHash<int, QAccessible::Id> m_tabs;
 };
 
+// The pop-up whose dropped-down list `view` is (the list sits in the pop-up's frame, a child of
+// the pop-up), or none.
+QComboBox *popupOfList(QWidget *view)
+{
+    if (!qobject_cast<QAbstractItemView *>(view) || !view->parentWidget())
+        return nullptr;
+    auto *box = qobject_cast<QComboBox *>(view->parentWidget()->parentWidget());
+    return box && box->view() == view ? box : nullptr;
+}
+
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     if (!object || !object->isWidgetType())
@@ -229,9 +239,14 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     if (className == QLatin1String("ListBox"))
         return new ListBoxAccessible(static_cast<ListBox *>(widget));
     // Asked for each class of the object, most derived first, before the toolkit's own.
-    if (className == QLatin1String("QComboBox")) {
-        Accessibility::followAccessibleChoices(static_cast<QComboBox *>(widget));
+    // The pop-up's interface is made whenever its value changes, screen reader or not; its list
+    // is made only when a client asks for it (or the pop-up drops it down), and only then does
+    // a choice made in it need following.
+    if (className == QLatin1String("QComboBox"))
         return new PopupAccessible(static_cast<QComboBox *>(widget));
+    if (className == QLatin1String(object->metaObject()->className())) {
+        if (QComboBox *box = popupOfList(widget))
+            Accessibility::followAccessibleChoices(box);
     }
     if (className == QLatin1String("QTabBar"))
         return new TabBarAccessible(static_cast<QTabBar *>(widget));

@@ -21,7 +21,7 @@ namespace Accessibility {
 void install();
 
 // The pop-up commits choices made through the accessibility interfaces (install does this for
-// every pop-up whose interface a client asks for).
+// every pop-up whose list a client asks for, through the pop-up's interface or directly).
 void followAccessibleChoices(QComboBox *box);
 
 } // namespace Accessibility

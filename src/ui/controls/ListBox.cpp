@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 
+#include <memory>
+#include <vector>
+
 namespace {
 // The cell editor: a line edit that refuses the characters of its column.
 class CellDelegate : public QStyledItemDelegate
@@ -140,15 +143,23 @@ void ListBox::AddRows(int count, const std::function<QString(int, int)> &text)
     setUpdatesEnabled(false);
     ++m_programmatic;
     const int first = rowCount();
+    const int columns = columnCount();
     setRowCount(first + count);
+    // Each cell is a copy of its column's first cell, made once with the column's flags and
+    // check box, given its text: cheaper than making every cell's flags and check box anew.
+    std::vector<std::unique_ptr<QTableWidgetItem>> blanks;
+    for (int c = 0; c < columns; ++c) {
+        blanks.push_back(std::make_unique<QTableWidgetItem>(QString()));
+        applyColumnType(blanks.back().get(), c);
+    }
     // The cells go in without a change notice each (a notice per cell costs more than the cell);
     // the views hear of the new rows once, at the end.
     {
         const QSignalBlocker quiet(model());
         for (int i = 0; i < count; ++i) {
-            for (int c = 0; c < columnCount(); ++c) {
-                auto *it = new QTableWidgetItem(text(i, c));
-                applyColumnType(it, c);
+            for (int c = 0; c < columns; ++c) {
+                auto *it = new QTableWidgetItem(*blanks[c]);
+                it->setText(text(i, c));
                 setItem(first + i, c, it);
             }
         }
