@@ -308,7 +308,7 @@ private:
     int m_opFailures = 0;             // failed writes noted before the open operation began
     quint64 m_transactions = 0;       // how many transactions were begun
     quint64 m_opTransaction = 0;      // the transaction the open operation began in
-    // The text of the select of one row by rowid (rowValues), for the table it was last made for.
+    // The text of the select of one row by rowid (rowImage), for the table it was last made for.
     QString m_rowSelectTable, m_rowSelect;
     sqlite3_stmt *rowSelect(const QString &table, qint64 rowid);
     struct RowHook
