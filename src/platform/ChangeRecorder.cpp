@@ -305,35 +305,4 @@ bool Database::ReadRowsAt(const QString &table, const QVector<qint64> &rowids,
     return true;
 }
 
-bool RowCells::holds(int column, const QVariant &value) const
-{
-    sqlite3_value *cell = sqlite3_column_value(m_stmt, column);
-    switch (sqlite3_value_type(cell)) {
-    case SQLITE_INTEGER:
-        return value.typeId() == QMetaType::LongLong && sqlite3_value_int64(cell) == value.toLongLong();
-    case SQLITE_FLOAT: {
-        if (value.typeId() != QMetaType::Double)
-            return false;
-        const double x = sqlite3_value_double(cell), y = value.toDouble();
-        return std::memcmp(&x, &y, sizeof x) == 0;
-    }
-    case SQLITE_TEXT: {
-        if (value.typeId() != QMetaType::QString)
-            return false;
-        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(cell));
-        const QUtf8StringView stored(text, sqlite3_value_bytes(cell));
-        return QAnyStringView::compare(stored, *static_cast<const QString *>(value.constData())) == 0;
-    }
-    case SQLITE_BLOB: {
-        if (value.typeId() != QMetaType::QByteArray)
-            return false;
-        const QByteArray &held = *static_cast<const QByteArray *>(value.constData());
-        const int n = sqlite3_value_bytes(cell);
-        return n == held.size() && (n == 0 || std::memcmp(sqlite3_value_blob(cell), held.constData(), size_t(n)) == 0);
-    }
-    default:
-        return !value.isValid();
-    }
-}
-
 } // namespace platform

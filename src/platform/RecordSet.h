@@ -103,9 +103,6 @@ public:
     qint64 integer(int column) const;
     double real(int column) const;
     QByteArrayView blob(int column) const;
-    // Whether the cell holds value with the engine type it was read with (as RowChange holds
-    // values): a text "1" is not the integer 1, -0.0 is not 0.0.
-    bool holds(int column, const QVariant &value) const;
     // Whether the cells from column on hold the values of a row image, each with its type.
     bool holdsImage(int column, QByteArrayView image) const;
 

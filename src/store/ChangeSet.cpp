@@ -2,32 +2,7 @@
 
 #include <QHash>
 
-#include <cstring>
-
 namespace store {
-
-bool ChangeSet::sameValue(const QVariant &a, const QVariant &b)
-{
-    if (a.typeId() != b.typeId())
-        return false;
-    if (a.typeId() == QMetaType::Double) {
-        // compared bit for bit: -0.0 is not 0.0
-        const double x = a.toDouble(), y = b.toDouble();
-        return std::memcmp(&x, &y, sizeof x) == 0;
-    }
-    return a == b;
-}
-
-bool ChangeSet::sameValues(const QVariantList &a, const QVariantList &b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (int i = 0; i < a.size(); ++i) {
-        if (!sameValue(a[i], b[i]))
-            return false;
-    }
-    return true;
-}
 
 QStringList ChangeSet::tables() const
 {

@@ -41,10 +41,6 @@ struct ChangeSet
     // Every table a row was changed in, each once, the operation's own table first.
     QStringList tables() const;
     bool touches(const QString &table) const;
-
-    // Equal values of the same engine types (a text "1" is not the integer 1, -0.0 not 0.0).
-    static bool sameValues(const QVariantList &a, const QVariantList &b);
-    static bool sameValue(const QVariant &a, const QVariant &b);
 };
 
 // Folds the rows one operation changed, as the engine reports them, into one change per row of

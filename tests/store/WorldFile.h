@@ -113,16 +113,22 @@ inline QDataStream &operator>>(QDataStream &s, Dump &d)
     return s >> d.columns >> d.rows;
 }
 
-// Read through the world's own connection, which holds the changes not yet saved.
-inline Dump dump(platform::Database &db)
+// The world's tables, by name.
+inline QStringList tableNames(platform::Database &db)
 {
-    Dump d;
     QStringList tables;
     for (auto rs = db.SQLSelect(QStringLiteral("select name from sqlite_master where type='table' "
                                                "and substr(name, 1, 7) <> 'sqlite_' order by name"));
          !rs->isEOF(); rs->MoveNext())
         tables << rs->value(0);
-    for (const QString &table : std::as_const(tables)) {
+    return tables;
+}
+
+// Read through the world's own connection, which holds the changes not yet saved.
+inline Dump dump(platform::Database &db)
+{
+    Dump d;
+    for (const QString &table : tableNames(db)) {
         const QStringList columns = db.columns(table);
         d.columns.insert(table, columns);
         QString sql = QStringLiteral("select rowid");
@@ -150,12 +156,7 @@ inline Dump digests(platform::Database &db)
 {
     using Type = platform::RowCells::Type;
     Dump d;
-    QStringList tables;
-    for (auto rs = db.SQLSelect(QStringLiteral("select name from sqlite_master where type='table' "
-                                               "and substr(name, 1, 7) <> 'sqlite_' order by name"));
-         !rs->isEOF(); rs->MoveNext())
-        tables << rs->value(0);
-    for (const QString &table : std::as_const(tables)) {
+    for (const QString &table : tableNames(db)) {
         const QStringList columns = db.columns(table);
         d.columns.insert(table, columns);
         QMap<qint64, QStringList> &rows = d.rows[table];
